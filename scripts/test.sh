@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test.
+#   --sanitize   first build the sanitizer preset and run its unit tests
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+
+if [ "${1:-}" = "--sanitize" ]; then
+  bash scripts/build.sh asan
+  ctest --preset asan -L unit
+fi
+
+bash scripts/build.sh default
+ctest --preset default

@@ -1,0 +1,3 @@
+#include "framework/AppState.h"
+
+AppState g_app_state;

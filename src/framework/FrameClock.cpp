@@ -1,0 +1,3 @@
+#include "framework/FrameClock.h"
+
+FrameClock g_frame_clock;
