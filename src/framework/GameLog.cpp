@@ -1,0 +1,33 @@
+#include "framework/GameLog.h"
+
+#include <cstdlib>
+
+#include "framework/CCriticalSection.h"
+
+// Until the log page is written, prints go nowhere, as with no file name set.
+namespace GameLog {
+void SetFileName(const char*) {}
+void SetConsoleEcho(bool) {}
+void Open() {}
+void Close() {}
+bool IsOpen() { return false; }
+void PrintHeading(const char*, ...) {}
+void PrintBlue(const char*, ...) {}
+void PrintRed(const char*, ...) {}
+void PrintGreen(const char*, ...) {}
+void PrintBold(const char*, ...) {}
+void Print(const char*, ...) {}
+void NewLine() {}
+void ConsoleWrite(const char*, ...) {}
+void SetConsoleSink(std::string*) {}
+}  // namespace GameLog
+
+void* MemAllocZero(size_t size) {
+  ScopedLock lock(&HeapLogLock);
+  return std::calloc(1, size);
+}
+
+void MemFree(void* block) {
+  ScopedLock lock(&HeapLogLock);
+  std::free(block);
+}
