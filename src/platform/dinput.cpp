@@ -459,16 +459,25 @@ void input_script_button(int vk, bool down) {
 
 int input_virtual_pad_attach(int axes, int buttons, int hats) {
   if (!joystick_ready()) return -1;
-  return SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, axes, buttons, hats);
+  return SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, axes, buttons, hats);
 }
 
-void input_virtual_pad_detach(int index) { SDL_JoystickDetachVirtual(index); }
+// SDL's virtual joysticks take values only through an open handle; the
+// ones opened here are closed at detach.
+static SDL_Joystick* g_virtual_handles[16];
 
-// SDL's virtual joysticks take values only through an open handle.
 static SDL_Joystick* virtual_handle(int index) {
-  SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
-  SDL_Joystick* j = SDL_JoystickFromInstanceID(id);
-  return j ? j : SDL_JoystickOpen(index);
+  if (index < 0 || index >= 16) return nullptr;
+  if (!g_virtual_handles[index]) g_virtual_handles[index] = SDL_JoystickOpen(index);
+  return g_virtual_handles[index];
+}
+
+void input_virtual_pad_detach(int index) {
+  if (index >= 0 && index < 16 && g_virtual_handles[index]) {
+    SDL_JoystickClose(g_virtual_handles[index]);
+    g_virtual_handles[index] = nullptr;
+  }
+  SDL_JoystickDetachVirtual(index);
 }
 
 void input_virtual_pad_axis(int index, int axis, int16_t value) {
