@@ -37,7 +37,6 @@ constexpr int kSysRunLog = 548;
 constexpr int kSysPadTrace = 552;
 constexpr int32_t kDeadZone = 3275;  // about 5 % of 65,535
 constexpr int32_t kStickThreshold = 32768;
-void* g_main_window = nullptr;  // the window DirectInput binds to; no role here
 
 // Engine log, run log and the fatal box for a start-up failure.
 bool fail(const char* engine_text, const char* run_text) {
@@ -99,7 +98,7 @@ void setup_pad(uint32_t i) {
     log_print("　　　エラー : ジョイスティック データフォーマットの設定に失敗%d個目\n", int(i + 1));
     return release_pad(r);
   }
-  if (FAILED(r.device->SetCooperativeLevel(static_cast<HWND>(g_main_window), DISCL_EXCLUSIVE | DISCL_FOREGROUND))) {
+  if (FAILED(r.device->SetCooperativeLevel(g_app_state.main_window, DISCL_EXCLUSIVE | DISCL_FOREGROUND))) {
     GameLog::PrintRed("　　　エラー : ジョイスティック 協調レベルの設定に失敗");
     log_print("　　　エラー : ジョイスティック 協調レベルの設定に失敗\n");
     return release_pad(r);
@@ -273,7 +272,7 @@ bool CreateKeyboard() {
   build_key_format();
   if (FAILED(keyboard->SetDataFormat(&g_key_format)))
     return fail("　　エラー : データフォーマットの設定に失敗", "　　エラー : キーボード　データフォーマットの設定に失敗");
-  if (FAILED(keyboard->SetCooperativeLevel(static_cast<HWND>(g_main_window), DISCL_NONEXCLUSIVE | DISCL_FOREGROUND)))
+  if (FAILED(keyboard->SetCooperativeLevel(g_app_state.main_window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND)))
     return fail("　　エラー : 協調レベルの設定に失敗", "　　エラー : キーボード　協調レベルの設定に失敗");
   if (FAILED(keyboard->SetProperty(DIPROP_BUFFERSIZE, DIPH_DEVICE, kKeyEvents)))
     return fail("　　エラー : プロパティの設定に失敗", "　　エラー : キーボード　プロパティの設定に失敗");
@@ -412,7 +411,7 @@ void UpdateMouse() {
   }
   POINT p{};
   GetCursorPos(&p);
-  ScreenToClient(static_cast<HWND>(g_main_window), &p);
+  ScreenToClient(g_app_state.main_window, &p);
   m.dx = p.x - m.x;
   m.dy = p.y - m.y;
   m.x = p.x;

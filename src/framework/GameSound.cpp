@@ -1,7 +1,5 @@
 #include "framework/GameSound.h"
 
-#include <unistd.h>
-
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -10,6 +8,7 @@
 #include "framework/AppState.h"
 #include "framework/CCriticalSection.h"
 #include "framework/GameLog.h"
+#include "platform/kernel.h"
 #include "platform/module.h"
 #include "platform/wav.h"
 
@@ -194,7 +193,7 @@ bool open_device() {
     return start_failed("　エラー : DirectSoundオブジェクトの取得に失敗");
   GameLog::Print("　■ DirectSoundオブジェクトを初期化");
   if (sound->Initialize(nullptr) != DS_OK) return start_failed("  エラー : DirectSoundオブジェクトの生成に失敗");
-  HWND window = static_cast<HWND>(nullptr);
+  HWND window = g_app_state.main_window;
   if (sound->SetCooperativeLevel(window, DSSCL_PRIORITY) == DS_OK) {
     GameLog::Print("　■ 協調レベルを 優先レベル に設定");
     if (sound->Compact() == DS_OK) {
@@ -239,7 +238,7 @@ bool Initialize() {
   }
   LogCaps();
   // The library is looked for in the program's folder, as Windows would.
-  if (!g_app_state.module_folder.empty() && chdir(g_app_state.module_folder.c_str()) != 0)
+  if (!g_app_state.module_folder.empty() && !SetCurrentDirectoryA(g_app_state.module_folder.c_str()))
     log_print("sound chdir %s\n", g_app_state.module_folder.c_str());
   LoadAyame();
   log_print("sound init end\n");

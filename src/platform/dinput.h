@@ -6,9 +6,7 @@
 #include <cstdint>
 
 #include "platform/win32_types.h"
-
-struct HWND__;
-using HWND = HWND__*;
+#include "platform/window.h"
 
 // --- result codes -----------------------------------------------------------
 inline constexpr HRESULT DI_OK = 0;
@@ -188,28 +186,15 @@ HRESULT DirectInput8Create(IDirectInput8A** out);
 UINT joyGetNumDevs();
 
 // --- Win32 keyboard and mouse -----------------------------------------------
+// The window layer has the keys it handles itself; these are the rest.
 inline constexpr int VK_LBUTTON = 0x01;
 inline constexpr int VK_RBUTTON = 0x02;
 inline constexpr int VK_MBUTTON = 0x04;
-inline constexpr int VK_BACK = 0x08;
-inline constexpr int VK_TAB = 0x09;
-inline constexpr int VK_RETURN = 0x0D;
 inline constexpr int VK_SHIFT = 0x10;
 inline constexpr int VK_CONTROL = 0x11;
 inline constexpr int VK_MENU = 0x12;
-inline constexpr int VK_ESCAPE = 0x1B;
-inline constexpr int VK_SPACE = 0x20;
 inline constexpr int VK_PRIOR = 0x21;
 inline constexpr int VK_NEXT = 0x22;
-inline constexpr int VK_LEFT = 0x25;
-inline constexpr int VK_UP = 0x26;
-inline constexpr int VK_RIGHT = 0x27;
-inline constexpr int VK_DOWN = 0x28;
-inline constexpr int VK_F1 = 0x70;
-
-struct POINT {
-  LONG x, y;
-};
 // Top bit set while the key (or mouse button) is down.
 short GetKeyState(int vk);
 BOOL GetKeyboardState(BYTE* keys);  // 256 bytes, 0x80 while down

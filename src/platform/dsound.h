@@ -12,9 +12,6 @@
 
 #include "platform/win32_types.h"
 
-struct HWND__;
-using HWND = HWND__*;
-
 inline constexpr HRESULT DS_OK = 0;
 inline constexpr HRESULT DSERR_INVALIDPARAM = HRESULT(0x80070057u);
 inline constexpr HRESULT DSERR_OUTOFMEMORY = HRESULT(0x8007000Eu);
