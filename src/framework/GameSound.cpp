@@ -323,18 +323,8 @@ bool CreateBuffer(IDirectSoundBuffer** out, const uint8_t* image, uint32_t size)
   WAVEFORMATEX fmt{};
   uint32_t bytes = 0;
   const uint8_t* samples = ParseWave(image, size, &fmt, &bytes);
-  if (!samples || bytes == 0 || !sound) return false;
-  DSBUFFERDESC desc{sizeof(DSBUFFERDESC), DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_LOCSOFTWARE, bytes, 0, &fmt};
-  IDirectSoundBuffer* b = nullptr;
-  if (sound->CreateSoundBuffer(&desc, &b, nullptr) != DS_OK) return false;
-  void* p = nullptr;
-  DWORD n = 0;
-  if (b->Lock(0, 0, &p, &n, nullptr, nullptr, DSBLOCK_ENTIREBUFFER) != DS_OK) {
-    b->Release();
-    return false;
-  }
-  std::memcpy(p, samples, n < bytes ? n : bytes);
-  b->Unlock(p, n, nullptr, 0);
+  IDirectSoundBuffer* b = samples ? wav_buffer_create(sound, fmt, samples, bytes) : nullptr;
+  if (!b) return false;
   b->SetCurrentPosition(0);
   b->SetVolume(0);
   b->SetPan(0);

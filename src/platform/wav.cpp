@@ -30,3 +30,20 @@ const uint8_t* wav_parse(const uint8_t* image, uint32_t size, WAVEFORMATEX* form
   }
   return nullptr;
 }
+
+IDirectSoundBuffer* wav_buffer_create(IDirectSound* device, const WAVEFORMATEX& format, const uint8_t* pcm,
+                                      uint32_t bytes) {
+  if (!device || !pcm || bytes == 0) return nullptr;
+  DSBUFFERDESC desc{sizeof(DSBUFFERDESC), DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_LOCSOFTWARE, bytes, 0, &format};
+  IDirectSoundBuffer* b = nullptr;
+  if (device->CreateSoundBuffer(&desc, &b, nullptr) != DS_OK || !b) return nullptr;
+  void* p = nullptr;
+  DWORD n = 0;
+  if (b->Lock(0, 0, &p, &n, nullptr, nullptr, DSBLOCK_ENTIREBUFFER) != DS_OK) {
+    b->Release();
+    return nullptr;
+  }
+  std::memcpy(p, pcm, n < bytes ? n : bytes);
+  b->Unlock(p, n, nullptr, 0);
+  return b;
+}

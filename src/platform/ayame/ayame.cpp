@@ -79,21 +79,6 @@ bool decode_ogg(const uint8_t* data, uint32_t size, std::vector<uint8_t>* pcm, W
   return ok && !pcm->empty();
 }
 
-IDirectSoundBuffer* make_buffer(const WAVEFORMATEX& fmt, const uint8_t* pcm, uint32_t bytes) {
-  DSBUFFERDESC desc{sizeof(DSBUFFERDESC), DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_LOCSOFTWARE, bytes, 0, &fmt};
-  IDirectSoundBuffer* b = nullptr;
-  if (g_device->CreateSoundBuffer(&desc, &b, nullptr) != DS_OK || !b) return nullptr;
-  void* p = nullptr;
-  DWORD n = 0;
-  if (b->Lock(0, 0, &p, &n, nullptr, nullptr, DSBLOCK_ENTIREBUFFER) != DS_OK) {
-    b->Release();
-    return nullptr;
-  }
-  std::memcpy(p, pcm, n < bytes ? n : bytes);
-  b->Unlock(p, n, nullptr, 0);
-  return b;
-}
-
 bool op_is_playing(AyameInstance* i) {
   DWORD st = 0;
   return static_cast<Sound*>(i)->buffer->GetStatus(&st) == DS_OK && (st & DSBSTATUS_PLAYING);
@@ -151,7 +136,7 @@ AyameInstance* create(const uint8_t* data, uint32_t size) {
     samples = pcm.data();
     bytes = uint32_t(pcm.size());
   }
-  IDirectSoundBuffer* b = make_buffer(fmt, samples, bytes);
+  IDirectSoundBuffer* b = wav_buffer_create(g_device, fmt, samples, bytes);
   if (!b) return fail("the sound device refused the buffer"), nullptr;
   auto* s = new (std::nothrow) Sound;
   if (!s) return b->Release(), fail("out of memory"), nullptr;
