@@ -73,15 +73,17 @@ TEST_F(MainWindow, ProcedureFollowsItsMessageTable) {
   send(WM_MOVE, 0);
   EXPECT_EQ(g_app_state.clock_reset_request, 1);
 
+  int32_t wheel = GameInput::mouse_state.wheel_total;
   send(WM_MOUSEWHEEL, WPARAM(120) << 16);
   send(WM_MOUSEWHEEL, WPARAM(uint16_t(-360)) << 16);
   send(WM_RBUTTONDBLCLK, 0);
   GameInput::Update();
-  EXPECT_EQ(GameInput::Frame().wheel, -240);
-  EXPECT_TRUE(GameInput::Frame().dbl_right);
-  EXPECT_FALSE(GameInput::Frame().dbl_left);
-  GameInput::Update();  // read and cleared once per frame
-  EXPECT_EQ(GameInput::Frame().wheel, 0);
+  EXPECT_EQ(GameInput::mouse_state.wheel_total - wheel, -240);
+  EXPECT_EQ(GameInput::mouse_state.right_dbl, 1);
+  EXPECT_EQ(GameInput::mouse_state.left_dbl, 0);
+  GameInput::Update();  // the flag lasts one update; the wheel total stays
+  EXPECT_EQ(GameInput::mouse_state.right_dbl, 0);
+  EXPECT_EQ(GameInput::mouse_state.wheel_total - wheel, -240);
 }
 
 TEST_F(MainWindow, CloseClearsTheHandlesAndEndsThePump) {
