@@ -10,6 +10,7 @@
 
 static void BM_MixVoices(benchmark::State& state) {
   setenv("QM_HEADLESS", "1", 1);
+  dsound_pull_only(true);
   IDirectSound8* ds = nullptr;
   DirectSoundCreate8(&ds);
   ds->Initialize(nullptr);

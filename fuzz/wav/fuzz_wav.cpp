@@ -8,6 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static IDirectSound8* ds = [] {
     setenv("QM_HEADLESS", "1", 1);
+    dsound_pull_only(true);
     IDirectSound8* d = nullptr;
     DirectSoundCreate8(&d);
     d->Initialize(nullptr);

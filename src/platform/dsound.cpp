@@ -1,5 +1,7 @@
 #include "platform/dsound.h"
 
+#include "platform/clock.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -21,6 +23,22 @@ SDL_AudioDeviceID g_device = 0;
 bool g_null_sink = true;
 std::string g_output_name = "null";
 int g_devices_open = 0;                // device objects that called Initialize
+// The null sink keeps time with the program's clock, so sounds end as they
+// would on a device, unless a test drives it frame by frame with pulls.
+bool g_pull_only = false;
+DWORD g_sink_tick = 0;
+uint64_t g_sink_rest = 0;  // thousandths of a frame carried to the next catch-up
+
+void null_sink_catch_up();
+
+// The mixer lock for the game's calls: the null sink first catches up.
+class MixLock {
+ public:
+  MixLock() : lock_(g_mix_lock) { null_sink_catch_up(); }
+
+ private:
+  std::lock_guard<std::mutex> lock_;
+};
 
 float gain_of(LONG hundredths_db) {
   if (hundredths_db <= DSBVOLUME_MIN) return 0.0f;
@@ -44,12 +62,12 @@ class SoundBuffer final : public IDirectSoundBuffer {
   }
   HRESULT GetStatus(DWORD* status) override {
     if (!status) return DSERR_INVALIDPARAM;
-    std::lock_guard<std::mutex> lock(g_mix_lock);
+    MixLock lock;
     *status = (playing_ ? DSBSTATUS_PLAYING : 0) | (playing_ && looping_ ? DSBSTATUS_LOOPING : 0);
     return DS_OK;
   }
   HRESULT GetCurrentPosition(DWORD* play, DWORD* write) override {
-    std::lock_guard<std::mutex> lock(g_mix_lock);
+    MixLock lock;
     DWORD p = DWORD(pos_ >> 32) * block();
     if (play) *play = p;
     if (write) *write = p;
@@ -57,7 +75,7 @@ class SoundBuffer final : public IDirectSoundBuffer {
   }
   HRESULT SetCurrentPosition(DWORD play) override {
     if (primary_) return DSERR_INVALIDPARAM;
-    std::lock_guard<std::mutex> lock(g_mix_lock);
+    MixLock lock;
     uint64_t frame = std::min<uint64_t>(play / block(), frames());
     pos_ = frame << 32;
     return DS_OK;
@@ -75,26 +93,26 @@ class SoundBuffer final : public IDirectSoundBuffer {
   HRESULT Unlock(void*, DWORD, void*, DWORD) override { return DS_OK; }
   HRESULT Play(DWORD, DWORD, DWORD flags) override {
     if (primary_) return DS_OK;
-    std::lock_guard<std::mutex> lock(g_mix_lock);
+    MixLock lock;
     playing_ = frames() > 0;
     looping_ = flags & DSBPLAY_LOOPING;
     return DS_OK;
   }
   HRESULT Stop() override {
-    std::lock_guard<std::mutex> lock(g_mix_lock);
+    MixLock lock;
     playing_ = false;
     return DS_OK;
   }
   HRESULT SetVolume(LONG v) override {
     if (v < DSBVOLUME_MIN || v > DSBVOLUME_MAX) return DSERR_INVALIDPARAM;
-    std::lock_guard<std::mutex> lock(g_mix_lock);
+    MixLock lock;
     volume_ = v;
     return DS_OK;
   }
   HRESULT GetVolume(LONG* v) override { return v ? (*v = volume_, DS_OK) : DSERR_INVALIDPARAM; }
   HRESULT SetPan(LONG p) override {
     if (p < DSBPAN_LEFT || p > DSBPAN_RIGHT) return DSERR_INVALIDPARAM;
-    std::lock_guard<std::mutex> lock(g_mix_lock);
+    MixLock lock;
     pan_ = p;
     return DS_OK;
   }
@@ -108,6 +126,8 @@ class SoundBuffer final : public IDirectSoundBuffer {
 
   // Adds this buffer's next frames into the stereo accumulator (mixer lock held).
   void mix(float* acc, int count);
+  // Moves on by output frames without mixing them (mixer lock held).
+  void skip(uint64_t count);
 
  private:
   DWORD block() const { return std::max<DWORD>(format_.nBlockAlign, 1); }
@@ -160,6 +180,32 @@ void SoundBuffer::mix(float* acc, int count) {
   }
 }
 
+void SoundBuffer::skip(uint64_t count) {
+  uint64_t n = frames();
+  if (!playing_ || !n || format_.nSamplesPerSec == 0) return;
+  using u128 = unsigned __int128;
+  u128 step = (u128(format_.nSamplesPerSec) << 32) / kOutRate;
+  u128 end = u128(n) << 32, p = u128(pos_) + step * count;
+  if (p < end) {
+    pos_ = uint64_t(p);
+  } else if (looping_) {
+    pos_ = uint64_t(p % end);
+  } else {
+    playing_ = false;
+    pos_ = 0;
+  }
+}
+
+void null_sink_catch_up() {
+  if (!g_null_sink || g_pull_only || g_devices_open == 0) return;
+  DWORD now = GetTickCount();
+  uint64_t thousandths = uint64_t(DWORD(now - g_sink_tick)) * kOutRate + g_sink_rest;
+  g_sink_tick = now;
+  g_sink_rest = thousandths % 1000;
+  if (uint64_t frames = thousandths / 1000)
+    for (SoundBuffer* b : g_buffers) b->skip(frames);
+}
+
 void mix_locked(int16_t* out, int frames) {
   std::vector<float> acc(size_t(frames) * 2, 0.0f);
   for (SoundBuffer* b : g_buffers) b->mix(acc.data(), frames);
@@ -185,6 +231,8 @@ void output_open() {
   if (g_devices_open++ > 0) return;
   g_null_sink = true;
   g_output_name = "null";
+  g_sink_tick = GetTickCount();
+  g_sink_rest = 0;
   if (want_null_sink() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec want{}, have{};
   want.freq = kOutRate;
@@ -295,6 +343,12 @@ HRESULT DirectSoundCreate8(IDirectSound8** out) {
 }
 
 bool dsound_null_sink() { return g_null_sink; }
+
+void dsound_pull_only(bool on) {
+  std::lock_guard<std::mutex> lock(g_mix_lock);
+  if (!on && g_pull_only) g_sink_tick = GetTickCount(), g_sink_rest = 0;
+  g_pull_only = on;
+}
 const char* dsound_output_name() { return g_output_name.c_str(); }
 
 bool dsound_pull(int16_t* out, int frames) {

@@ -134,8 +134,13 @@ class IDirectSound8 : public IDirectSound {
 HRESULT DirectSoundCreate8(IDirectSound8** out);
 
 // --- the output ---------------------------------------------------------------
-// Whether the mix goes to the null sink (no device opened).
+// Whether the mix goes to the null sink (no device opened). The null sink
+// keeps time with the program's clock (the virtual one too), so sounds play
+// out and end as on a device.
 bool dsound_null_sink();
+// Tests that read the mix sample by sample take the null sink over: it then
+// moves only through dsound_pull.
+void dsound_pull_only(bool on);
 // The output in words for reports: the SDL driver and device, or "null".
 const char* dsound_output_name();
 // Mixes the next frames (stereo pairs) of every playing buffer into out and

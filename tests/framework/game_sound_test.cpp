@@ -96,6 +96,7 @@ class Sound : public ::testing::Test {
  protected:
   void start(bool with_library) {
     setenv("QM_HEADLESS", "1", 1);
+    dsound_pull_only(true);
     std::memset(sys_save, 0, sizeof sys_save);
     dir_ = fs::temp_directory_path() / ("qm_snd_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
@@ -105,6 +106,7 @@ class Sound : public ::testing::Test {
   }
   void TearDown() override {
     GameSound::Release();
+    dsound_pull_only(false);
     EXPECT_EQ(dsound_buffer_count(), 0);
     std::error_code ec;
     if (!dir_.empty()) fs::remove_all(dir_, ec);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/wav.h"
 
 namespace {
@@ -15,11 +16,13 @@ class Mixer : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("QM_HEADLESS", "1", 1);
+    dsound_pull_only(true);
     ASSERT_EQ(DirectSoundCreate8(&ds_), DS_OK);
     ASSERT_EQ(ds_->Initialize(nullptr), DS_OK);
     ASSERT_TRUE(dsound_null_sink());
   }
   void TearDown() override {
+    dsound_pull_only(false);
     ds_->Release();
     EXPECT_EQ(dsound_buffer_count(), 0);
   }
@@ -87,6 +90,27 @@ TEST_F(Mixer, OneShotStopsAtItsEndAndLoopWraps) {
   b->GetCurrentPosition(&pos, nullptr);
   EXPECT_EQ(pos, 4u);
   b->Release();
+}
+
+TEST_F(Mixer, UnpulledNullSinkKeepsTimeWithTheClock) {
+  dsound_pull_only(false);
+  clock_virtual_set(true);
+  std::vector<int16_t> s(2 * 441, 100);  // 10 ms
+  IDirectSoundBuffer* once = make(stereo16(s), 2, 16, 44100);
+  IDirectSoundBuffer* loop = make(stereo16(s), 2, 16, 22050);  // 20 ms
+  once->Play(0, 0, 0);
+  loop->Play(0, 0, DSBPLAY_LOOPING);
+  clock_virtual_advance(kCounterFrequency * 25 / 1000);  // 25 ms
+  DWORD st = 0, pos = 0;
+  once->GetStatus(&st);
+  EXPECT_EQ(st, 0u);
+  loop->GetStatus(&st);
+  EXPECT_EQ(st, DSBSTATUS_PLAYING | DSBSTATUS_LOOPING);
+  loop->GetCurrentPosition(&pos, nullptr);
+  EXPECT_NEAR(double(pos) / 4, 441 * 0.25, 2.0);  // a quarter into its second turn
+  clock_virtual_set(false);
+  once->Release();
+  loop->Release();
 }
 
 TEST_F(Mixer, ResamplesEightBitMonoWithLinearSteps) {
