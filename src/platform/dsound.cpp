@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <string>
 #include <vector>
 
 namespace {
@@ -21,7 +20,6 @@ std::mutex g_mix_lock;                 // the mixer thread against the game's ca
 std::vector<SoundBuffer*> g_buffers;   // every secondary buffer alive
 SDL_AudioDeviceID g_device = 0;
 bool g_null_sink = true;
-std::string g_output_name = "null";
 int g_devices_open = 0;                // device objects that called Initialize
 // The null sink keeps time with the program's clock, so sounds end as they
 // would on a device, unless a test drives it frame by frame with pulls.
@@ -230,7 +228,6 @@ bool want_null_sink() {
 void output_open() {
   if (g_devices_open++ > 0) return;
   g_null_sink = true;
-  g_output_name = "null";
   g_sink_tick = GetTickCount();
   g_sink_rest = 0;
   if (want_null_sink() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
@@ -246,8 +243,6 @@ void output_open() {
     return;
   }
   g_null_sink = false;
-  const char* drv = SDL_GetCurrentAudioDriver();
-  g_output_name = std::string("SDL ") + (drv ? drv : "?");
   SDL_PauseAudioDevice(g_device, 0);
 }
 
@@ -259,7 +254,6 @@ void output_close() {
     g_device = 0;
   }
   g_null_sink = true;
-  g_output_name = "null";
 }
 
 class SoundDevice final : public IDirectSound8 {
@@ -349,7 +343,6 @@ void dsound_pull_only(bool on) {
   if (!on && g_pull_only) g_sink_tick = GetTickCount(), g_sink_rest = 0;
   g_pull_only = on;
 }
-const char* dsound_output_name() { return g_output_name.c_str(); }
 
 bool dsound_pull(int16_t* out, int frames) {
   if (!g_null_sink || !out || frames < 0) return false;

@@ -141,8 +141,6 @@ bool dsound_null_sink();
 // Tests that read the mix sample by sample take the null sink over: it then
 // moves only through dsound_pull.
 void dsound_pull_only(bool on);
-// The output in words for reports: the SDL driver and device, or "null".
-const char* dsound_output_name();
 // Mixes the next frames (stereo pairs) of every playing buffer into out and
 // advances them. Only the null sink may be pulled; false otherwise.
 bool dsound_pull(int16_t* out, int frames);
