@@ -38,6 +38,8 @@ constexpr int kSysPadTrace = 552;
 constexpr int32_t kDeadZone = 3275;  // about 5 % of 65,535
 constexpr int32_t kStickThreshold = 32768;
 
+bool failed(HRESULT hr) { return hr < 0; }
+
 // Engine log, run log and the fatal box for a start-up failure.
 bool fail(const char* engine_text, const char* run_text) {
   GameLog::PrintRed("%s", engine_text);
@@ -93,12 +95,12 @@ void setup_pad(uint32_t i) {
   PadRecord& r = pad_records[i];
   GameLog::Print("　　　デバイス番号　[ %d ]", int(i));
   GameLog::NewLine();
-  if (FAILED(r.device->SetDataFormat(&g_pad_format))) {
+  if (failed(r.device->SetDataFormat(&g_pad_format))) {
     GameLog::PrintRed("　　　エラー : ジョイスティック データフォーマットの設定に失敗");
     log_print("　　　エラー : ジョイスティック データフォーマットの設定に失敗%d個目\n", int(i + 1));
     return release_pad(r);
   }
-  if (FAILED(r.device->SetCooperativeLevel(g_app_state.main_window, DISCL_EXCLUSIVE | DISCL_FOREGROUND))) {
+  if (failed(r.device->SetCooperativeLevel(g_app_state.main_window, DISCL_EXCLUSIVE | DISCL_FOREGROUND))) {
     GameLog::PrintRed("　　　エラー : ジョイスティック 協調レベルの設定に失敗");
     log_print("　　　エラー : ジョイスティック 協調レベルの設定に失敗\n");
     return release_pad(r);
@@ -115,7 +117,7 @@ void setup_pad(uint32_t i) {
   GameLog::Print("　　　Polling　[ %s ]", r.polled ? "YES" : "NO");
   r.centre_x = r.centre_y = r.centre_z = r.centre_rx = r.centre_ry = r.centre_rz = 0;
   r.half_x = r.half_y = r.half_z = r.half_rx = r.half_ry = r.half_rz = 65535;
-  if (FAILED(r.device->EnumObjects(EnumAxesCallback, &r, DIDFT_AXIS))) {
+  if (failed(r.device->EnumObjects(EnumAxesCallback, &r, DIDFT_AXIS))) {
     GameLog::PrintRed("　　　エラー : ジョイスティック 軸の列挙に失敗");
     log_print("　　　エラー : ジョイスティック 軸の列挙に失敗\n");
     return release_pad(r);
@@ -255,26 +257,26 @@ bool Initialize() {
   GameLog::PrintHeading("GameInputクラスの初期化");
   pad_records = static_cast<PadRecord*>(MemAllocZero(sizeof(PadRecord) * kPadRecords));
   if (!pad_records) return fail("　エラー : ジョイスティック用メモリ確保に失敗", "　エラー : ジョイスティック用メモリ確保に失敗");
-  if (FAILED(DirectInput8Create(&direct_input))) {
+  if (failed(DirectInput8Create(&direct_input))) {
     GameLog::PrintRed("　エラー : DirectInputオブジェクトの生成に失敗");
     GameLog::PrintRed("　　[ DirectX9.0c以降をインストールしてください ]");
     return fail("　エラー : DirectInputオブジェクトの生成に失敗",
                 "　エラー : DirectInputオブジェクトの生成に失敗\n　　[ DirectX9.0c以降をインストールしてください ]");
   }
-  if (FAILED(direct_input->Initialize(nullptr, 0x0800)))
+  if (failed(direct_input->Initialize(nullptr, 0x0800)))
     return fail("　エラー : DirectInputオブジェクトの初期化に失敗２", "　エラー : DirectInputオブジェクトの初期化に失敗２");
   return CreateKeyboard() && CreateJoysticks();
 }
 
 bool CreateKeyboard() {
-  if (FAILED(direct_input->CreateDevice(GUID_SysKeyboard, &keyboard, nullptr)))
+  if (failed(direct_input->CreateDevice(GUID_SysKeyboard, &keyboard, nullptr)))
     return fail("　　エラー : キーボードデバイスの生成に失敗", "　　エラー : キーボードデバイスの生成に失敗");
   build_key_format();
-  if (FAILED(keyboard->SetDataFormat(&g_key_format)))
+  if (failed(keyboard->SetDataFormat(&g_key_format)))
     return fail("　　エラー : データフォーマットの設定に失敗", "　　エラー : キーボード　データフォーマットの設定に失敗");
-  if (FAILED(keyboard->SetCooperativeLevel(g_app_state.main_window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND)))
+  if (failed(keyboard->SetCooperativeLevel(g_app_state.main_window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND)))
     return fail("　　エラー : 協調レベルの設定に失敗", "　　エラー : キーボード　協調レベルの設定に失敗");
-  if (FAILED(keyboard->SetProperty(DIPROP_BUFFERSIZE, DIPH_DEVICE, kKeyEvents)))
+  if (failed(keyboard->SetProperty(DIPROP_BUFFERSIZE, DIPH_DEVICE, kKeyEvents)))
     return fail("　　エラー : プロパティの設定に失敗", "　　エラー : キーボード　プロパティの設定に失敗");
   DIDEVCAPS caps{};
   keyboard->GetCapabilities(&caps);
@@ -289,7 +291,7 @@ bool CreateJoysticks() {
   if (pad_limit > kPadRecords) pad_limit = kPadRecords;
   pad_count = 0;
   PadDataFormat();
-  if (FAILED(direct_input->EnumDevices(DI8DEVCLASS_GAMECTRL, EnumDevicesCallback, nullptr, DIEDFL_ATTACHEDONLY))) {
+  if (failed(direct_input->EnumDevices(DI8DEVCLASS_GAMECTRL, EnumDevicesCallback, nullptr, DIEDFL_ATTACHEDONLY))) {
     for (int i = 0; i < kPadRecords; i++) release_pad(pad_records[i]);
     return fail("　　エラー : ジョイスティックデバイスの列挙に失敗", "　　エラー : ジョイスティックデバイスの列挙に失敗");
   }
@@ -299,7 +301,7 @@ bool CreateJoysticks() {
 
 BOOL EnumDevicesCallback(const DIDEVICEINSTANCEA* instance, void*) {
   if (pad_count >= pad_limit) return DIENUM_STOP;
-  if (FAILED(direct_input->CreateDevice(instance->guidInstance, &pad_records[pad_count].device, nullptr)))
+  if (failed(direct_input->CreateDevice(instance->guidInstance, &pad_records[pad_count].device, nullptr)))
     return DIENUM_STOP;
   pad_count++;
   return pad_count < pad_limit ? DIENUM_CONTINUE : DIENUM_STOP;
@@ -308,7 +310,7 @@ BOOL EnumDevicesCallback(const DIDEVICEINSTANCEA* instance, void*) {
 BOOL EnumAxesCallback(const DIDEVICEOBJECTINSTANCEA* object, void* record) {
   PadRecord& r = *static_cast<PadRecord*>(record);
   DIPROPRANGE range{};
-  if (FAILED(r.device->GetProperty(DIPROP_RANGE, DIPH_BYID, object->dwType, &range))) {
+  if (failed(r.device->GetProperty(DIPROP_RANGE, DIPH_BYID, object->dwType, &range))) {
     release_pad(r);
     GameLog::PrintRed("　　　軸データ取得に失敗");
     return DIENUM_STOP;
@@ -361,7 +363,7 @@ void Update() {
   UpdateKeyboard();
   if (keyboard) {
     key_event_count = kKeyEvents;
-    if (FAILED(keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), key_events, &key_event_count, 0))) {
+    if (failed(keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), key_events, &key_event_count, 0))) {
       keyboard->Acquire();
       key_event_count = 0;
     }
@@ -378,7 +380,7 @@ void UpdateJoysticks() {
       continue;
     }
     if (r.polled) r.device->Poll();
-    if (FAILED(r.device->GetDeviceState(sizeof(PadState), &r.state))) {
+    if (failed(r.device->GetDeviceState(sizeof(PadState), &r.state))) {
       r.device->Acquire();
       clear_states();
       continue;
@@ -388,7 +390,7 @@ void UpdateJoysticks() {
 }
 
 void UpdateKeyboard() {
-  if (keyboard && SUCCEEDED(keyboard->GetDeviceState(256, keyboard_state))) {
+  if (keyboard && !failed(keyboard->GetDeviceState(256, keyboard_state))) {
     for (auto& k : keyboard_state) k = (k & 0x80) ? 1 : 0;
     return;
   }

@@ -18,8 +18,6 @@ inline constexpr HRESULT DIERR_NOTINITIALIZED = HRESULT(0x80070015u);
 inline constexpr HRESULT DIERR_DEVICENOTREG = HRESULT(0x80040154u);
 inline constexpr HRESULT DIERR_OBJECTNOTFOUND = HRESULT(0x80070002u);
 inline constexpr HRESULT DIERR_UNSUPPORTED = HRESULT(0x80004001u);
-inline bool FAILED(HRESULT hr) { return hr < 0; }
-inline bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 
 // --- object identities ------------------------------------------------------
 struct GUID {
