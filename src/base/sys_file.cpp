@@ -26,8 +26,12 @@ char g_last_path[1024];
 int32_t g_save_ok = 0;
 DWORD g_save_error = 0;
 
+// Without a game folder (no stored one could be read) the name stays
+// relative to the current folder rather than landing in the root.
 const char* make_path(const char* name) {
-  std::snprintf(g_last_path, sizeof g_last_path, "%s/%s", g_app_state.game_folder.c_str(), name ? name : "");
+  const std::string& folder = g_app_state.game_folder;
+  if (folder.empty()) std::snprintf(g_last_path, sizeof g_last_path, "%s", name ? name : "");
+  else std::snprintf(g_last_path, sizeof g_last_path, "%s/%s", folder.c_str(), name ? name : "");
   return g_last_path;
 }
 

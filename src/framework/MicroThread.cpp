@@ -221,17 +221,18 @@ void OnChar(uint8_t c) {
 }
 
 // Walks from the start so a trail byte that looks like a lead byte is not
-// mistaken for one.
+// mistaken for one. A lead byte still waiting for its trail byte is removed
+// alone, never together with the character before it.
 void BackSpace() {
   if (!g_fep.context || !g_fep.enabled || g_fep.length == 0) return;
-  int i = 0, last = 1;
+  int i = 0, start = 0;
   while (i < g_fep.length) {
-    last = lead_byte(uint8_t(g_fep.text[i])) ? 2 : 1;
-    i += last;
+    start = i;
+    i += lead_byte(uint8_t(g_fep.text[i])) ? 2 : 1;
   }
-  if (last > g_fep.length) last = g_fep.length;
-  g_fep.length -= last;
-  std::memset(g_fep.text + g_fep.length, 0, size_t(last));
+  std::memset(g_fep.text + start, 0, size_t(g_fep.length - start));
+  g_fep.length = start;
+  g_fep.previous = 0;
 }
 
 const char* Text() { return g_fep.text; }

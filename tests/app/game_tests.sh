@@ -58,6 +58,14 @@ case "$case_name" in
     expect_in_order "boot start" "GAME END"
     [ ! -e "$work/elsewhere/QM_SYS.SAV" ] || fail "settings written outside the game folder"
     ;;
+  no-stored-folder)
+    # Started with an argument before any start stored the folder: the
+    # stored value is retried, stays empty, and the files stay where the
+    # program was started (never in the root folder).
+    mkdir -p "$work/cwd"
+    (cd "$work/cwd" && QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=3 "$work/QM" any) || fail "exit status $?"
+    [ -f "$work/cwd/QM_SYS.SAV" ] || fail "settings record not in the starting folder"
+    ;;
   second-instance)
     settings_with_log
     QM_HEADLESS=1 "$work/QM" 2>"$work/first.err" &
