@@ -102,9 +102,11 @@ void Terminate(int slot) {
 
 void Exit() {
   if (!g_slots) return;
+  bool others = false;
   for (int i = 0; i < kMicroThreadMain; ++i) {
     MicroThreadSlot& s = g_slots[i];
     if (!s.thread) continue;
+    others = true;
     GameLog::Print("MicroThread::Exit");
     GameLog::Print(" : [%02d] : ", i);
     s.running = 0;
@@ -115,7 +117,7 @@ void Exit() {
   MicroThreadSlot& m = g_slots[kMicroThreadMain];
   if (m.semaphore) CloseHandle(m.semaphore);
   m.semaphore = nullptr;
-  if (m.thread) GameLog::Print("MicroThread::全マイクロスレッドの終了");
+  if (others) GameLog::Print("MicroThread::全マイクロスレッドの終了");
 }
 
 void FreeSlots() {
