@@ -13,7 +13,7 @@
 #include "rules/yama.h"
 
 class Table : public ::testing::Test {
- protected:
+ public:
   void SetUp() override { saved_ = game_rand_state_get(); }
   void TearDown() override {
     while (sys_ctx.depth > 0) rk3_sys_pop();
