@@ -42,7 +42,7 @@ TEST_F(Query, DestroyedTilesLeaveTheWallCounts) {
   EXPECT_EQ(hai_in_yama_cnt(kind), in);
   EXPECT_EQ(hai_out_cnt(kind), out);
   for (int other = 1; other <= PAI_KINDS; ++other)
-    if (other != kind) EXPECT_EQ(hai_in_yama_cnt(other) + hai_out_cnt(other), 4) << other;
+    if (other != kind) { EXPECT_EQ(hai_in_yama_cnt(other) + hai_out_cnt(other), 4) << other; }
 
   // A hidden tile on the destroyed list: still reported by yama_kind_chk,
   // skipped by yama_kind_next and no longer counted in the wall.

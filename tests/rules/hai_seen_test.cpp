@@ -54,7 +54,7 @@ TEST_F(Seen, FreshHandCountsEveryHandAndTheShownIndicator) {
     int k = pai_kind(dora_hai_get(0));
     EXPECT_EQ(hai_seen_cnt(k), hand_kind(k) + 1) << v;
     int hidden_kind = pai_kind(rk3()->yama[100].hai);
-    if (hidden_kind != k) EXPECT_EQ(hai_seen_cnt(hidden_kind), hand_kind(hidden_kind)) << v;
+    if (hidden_kind != k) { EXPECT_EQ(hai_seen_cnt(hidden_kind), hand_kind(hidden_kind)) << v; }
   }
   EXPECT_EQ(hai_seen_cnt(0), 0);
   EXPECT_EQ(hai_seen_cnt(35), 0);
@@ -142,7 +142,7 @@ TEST_F(Seen, RepairRestoresOneCopyPerTile) {
     // The repair mends what is in view; the cells of x and y are the
     // technique's to mend (it pairs the change with a swap).
     for (const yama_cell& c : rk3()->yama)
-      if (c.state == YAMA_HIDDEN) EXPECT_NE(c.hai, y);
+      if (c.state == YAMA_HIDDEN) { EXPECT_NE(c.hai, y); }
   }
 }
 
@@ -169,7 +169,7 @@ TEST_F(Seen, RepairKeepsDestroyedAndShownTilesOutOfTheWall) {
     ASSERT_EQ(yama_repair(), 1);
     EXPECT_EQ(cell_of(dora_hai_get(0)), 126);
     for (const yama_cell& c : rk3()->yama)
-      if (c.state == YAMA_HIDDEN) EXPECT_NE(c.hai, gone);
+      if (c.state == YAMA_HIDDEN) { EXPECT_NE(c.hai, gone); }
     expect_consistent();
     // A shown indicator is in view even while the hand's dora do not count.
     int ind = pai_kind(dora_hai_get(0));
