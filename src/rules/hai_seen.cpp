@@ -30,6 +30,19 @@ void naki_scan(const seki_rec& k, pai x, int& exact, int& kind) {
     }
 }
 
+// Some seat holds x, or four or more tiles of its kind, in the hand, the
+// melds or both together.
+int seat_holds(pai x, bool in_hand, bool in_melds) {
+  if (pai_kind(x) == 0) return 0;
+  for (int i = 0; i < seat_count(); ++i) {
+    int exact = 0, kind = 0;
+    if (in_hand) tehai_scan(rk3()->seki[i], x, exact, kind);
+    if (in_melds) naki_scan(rk3()->seki[i], x, exact, kind);
+    if (exact > 0 || kind >= 4) return 1;
+  }
+  return 0;
+}
+
 // The visible copies one exact tile contributes; shared by hai_seen_cnt and
 // the repair so both judge the table alike.
 int hai_seen_one(pai x) {
@@ -81,36 +94,11 @@ int kawa_hai_where(pai x) {
   return 0;
 }
 
-int tehai_hai_chk(pai x) {
-  if (pai_kind(x) == 0) return 0;
-  for (int i = 0; i < seat_count(); ++i) {
-    int exact = 0, kind = 0;
-    tehai_scan(rk3()->seki[i], x, exact, kind);
-    if (exact > 0 || kind >= 4) return 1;
-  }
-  return 0;
-}
+int tehai_hai_chk(pai x) { return seat_holds(x, true, false); }
 
-int naki_hai_chk(pai x) {
-  if (pai_kind(x) == 0) return 0;
-  for (int i = 0; i < seat_count(); ++i) {
-    int exact = 0, kind = 0;
-    naki_scan(rk3()->seki[i], x, exact, kind);
-    if (exact > 0 || kind >= 4) return 1;
-  }
-  return 0;
-}
+int naki_hai_chk(pai x) { return seat_holds(x, false, true); }
 
-int seki_hai_chk(pai x) {
-  if (pai_kind(x) == 0) return 0;
-  for (int i = 0; i < seat_count(); ++i) {
-    int exact = 0, kind = 0;
-    tehai_scan(rk3()->seki[i], x, exact, kind);
-    naki_scan(rk3()->seki[i], x, exact, kind);
-    if (exact > 0 || kind >= 4) return 1;
-  }
-  return 0;
-}
+int seki_hai_chk(pai x) { return seat_holds(x, true, true); }
 
 int hai_brk_chk(pai x) {
   const rk3_sys* s = rk3();

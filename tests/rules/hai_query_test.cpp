@@ -33,9 +33,7 @@ TEST_F(Query, WallAndOutCountsAddUpToFourAfterTheDeal) {
 TEST_F(Query, DestroyedTilesLeaveTheWallCounts) {
   start(2);
   seki_rec& k = seat(0);
-  tumo_set(&k);
-  pai x = k.tehai[13];
-  sute_set(&k, x, 0);
+  pai x = draw_discard(k);
   int kind = pai_kind(x);
   int in = hai_in_yama_cnt(kind), out = hai_out_cnt(kind);
   ASSERT_EQ(kawa_hai_brk(x), 1);
@@ -120,9 +118,7 @@ TEST_F(Query, TechniqueListsMatchExactTiles) {
 TEST_F(Query, RiverChangeAndDestroy) {
   start(1);
   seki_rec& k = seat(0);
-  tumo_set(&k);
-  pai x = k.tehai[13];
-  sute_set(&k, x, 0);
+  pai x = draw_discard(k);
   EXPECT_EQ(kawa_hai_chg(0x3F, 0x01), 0);
   ASSERT_EQ(kawa_hai_brk(x), 1);
   EXPECT_EQ(rk3()->kawa[0].status, KAWA_SUTE | KAWA_BRK);
@@ -142,9 +138,7 @@ TEST_F(Query, RiverChangeAndDestroy) {
 TEST_F(Query, DestroyedListRefusesWritesPastItsEnd) {
   start(1);
   seki_rec& k = seat(0);
-  tumo_set(&k);
-  pai x = k.tehai[13];
-  sute_set(&k, x, 0);
+  pai x = draw_discard(k);
   rk3()->destroyed_num = DESTROYED_MAX;
   auto before = snapshot();
   EXPECT_EQ(hai_brk_add(x), 0);

@@ -126,9 +126,7 @@ TEST_F(Seen, RepairRestoresOneCopyPerTile) {
   for (uint16_t v : {2, 11, 29}) {
     start(2, 0, 1, 0, v);
     seki_rec& k = seat(0);
-    tumo_set(&k);
-    pai x = k.tehai[13];
-    sute_set(&k, x, 0);
+    pai x = draw_discard(k);
     // A technique changed the river tile into one still hidden in the wall:
     // that tile now stands twice and x nowhere.
     pai y = rk3()->yama[90].hai;

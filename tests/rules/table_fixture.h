@@ -50,6 +50,14 @@ class Table : public ::testing::Test {
 
   static seki_rec& seat(int i) { return rk3()->seki[i]; }
 
+  // The seat draws and discards the drawn tile; returns that tile.
+  static pai draw_discard(seki_rec& k) {
+    tumo_set(&k);
+    pai x = k.tehai[13];
+    sute_set(&k, x, 0);
+    return x;
+  }
+
   static int cell_of(pai x) {
     for (int i = 0; i < YAMA_CELLS; ++i)
       if (rk3()->yama[i].hai == x) return i;
