@@ -76,8 +76,6 @@ void draw_title(cairo_t* cr) {
   }
   cairo_set_source_rgb(cr, 1, 0.95, 0.8);
   text_centered(cr, "ソルヴァ麻雀", 640, 260, 120);
-  cairo_set_source_rgb(cr, 0.8, 0.9, 0.85);
-  text_centered(cr, "CLICK TO START", 640, 600, 32);
 }
 
 const char* const kNumerals[9] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
