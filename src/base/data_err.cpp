@@ -5,7 +5,14 @@
 
 #include "base/log.h"
 
+namespace {
+bool g_quiet = false;
+}  // namespace
+
+void data_err_quiet(bool quiet) { g_quiet = quiet; }
+
 void data_err(const char* fmt, ...) {
+  if (g_quiet) return;
   char line[1024];
   va_list ap;
   va_start(ap, fmt);
