@@ -28,7 +28,7 @@ qmtool::Bytes mes_from_source(const std::string& utf8) {
 
 int32_t set_file(int32_t f, const qmtool::Bytes& data) {
   auto* block = static_cast<uint8_t*>(mem_alloc(data.size(), "DID_MES_TEST"));
-  std::memcpy(block, data.data(), data.size());
+  if (!data.empty()) std::memcpy(block, data.data(), data.size());
   return mes_dat_set(f, block, uint32_t(data.size()));
 }
 

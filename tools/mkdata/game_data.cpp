@@ -51,7 +51,9 @@ bool build_game_data(const std::string& data_dir, const std::string& game_dir, s
   std::filesystem::create_directories(game_dir, ec);
   ArchiveWriter cg, arc;
   Bytes para;
-  if (!add_pictures(data_dir, cg, err) || !add_messages(data_dir, arc, err)) return false;
+  bool drawn = add_pictures(data_dir, cg, err);
+  pictures_shutdown();
+  if (!drawn || !add_messages(data_dir, arc, err)) return false;
   if (!build_para_dat(data_dir, para, err) || !arc.add("DID_SV_PARA_DAT", para, err)) return false;
   std::string boot = std::string(kPictureArchive) + "\r\n" + kDataArchive + "\r\n";
   return cg.write(game_dir + "/" + kPictureArchive, err) && arc.write(game_dir + "/" + kDataArchive, err) &&

@@ -1,6 +1,7 @@
 #include "mkdata/pictures.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <functional>
@@ -157,6 +158,11 @@ bool draw_picture(const std::string& recipe, Image& out, std::string& err) {
   }
   out = render(it->second.first.first, it->second.first.second, it->second.second);
   return true;
+}
+
+void pictures_shutdown() {
+  cairo_debug_reset_static_data();
+  FcFini();
 }
 
 }  // namespace qmtool

@@ -13,5 +13,7 @@ inline constexpr int kTileH = 64;
 inline constexpr int kTileCols = 9;
 
 bool draw_picture(const std::string& recipe, Image& out, std::string& err);
+// Releases the font caches cairo and fontconfig keep for the process.
+void pictures_shutdown();
 
 }  // namespace qmtool
