@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/bytes_le.h"
 #include "base/data_err.h"
 #include "base/file_io.h"
 #include "base/log.h"
@@ -12,8 +13,6 @@
 namespace {
 
 cls_filectrl_set* g_sets = nullptr;
-
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 long file_length(FILE* f) {
   if (std::fseek(f, 0, SEEK_END) != 0) return -1;
@@ -42,9 +41,9 @@ void free_file(CLS_FILECTRL_FILE* file) {
 bool outside_name(const uint8_t* rec, uint32_t size, char* out, size_t out_size) {
   uint32_t window = size < uint32_t(kOutsideRecordWindow) ? size : uint32_t(kOutsideRecordWindow);
   if (window < 24) return false;
-  uint32_t p = le32(rec + 20);
+  uint32_t p = rd_le32(rec + 20);
   if (p > window - 4) return false;
-  uint32_t q = le32(rec + p);
+  uint32_t q = rd_le32(rec + p);
   if (q >= window) return false;
   size_t n = strnlen(reinterpret_cast<const char*>(rec + q), window - q);
   if (n == window - q || n == 0 || n >= out_size) return false;
@@ -213,7 +212,7 @@ int32_t cls_filectrl_file_open(CLS_FILECTRL_FILE* file, const char* name) {
     std::fclose(f);
     return 0;
   }
-  uint32_t count = le32(header + 16), dir_at = le32(header + 24);
+  uint32_t count = rd_le32(header + 16), dir_at = rd_le32(header + 24);
   // The directory must lie inside the file; this also bounds the count.
   if (dir_at > uint32_t(len) || count > (uint32_t(len) - dir_at) / sizeof(CLS_FILECTRL_DIR)) {
     data_err("%s: directory of %u entries at %u lies outside the file", name, count, dir_at);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/bytes_le.h"
 #include "base/data_err.h"
 #include "base/filectrl.h"
 #include "base/mem.h"
@@ -25,20 +26,18 @@ constexpr int32_t kSerifuPairTbl[][3] = {{-1, -1, -1}};
 
 constexpr uint8_t kZenBlank[2] = {0x81, 0x40};
 
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-
 // Every offset must fall inside the data, and the data must end with a
 // NUL, so that each text is terminated inside it.
 bool mes_data_ok(const uint8_t* d, uint32_t size) {
   if (size < 17 || d[size - 1] != 0) return false;
-  uint32_t n = le32(d + 4), idx = le32(d + 12);
+  uint32_t n = rd_le32(d + 4), idx = rd_le32(d + 12);
   if (idx < 16 || idx > size || n > (size - idx) / 12) return false;
   for (uint32_t i = 0; i < n; ++i) {
     const uint8_t* e = d + idx + 12 * i;
-    uint64_t first = le32(e), count = le32(e + 4);
-    if (le32(e + 8) >= size || 16 + 4 * (first + count) > size) return false;
+    uint64_t first = rd_le32(e), count = rd_le32(e + 4);
+    if (rd_le32(e + 8) >= size || 16 + 4 * (first + count) > size) return false;
     for (uint64_t k = 0; k < count; ++k)
-      if (le32(d + 16 + 4 * (first + k)) >= size) return false;
+      if (rd_le32(d + 16 + 4 * (first + k)) >= size) return false;
   }
   return true;
 }
@@ -101,9 +100,9 @@ int32_t mes_dat_set(int32_t f, uint8_t* data, uint32_t size) {
   }
   mes_file_rec& r = mes_file[f];
   mem_free(r.data);
-  r = {1, data, data, data + 16, data + le32(data + 12), size, le32(data + 4)};
+  r = {1, data, data, data + 16, data + rd_le32(data + 12), size, rd_le32(data + 4)};
   for (uint32_t i = 0; i < r.entry_count && mesx; ++i) {
-    int32_t k = mes_key_index(reinterpret_cast<const char*>(r.base + le32(r.index + 12 * i + 8)));
+    int32_t k = mes_key_index(reinterpret_cast<const char*>(r.base + rd_le32(r.index + 12 * i + 8)));
     if (k >= 0) mesx[k] = {uint16_t(f), uint16_t(i)};
   }
   return 1;
@@ -114,14 +113,14 @@ int32_t mes_key_find(const char* name) { return key_lookup(mes_key_tbl2, name); 
 
 int32_t mes_line_count(int32_t m) {
   const uint8_t* e = mes_entry(m);
-  return e ? int32_t(le32(e + 4)) : 0;
+  return e ? int32_t(rd_le32(e + 4)) : 0;
 }
 
 const char* mes_line(int32_t m, int32_t n) {
   const uint8_t* e = mes_entry(m);
-  if (!e || n < 0 || uint32_t(n) >= le32(e + 4)) return "";
+  if (!e || n < 0 || uint32_t(n) >= rd_le32(e + 4)) return "";
   const mes_file_rec& f = mes_file[mesx[m].file];
-  return reinterpret_cast<const char*>(f.base + le32(f.line_tbl + 4 * (size_t(le32(e)) + size_t(n))));
+  return reinterpret_cast<const char*>(f.base + rd_le32(f.line_tbl + 4 * (size_t(rd_le32(e)) + size_t(n))));
 }
 
 int32_t mes_tbl_get2(int32_t a, int32_t b) {

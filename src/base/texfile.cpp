@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/bytes_le.h"
 #include "base/data_err.h"
 #include "base/mem.h"
 
@@ -10,8 +11,6 @@ namespace {
 constexpr char kTag[12] = "CLS_TEXFILE";
 constexpr char kTgaSignature[16] = {'T', 'R', 'U', 'E', 'V', 'I', 'S', 'I', 'O', 'N', '-', 'T', 'A', 'R', 'G', 'A'};
 
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint32_t be16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
 int32_t stored_width(uint32_t w) { return int32_t((w + 3) & ~3u); }
 
 // The messages of the conversion; the data is refused, the game goes on.
@@ -84,7 +83,7 @@ bool rle_table(const uint8_t* plane, uint32_t size, uint32_t* n_out) {
   uint64_t n = 0, sum = 0;
   while (2 + 2 * n + sum < size) {
     if (2 + 2 * n + 2 > size) return false;
-    sum += be16(plane + 2 + 2 * n);
+    sum += rd_be16(plane + 2 + 2 * n);
     ++n;
   }
   *n_out = uint32_t(n);
@@ -104,7 +103,7 @@ void rle_plane(const uint8_t* plane, uint32_t size, uint8_t* pixels, int32_t s, 
   if (!rle_table(plane, size, &n)) return;
   const uint8_t* data = plane + 2 + 2 * size_t(n);
   for (uint32_t r = 0; r < n && int32_t(r) < ph && y0 + int32_t(r) < bh; ++r) {
-    uint32_t count = be16(plane + 2 + 2 * r);
+    uint32_t count = rd_be16(plane + 2 + 2 * r);
     if (!rle_row(data, count, pixels, s, c, bw, y0 + int32_t(r), x0)) return;
     data += count;
   }
@@ -159,7 +158,7 @@ void texfile_plane_decode(uint8_t* pixels, int32_t s, int32_t c, const uint8_t* 
                           int32_t bh, int32_t pw, int32_t ph, int32_t x_ofs, int32_t y_ofs) {
   // The area starts cleared, so only the plane's own bytes are written.
   if (plane_size < 2) return;
-  uint32_t method = be16(plane);
+  uint32_t method = rd_be16(plane);
   if (method == 0) raw_plane(plane, plane_size, pixels, s, c, bw, bh, pw, ph, x_ofs, y_ofs);
   else if (method == 1) rle_plane(plane, plane_size, pixels, s, c, bw, bh, ph, x_ofs, y_ofs);
 }
@@ -194,8 +193,8 @@ uint8_t* texfile_to_tga(const void* data, uint32_t size, int32_t* x_ofs, int32_t
     return nullptr;
   }
   const uint8_t* d = static_cast<const uint8_t*>(data);
-  uint32_t dir = size >= 24 ? le32(d + 20) : UINT32_MAX;
-  uint32_t at = span_ok(dir, 4, size) ? le32(d + dir) : UINT32_MAX;
+  uint32_t dir = size >= 24 ? rd_le32(d + 20) : UINT32_MAX;
+  uint32_t at = span_ok(dir, 4, size) ? rd_le32(d + dir) : UINT32_MAX;
   if (!span_ok(at, sizeof(texfile_rec), size)) {
     texfile_msg("texfile: image record lies outside the data");
     return nullptr;
