@@ -37,13 +37,13 @@ bool load_mes_keys(const std::string& data_dir, std::vector<std::string>& keys, 
   std::set<std::string> seen;
   for (const TsvRow& r : rows) {
     int n = 0;
-    std::string name;
-    if (!to_int(r.cells[0], 0, kMesKeys - 1, n)) err = "key number out of range";
-    else if (!keys[size_t(n)].empty()) err = "key number given twice";
-    else if (!to_cp932(r.cells[1], name, err)) {
-    } else if (name.empty() || !seen.insert(name).second) err = "empty or repeated key name";
-    if (!err.empty()) {
-      err = where(path, r.line) + err;
+    std::string name, bad;
+    if (!to_int(r.cells[0], 0, kMesKeys - 1, n)) bad = "key number out of range";
+    else if (!keys[size_t(n)].empty()) bad = "key number given twice";
+    else if (!to_cp932(r.cells[1], name, bad)) {
+    } else if (name.empty() || !seen.insert(name).second) bad = "empty or repeated key name";
+    if (!bad.empty()) {
+      err = where(path, r.line) + bad;
       return false;
     }
     keys[size_t(n)] = name;
