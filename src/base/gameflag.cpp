@@ -1,0 +1,3 @@
+#include "base/gameflag.h"
+
+alignas(16) uint8_t gameflag[kGameflagSize];
