@@ -185,6 +185,7 @@ bool build_waza(const std::string& dir, Image& img, size_t base, std::string& er
 }  // namespace
 
 bool build_para_dat(const std::string& data_dir, std::vector<uint8_t>& out, std::string& err) {
+  out.clear();
   ChrNames names;
   if (!read_chr_names(data_dir + "/chr/chr_names.tsv", names, err)) return false;
   const size_t chr_off = kHead;
