@@ -116,7 +116,7 @@ void btl_member_make(const chr_rec* rec, btl_member* member) {
     if (rec->waza_have[k]) waza_rec_add(member, rec->waza_id[k], rec->waza_lv[k]);
   for (uint32_t k = 0; k < member->waza_num; ++k) {
     waza_rec& w = member->waza[k];
-    if (rec->item_flag[38]) w.sp = pct_of(w.sp, 80);
+    if (rec->item_flag[ITEM_SP_COST]) w.sp = pct_of(w.sp, 80);
     if (member->form_cnt[FORM_SP_COST]) w.sp = pct_of(w.sp, 80);
     if (member->form_cnt[FORM_GAUGE_COST]) w.gauge = pct_of(w.gauge, 80);
   }

@@ -24,8 +24,8 @@ constexpr item_bonus kItemBonus[] = {
     {5, PARA_CHARGE, 50}, {8, PARA_HAIPAI, 10}, {9, PARA_TENPAI, 10}, {10, PARA_TUMO, 10},
     {11, PARA_RITI1, 10}, {12, PARA_HAIPAI, 20}, {13, PARA_TENPAI, 20}, {14, PARA_TUMO, 20},
     {15, PARA_RITI1, 20}, {16, PARA_HAIPAI, 30}, {17, PARA_TENPAI, 30}, {18, PARA_TUMO, 30},
-    {19, PARA_RITI1, 30}, {20, -1, 10}, {21, -1, 20}, {23, PARA_TEN, 20000},
-    {25, PARA_SPMAX, 50}, {36, PARA_SPMAX, 500},
+    {19, PARA_RITI1, 30}, {20, -1, 10}, {21, -1, 20}, {ITEM_TEN_20000, PARA_TEN, 20000},
+    {ITEM_SP_50, PARA_SPMAX, 50}, {ITEM_SP_500, PARA_SPMAX, 500},
 };
 
 void item_bonus_add(chr_rec* rec, int item) {
@@ -100,12 +100,13 @@ void chr_para_calc(chr_rec* rec) {
     item_bonus_add(rec, n);
   }
   for (int p = 0; p < CHR_PARA_NUM; ++p) rec->value[p] = clamp32(int64_t(rec->bonus[p]) + rec->base[p]);
-  rec->value[VAL_COST_RATE] = rec->item_flag[38] ? 80 : 100;
-  item_scale(rec, 6, PARA_SPMAX, 120);
-  item_scale(rec, 7, PARA_SPMAX, 150);
-  item_scale(rec, 27, PARA_CHARGE, 110);
-  item_scale(rec, 31, PARA_TEN, 200);
-  rec->value[VAL_CLV_BONUS] = (rec->item_flag[35] ? 1 : 0) + (rec->item_flag[39] ? 3 : 0) + (rec->item_flag[40] ? 10 : 0);
+  rec->value[VAL_COST_RATE] = rec->item_flag[ITEM_SP_COST] ? 80 : 100;
+  item_scale(rec, ITEM_SP_X12, PARA_SPMAX, 120);
+  item_scale(rec, ITEM_SP_X15, PARA_SPMAX, 150);
+  item_scale(rec, ITEM_CHARGE_X11, PARA_CHARGE, 110);
+  item_scale(rec, ITEM_TEN_X2, PARA_TEN, 200);
+  rec->value[VAL_CLV_BONUS] = (rec->item_flag[ITEM_CLV_1] ? 1 : 0) + (rec->item_flag[ITEM_CLV_3] ? 3 : 0) +
+                              (rec->item_flag[ITEM_CLV_10] ? 10 : 0);
   if (rec->value[PARA_SPMAX] > 999) rec->value[PARA_SPMAX] = 999;
   for (int i = 0; i < 12; ++i) rec->formed[i] = rec->value[i];
 }

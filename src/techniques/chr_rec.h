@@ -22,6 +22,33 @@ enum chr_para : int {
   VAL_UNUSED7, VAL_UNUSED8, VAL_COST_RATE, VAL_CLV_BONUS, VAL_UNUSED11
 };
 
+// Items whose effect one rule looks for by id (ids 1..5 and 8..21 raise
+// charge power and luck, see chr_para_calc).
+enum item_id : int {
+  ITEM_NONE = 0,
+  ITEM_SP_X12 = 6,          // SP maximum x 1.2
+  ITEM_SP_X15 = 7,          // SP maximum x 1.5
+  ITEM_KAN_TUMI = 22,       // stacking after a kan
+  ITEM_TEN_20000 = 23,      // points +20,000
+  ITEM_NAKI_CHARGE = 24,    // +500 charge after a call
+  ITEM_SP_50 = 25,          // SP maximum +50
+  ITEM_DORA_CHARGE = 26,    // charge per dora held
+  ITEM_CHARGE_X11 = 27,     // charge power x 1.1
+  ITEM_OIKAKE = 28,         // luck bonuses when riichi answers riichi
+  ITEM_URA_SWAP = 29,       // ura-dora swap chance at a win
+  ITEM_SP_RECOVER = 30,     // a tenth of the SP maximum after a call
+  ITEM_TEN_X2 = 31,         // points x 2
+  ITEM_EXP_X2 = 32,         // double points award after a match
+  ITEM_DORA_DISCARD = 33,   // +500 charge on a dora discard
+  ITEM_TILE_VIEW = 34,      // view of the opponent's tiles
+  ITEM_CLV_1 = 35,          // starting CLV +1
+  ITEM_SP_500 = 36,         // SP maximum +500
+  ITEM_SP_HAND = 37,        // SP recovery each hand
+  ITEM_SP_COST = 38,        // SP costs x 0.8
+  ITEM_CLV_3 = 39,          // starting CLV +3
+  ITEM_CLV_10 = 40,         // starting CLV +10
+};
+
 // Progress marks (bytes at +13,960) set by the announcements.
 enum chr_mark : int {
   MARK_PARA_CAP = 1, MARK_CLV_A = 6, MARK_CLV_B = 7, MARK_CLV_C = 9,

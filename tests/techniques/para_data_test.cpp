@@ -77,7 +77,9 @@ TEST_F(GameData, TechniqueRowsAreUsable) {
   for (int id : named_ids()) {
     SCOPED_TRACE("technique " + std::to_string(id));
     const int code = para_waza_code(id);
-    if (id != 174 && id != 179) EXPECT_TRUE(offered.count(waza_timing_get(code))) << "code " << code;
+    if (id != 174 && id != 179) {
+      EXPECT_TRUE(offered.count(waza_timing_get(code))) << "code " << code;
+    }
     EXPECT_GE(para_waza_i32(id, PWAZA_CLV), 1);
     EXPECT_LE(para_waza_i32(id, PWAZA_CLV), 9);
     EXPECT_GE(para_waza_i32(id, PWAZA_CPU_PRI), -9);
@@ -138,15 +140,29 @@ TEST_F(GameData, EffectParametersFitTheirCodes) {
     SCOPED_TRACE("technique " + std::to_string(id));
     const int code = para_waza_code(id), k = kind(id);
     for (int lv = 0; lv <= 10; ++lv) {
-      if (k == 7) EXPECT_TRUE(para(id, lv, 13) >= 1 && para(id, lv, 13) <= 7) << "stacking type";
-      if (k == 8 || k == 12 || k == 15) EXPECT_GE(para(id, lv, 5), 1) << "tiles or choices";
-      if (k == 19 || k == 20 || k == 27 || code == 38 || code == 75 || code == 93 || code == 94 || code == 98 ||
-          code == 103 || code == 105 || code == 108)
+      if (k == 7) {
+        EXPECT_TRUE(para(id, lv, 13) >= 1 && para(id, lv, 13) <= 7) << "stacking type";
+      }
+      if (k == 8 || k == 12 || k == 15) {
+        EXPECT_GE(para(id, lv, 5), 1) << "tiles or choices";
+      }
+      const bool timed = k == 19 || k == 20 || k == 27 || code == 38 || code == 75 || code == 93 || code == 94 ||
+                         code == 98 || code == 103 || code == 105 || code == 108;
+      if (timed) {
         EXPECT_GE(para(id, lv, 6), 1) << "duration";
-      if (k == 22) EXPECT_GE(para(id, lv, 3), 1) << "indicators to open";
-      if (code == 42) EXPECT_GT(para(id, lv, 11), 0) << "trap damage";
-      if (code == 43) EXPECT_NE(para(id, lv, 8) | para(id, lv, 9) | para(id, lv, 11), 0) << "cut";
-      if (code == 44) EXPECT_GT(para(id, lv, 5), 0) << "heal";
+      }
+      if (k == 22) {
+        EXPECT_GE(para(id, lv, 3), 1) << "indicators to open";
+      }
+      if (code == 42) {
+        EXPECT_GT(para(id, lv, 11), 0) << "trap damage";
+      }
+      if (code == 43) {
+        EXPECT_NE(para(id, lv, 8) | para(id, lv, 9) | para(id, lv, 11), 0) << "cut";
+      }
+      if (code == 44) {
+        EXPECT_GT(para(id, lv, 5), 0) << "heal";
+      }
       if (code == 48) {
         EXPECT_GT(para(id, lv, 7), 0);
         EXPECT_NE(para(id, lv, 12) | para(id, lv, 18), 0);
@@ -235,7 +251,9 @@ TEST_F(GameData, FormsCanUseTheirTechniques) {
     bool evolved = false;
     for (int16_t id : waza_init_tbl[c]) {
       if (id <= 0) break;
-      if (!evolved) EXPECT_TRUE(mask(id) & 1) << "character " << c << " technique " << id;
+      if (!evolved) {
+        EXPECT_TRUE(mask(id) & 1) << "character " << c << " technique " << id;
+      }
       if (para_waza_code(id) == 54) evolved = true;
     }
   }
@@ -288,7 +306,9 @@ TEST_F(GameData, CharacterRowsAndNames) {
       EXPECT_GE(para_chr_level(o, d), 0);
       EXPECT_LE(para_chr_level(o, d), 10);
       EXPECT_GE(para_chr_strength(o, d), 0);
-      if (d > 0) EXPECT_GE(para_chr_level(o, d), para_chr_level(o, d - 1));
+      if (d > 0) {
+        EXPECT_GE(para_chr_level(o, d), para_chr_level(o, d - 1));
+      }
     }
   }
   // A name table entry fits a member's name field.
