@@ -47,20 +47,14 @@ int worn_count(const chr_rec* rec) { return clampi(rec->item_num, 0, CHR_WEAR_MA
 
 }  // namespace
 
-chr_rec* chr_rec_get(int id) {
-  if (id < 0 || id >= CHR_REC_NUM) return nullptr;
-  return reinterpret_cast<chr_rec*>(gameflag + GF_CHR_REC) + id;
-}
+chr_rec* chr_rec_get(int id) { return const_cast<chr_rec*>(chr_rec_of(gameflag, id)); }
 
 const chr_rec* chr_rec_of(const uint8_t* save, int id) {
   if (!save || id < 0 || id >= CHR_REC_NUM) return nullptr;
   return reinterpret_cast<const chr_rec*>(save + GF_CHR_REC) + id;
 }
 
-item_slot* item_slot_get(int item) {
-  if (item < 0 || item >= ITEM_ID_MAX) return nullptr;
-  return reinterpret_cast<item_slot*>(gameflag + GF_ITEM_SLOTS) + item;
-}
+item_slot* item_slot_get(int item) { return const_cast<item_slot*>(item_slot_of(gameflag, item)); }
 
 const item_slot* item_slot_of(const uint8_t* save, int item) {
   if (!save || item < 0 || item >= ITEM_ID_MAX) return nullptr;

@@ -62,17 +62,30 @@ bool sjis_field(const std::string& utf8, size_t max_bytes, std::string& out, std
   return true;
 }
 
-// data/para/chr.tsv: id, seven base values, then points, bonus, level and
-// call strength for each of the four difficulties.
-bool build_chr(const std::string& dir, const ChrNames& names, Image& img, std::string& err) {
-  const std::string file = dir + "/para/chr.tsv";
+// Reads one table of data/para/ and hands each row with its checked id to
+// `fn`; when `fn` refuses a row its message gets the file and line.
+template <class Fn>
+bool each_row(const std::string& dir, const char* name, size_t cells, int max, std::string& err, Fn fn) {
+  const std::string file = dir + "/para/" + name;
   std::vector<TsvRow> rows;
   if (!read_tsv(file, rows, err)) return false;
   std::set<int> seen;
-  for (int id = 0; id < kChrNum; ++id) img.text(kHead + size_t(id) * kChrRow, names.name[size_t(id)]);
   for (const TsvRow& r : rows) {
     int id;
-    if (!row_id(file, r, 24, kChrNum, seen, id, err)) return false;
+    if (!row_id(file, r, cells, max, seen, id, err)) return false;
+    if (!fn(r, id)) {
+      err = where(file, r) + err;
+      return false;
+    }
+  }
+  return true;
+}
+
+// data/para/chr.tsv: id, seven base values, then points, bonus, level and
+// call strength for each of the four difficulties.
+bool build_chr(const std::string& dir, const ChrNames& names, Image& img, std::string& err) {
+  for (int id = 0; id < kChrNum; ++id) img.text(kHead + size_t(id) * kChrRow, names.name[size_t(id)]);
+  return each_row(dir, "chr.tsv", 24, kChrNum, err, [&](const TsvRow& r, int id) {
     const size_t row = kHead + size_t(id) * kChrRow;
     static constexpr int kOff[] = {388, 388, 388, 388, 388, 388, 388, 324, 324, 324, 324,
                                    340, 340, 340, 340, 356, 356, 356, 356, 372, 372, 372, 372};
@@ -80,33 +93,24 @@ bool build_chr(const std::string& dir, const ChrNames& names, Image& img, std::s
       int v;
       const int idx = c < 7 ? c : (c - 7) % 4;
       if (!parse_int(r.cells[size_t(c) + 1], -1000000, 100000000, v)) {
-        err = where(file, r) + "column " + std::to_string(c + 2) + " is not a number";
+        err = "column " + std::to_string(c + 2) + " is not a number";
         return false;
       }
       img.put32(row + size_t(kOff[c]) + 4 * size_t(idx), v);
     }
-  }
-  return true;
+    return true;
+  });
 }
 
 // data/para/item.tsv: id, name, description.
 bool build_item(const std::string& dir, Image& img, size_t base, std::string& err) {
-  const std::string file = dir + "/para/item.tsv";
-  std::vector<TsvRow> rows;
-  if (!read_tsv(file, rows, err)) return false;
-  std::set<int> seen;
-  for (const TsvRow& r : rows) {
-    int id;
+  return each_row(dir, "item.tsv", 3, kItemNum, err, [&](const TsvRow& r, int id) {
     std::string name, desc;
-    if (!row_id(file, r, 3, kItemNum, seen, id, err)) return false;
-    if (!sjis_field(r.cells[1], 104, name, err) || !sjis_field(r.cells[2], kItemRow - 104, desc, err)) {
-      err = where(file, r) + err;
-      return false;
-    }
+    if (!sjis_field(r.cells[1], 104, name, err) || !sjis_field(r.cells[2], kItemRow - 104, desc, err)) return false;
     img.text(base + size_t(id) * kItemRow, name);
     img.text(base + size_t(id) * kItemRow + 104, desc);
-  }
-  return true;
+    return true;
+  });
 }
 
 enum WazaCol {
@@ -145,41 +149,28 @@ bool build_variants(const TsvRow& r, Image& img, size_t row, std::string& err) {
 
 // data/para/waza.tsv: one technique a row (see the file's head for columns).
 bool build_waza(const std::string& dir, Image& img, size_t base, std::string& err) {
-  const std::string file = dir + "/para/waza.tsv";
-  std::vector<TsvRow> rows;
-  if (!read_tsv(file, rows, err)) return false;
-  std::set<int> seen;
-  for (const TsvRow& r : rows) {
-    int id, code, mask;
+  return each_row(dir, "waza.tsv", W_COLS, kWazaNum, err, [&](const TsvRow& r, int id) {
+    int code, mask;
     std::string name;
-    if (!row_id(file, r, W_COLS, kWazaNum, seen, id, err)) return false;
     const size_t row = base + size_t(id) * kWazaRow;
     if (!parse_int(r.cells[W_CODE], 0, 255, code) || !parse_int(r.cells[W_MASK], 0, 15, mask)) {
-      err = where(file, r) + "effect code must be 0..255 and member mask 0..15";
+      err = "effect code must be 0..255 and member mask 0..15";
       return false;
     }
-    if (!sjis_field(r.cells[W_NAME], 80, name, err)) {
-      err = where(file, r) + err;
-      return false;
-    }
+    if (!sjis_field(r.cells[W_NAME], 80, name, err)) return false;
     img.text(row, name);
     img.b[row + 9367] = uint8_t(code);
     for (int k = 0; k < 4; ++k) img.b[row + 9368 + size_t(k)] = uint8_t((mask >> k) & 1);
     for (const WazaInt& f : kWazaInts) {
       int v;
       if (!parse_int(r.cells[f.col], f.lo, f.hi, v)) {
-        err = where(file, r) + "column " + std::to_string(f.col + 1) + " must be " + std::to_string(f.lo) + ".." +
-              std::to_string(f.hi);
+        err = "column " + std::to_string(f.col + 1) + " must be " + std::to_string(f.lo) + ".." + std::to_string(f.hi);
         return false;
       }
       img.put32(row + size_t(f.off), v);
     }
-    if (!build_variants(r, img, row, err)) {
-      err = where(file, r) + err;
-      return false;
-    }
-  }
-  return true;
+    return build_variants(r, img, row, err);
+  });
 }
 
 }  // namespace
