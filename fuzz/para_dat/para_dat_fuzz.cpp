@@ -15,5 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (int id = 0; id < ITEM_ID_MAX; ++id) sum += std::strlen(para_item_name(id)) + std::strlen(para_item_desc(id));
   para_dat_free();
-  return sum == 1 ? 1 : 0;
+  // The walk must not be optimised away.
+  asm volatile("" : : "r"(sum) : "memory");
+  return 0;
 }
