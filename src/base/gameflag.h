@@ -1,6 +1,7 @@
 // The game-save container of the current slot and the scene-end callback
 // list that the scene machine runs at every scene change.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr int kEntryFreeMax = 80;
@@ -47,3 +48,32 @@ void gameflag_set_buf(uint8_t* block);
 const char* save_name_make(int32_t slot);
 void save_load_slot();
 void cg_list_add(const char* label);
+
+// Field offsets of the game save shared by several parts of the game.
+enum GameflagField : int {
+  GF_DIFFICULTY = 48,        // i32 0..4
+  GF_HERO_START = 388,       // i32 starting hero
+  GF_HERO_CUR = 412,         // i32 current hero
+  GF_STORY_STAGE = 676,      // u8
+  GF_SP_OPEN = 677,          // u8 special matches open
+  GF_EXPERT_OPEN = 678,      // u8
+  GF_CAP_RAISE_A = 680,      // u8 parameter-cap raises won by bonuses
+  GF_CAP_RAISE_B = 681,
+  GF_CAP_RAISE_C = 682,
+  GF_ITEM_SLOTS = 5280,      // 41 x 12 bytes
+  GF_PARTY_SEL = 11748,      // i32, nonzero selects the second party set
+  GF_PARTY_SET0 = 11752,     // 2 x 44 bytes
+  GF_CHR_REC = 13188,        // 128 x 15,428 bytes
+};
+
+// Field access over the current save buffer (gameflag_init must have run).
+inline int32_t gameflag_i32(int off) {
+  int32_t v;
+  __builtin_memcpy(&v, gameflag.buf + off, 4);
+  return v;
+}
+inline void gameflag_set_i32(int off, int32_t v) { __builtin_memcpy(gameflag.buf + off, &v, 4); }
+inline uint8_t gameflag_u8(int off) { return gameflag.buf[off]; }
+inline void gameflag_set_u8(int off, uint8_t v) { gameflag.buf[off] = v; }
+// Empties the whole save, as a new game does.
+inline void gameflag_clear() { __builtin_memset(gameflag.buf, 0, size_t(gameflag.size)); }
