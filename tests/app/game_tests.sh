@@ -88,12 +88,19 @@ case "$case_name" in
     command -v xvfb-run >/dev/null || exit 77
     helper="$3"
     settings_with_log
-    xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
-      "$1/QM" 2>"$1/x11.err" & qm=$!
-      size=$("$2" "$3") || { kill $qm; exit 5; }
-      wait $qm; status=$?
-      echo "$size" >"$1/size"
-      exit $status' _ "$work" "$helper" "$title" || fail "run under Xvfb failed: $(cat "$work/x11.err" 2>/dev/null)"
+    run_x() {
+      timeout --kill-after=5 25 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+        "$1/QM" 2>"$1/x11.err" & qm=$!
+        size=$("$2" "$3") || { kill $qm; exit 5; }
+        wait $qm; status=$?
+        echo "$size" >"$1/size"
+        exit $status' _ "$work" "$helper" "$title"
+    }
+    # A server that never reports ready (a busy machine) gets one more try.
+    status=0
+    run_x || status=$?
+    [ "$status" = 124 ] && { status=0; run_x || status=$?; }
+    [ "$status" = 0 ] || fail "run under Xvfb failed ($status): $(cat "$work/x11.err" 2>/dev/null)"
     echo "client area $(cat "$work/size")"
     [ "$(cat "$work/size")" = "1280x720" ] || fail "client area $(cat "$work/size")"
     expect_in_order "${boot_lines[@]}" "wm_close" "${end_lines[@]}"
