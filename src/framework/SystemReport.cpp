@@ -3,17 +3,14 @@
 #include <cstdint>
 #include <string>
 
-#include "base/sys_file.h"
+#include "base/file_io.h"
+#include "base/gameflag.h"
 #include "base/sys_save.h"
 #include "framework/AppState.h"
 #include "framework/GameSound.h"
 #include "platform/host_info.h"
 #include "platform/codepage.h"
 #include "platform/kernel.h"
-
-// Owned by the game base services (the processor texts and the save slot).
-void cpu_name_get(char* name, char* ident, char* mhz);
-extern int32_t save_slot;
 
 char report_system_save_name[1024] = "";
 char report_game_save_name[1024] = "";
@@ -36,7 +33,7 @@ void graphics(FILE* f, int section) {
 
 void write_system(FILE* f) {
   char text[1024] = "";
-  os_name_get(text);
+  os_name_get(text, sizeof text);
   std::fprintf(f, "■ＯＳ\n%s\n\n", text);
   char name[1024] = "", ident[1024] = "", mhz[64] = "";
   cpu_name_get(name, ident, mhz);
@@ -62,12 +59,12 @@ void write_saves_and_folders(FILE* f) {
   std::fprintf(f, "SYSTEM_SAVE_NAME:%s\n", report_system_save_name);
   std::fprintf(f, "GAME_SAVE_NAME:%s\n\n", report_game_save_name);
   bool saved = file_save("QM_SYS.SAV", sys_save, kSysSaveSize);
-  std::fprintf(f, "システムファイルの%sのセーブに%sしました。\n", file_last_path(), saved ? "成功" : "失敗");
-  DWORD err = file_last_save_error();
+  std::fprintf(f, "システムファイルの%sのセーブに%sしました。\n", file_last_path, saved ? "成功" : "失敗");
+  DWORD err = win32_error_from_errno(int(file_save_error));
   if (!saved && err != ERROR_FILE_NOT_FOUND) std::fprintf(f, "ERR:%d:%s\n", int(err), error_text(err).c_str());
   std::fprintf(f, "\n");
   char install[256] = "";
-  reg_path_get(kGamePathKey, install);
+  reg_path_get(kRegGameKey, install);
   char now[4096] = "";
   GetCurrentDirectoryA(sizeof now, now);
   std::fprintf(f, "InstallPath:%s\nNowDir:%s\nGetDir:%s\n\n", install, g_app_state.game_folder.c_str(), now);

@@ -11,7 +11,3 @@ struct MEMORYSTATUSEX {
 };
 // From /proc/meminfo; false when the system does not say.
 bool GlobalMemoryStatusEx(MEMORYSTATUSEX* status);
-
-// The processor's model name, an identifier (vendor, family, model,
-// stepping) and its clock in megahertz (0 when unknown).
-void host_cpu(char* name, size_t name_size, char* ident, size_t ident_size, int* mhz);
