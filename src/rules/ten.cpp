@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/log.h"
+#include "base/sys_save.h"
 #include "rules/agari.h"
 #include "rules/yaku.h"
 
@@ -55,18 +56,30 @@ int fu_calc(const agari_kekka* e, const seki_rec* k, const ten_rec* rec) {
   return (fu + 9) / 10 * 10;
 }
 
+// The ids present in a record, as a bit set, so that the steps below visit
+// only the few yaku of a reading instead of every id.
+using yaku_set = uint64_t;
+inline yaku_set yaku_bit(int id) { return yaku_set(1) << id; }
+
+template <class F>
+void yaku_each(yaku_set s, F f) {
+  for (; s; s &= s - 1) f(__builtin_ctzll(s));
+}
+
+void yaku_drop_if(int32_t* v, yaku_set s, bool (*drop)(int id, int32_t value)) {
+  yaku_each(s, [&](int id) {
+    if (drop(id, v[id])) v[id] = 0;
+  });
+}
+
 // Steps 2-5: which yaku count together, and the dora.
-void yaku_resolve(const seki_rec* k, ten_rec* rec, const agari_kekka* e) {
+void yaku_resolve(const seki_rec* k, ten_rec* rec, const agari_kekka* e, yaku_set s) {
   int32_t* v = rec->v;
   if (v[YAKU_HONROUTOU]) v[YAKU_TYANTA] = 0;
-  if (k->bans[BAN_YAKUMAN])
-    for (int id = 0; id < YAKU_ID_NUM; ++id)
-      if (yaku_flag_tbl[id]) v[id] = 0;
+  if (k->bans[BAN_YAKUMAN]) yaku_drop_if(v, s, [](int id, int32_t) { return yaku_flag_tbl[id] != 0; });
   bool flagged = false;
-  for (int id = 0; id < YAKU_ID_NUM; ++id) flagged = flagged || (yaku_flag_tbl[id] && v[id]);
-  if (flagged)
-    for (int id = 0; id < YAKU_ID_NUM; ++id)
-      if (!yaku_flag_tbl[id]) v[id] = 0;
+  yaku_each(s, [&](int id) { flagged = flagged || (yaku_flag_tbl[id] && v[id]); });
+  if (flagged) yaku_drop_if(v, s, [](int id, int32_t) { return yaku_flag_tbl[id] == 0; });
   v[YAKU_DORA] = rk3()->dora_off || k->bans[BAN_DORA] ? 0 : e->dora + e->ura;
 }
 
@@ -76,20 +89,20 @@ struct han_tally {
 };
 
 // Steps 6-7: yakuman units, the first-turn ron, the han total.
-han_tally han_tally_make(ten_rec* rec) {
+han_tally han_tally_make(ten_rec* rec, yaku_set s) {
   int32_t* v = rec->v;
   han_tally t{};
-  for (int id = 1; id < YAKU_ID_NUM; ++id) {
+  s = (s | yaku_bit(YAKU_DORA)) & ~yaku_bit(0);
+  yaku_each(s, [&](int id) {
     if (v[id] >= YAKU_V_YAKUMAN && id != YAKU_DORA)
       t.units += v[id] == YAKU_V_DOUBLE ? 2 : 1;
     else if (id == YAKU_RENHOU && v[id] == YAKU_V_MANGAN)
       t.human = true;
     else
       t.han += v[id];
-  }
+  });
   if (t.units > 0) {
-    for (int id = 0; id < YAKU_ID_NUM; ++id)
-      if (v[id] < YAKU_V_YAKUMAN) v[id] = 0;
+    yaku_drop_if(v, s, [](int, int32_t value) { return value < YAKU_V_YAKUMAN; });
     t.fan = 1000 + 16 * t.units;
     t.han = 16 * t.units;
     return t;
@@ -97,8 +110,7 @@ han_tally han_tally_make(ten_rec* rec) {
   if (t.human) {
     if (t.han < 5) {
       t.han = 5;
-      for (int id = 0; id < YAKU_ID_NUM; ++id)
-        if (id != YAKU_RENHOU) v[id] = 0;
+      yaku_drop_if(v, s, [](int id, int32_t) { return id != YAKU_RENHOU; });
     } else {
       v[YAKU_RENHOU] = 0;
     }
@@ -115,10 +127,15 @@ int limit_class(int han) { return han >= 11 ? 4 : han >= 8 ? 3 : han >= 6 ? 2 : 
 void ten_calc(const seki_rec* k, ten_rec* rec, agari_kekka* e) {
   std::memset(rec, 0, sizeof *rec);
   if (e->yaku_num == 0) return;
-  for (int i = 0; i < e->yaku_num && i < 32; ++i)
-    if (e->yaku[i].id >= 0 && e->yaku[i].id < YAKU_ID_NUM) rec->v[e->yaku[i].id] = e->yaku[i].value;
-  yaku_resolve(k, rec, e);
-  han_tally t = han_tally_make(rec);
+  yaku_set s = 0;
+  for (int i = 0; i < e->yaku_num && i < 32; ++i) {
+    int id = e->yaku[i].id;
+    if (id < 0 || id >= YAKU_ID_NUM) continue;
+    rec->v[id] = e->yaku[i].value;
+    s |= yaku_bit(id);
+  }
+  yaku_resolve(k, rec, e, s);
+  han_tally t = han_tally_make(rec, s);
   bool ban = k->bans[BAN_YAKUMAN] != 0;
   int fu = 0, rank = 0;
   int32_t pts = 0;
@@ -179,6 +196,10 @@ void yaku_list_rebuild(agari_kekka* out, const agari_kekka* src, const ten_rec& 
   }
 }
 
+// The trace lines cost a pass over every yaku id per reading; skip the
+// passes when the run log is off (log_print would drop the lines anyway).
+bool trace_on() { return sys_save_i32(SYS_SAVE_RUN_LOG) != 0; }
+
 bool kekka_better(const agari_kekka* a, const agari_kekka* kept) {
   if (a->ten != kept->ten) return a->ten > kept->ten;
   return a->fu > kept->fu || a->fan > kept->fan;
@@ -190,10 +211,12 @@ int agari_ten_best(seki_rec* k) {
   kekka_build(k);
   std::memcpy(kekka_work, kekka_list, sizeof(agari_kekka) * size_t(kekka_num));
   int best = -1;
+  bool trace = trace_on();
   ten_rec rec;
   for (int i = 0; i < kekka_num; ++i) {
     ten_calc(k, &rec, &kekka_work[i]);
     if (best < 0 || kekka_better(&kekka_work[i], &kekka_work[best])) best = i;
+    if (!trace) continue;
     const agari_kekka* e = &kekka_work[i];
     log_print("   #ten:%8d fan:%3d fu::%3d  :%x:%x\n", e->ten, e->fan, e->fu, unsigned(i), unsigned(best));
     log_entry_yaku(rec, e);
@@ -201,10 +224,10 @@ int agari_ten_best(seki_rec* k) {
   if (best < 0) return 0;
   agari_kekka* e = &kekka_work[best];
   ten_calc(k, &rec, e);
-  log_print("#set_ten:%8d fan:%3d fu::%3d  :%x\n", e->ten, e->fan, e->fu, unsigned(best));
+  if (trace) log_print("#set_ten:%8d fan:%3d fu::%3d  :%x\n", e->ten, e->fan, e->fu, unsigned(best));
   k->kekka = *e;
   yaku_list_rebuild(&k->kekka, e, rec);
-  for (int i = 0; i < k->kekka.yaku_num; ++i) {
+  for (int i = 0; trace && i < k->kekka.yaku_num; ++i) {
     const yaku_ent& y = k->kekka.yaku[i];
     log_print("#t_yaku %d %-16s %d ten:%d fu:%d fan:%d yt:%d\n", i,
               y.id == YAKU_DORA ? "ドラ" : yaku_name_tbl[y.id], y.value, e->ten, e->fu, e->fan, e->ten_rank);

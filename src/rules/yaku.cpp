@@ -52,8 +52,8 @@ int seat_wind(const seki_rec* k) { return pai_wind(k->kaze); }
 bool is_value(int kind, const seki_rec* k) { return is_dragon(kind) || kind == round_wind() || kind == seat_wind(k); }
 
 // Tiles of the sets by kind: three per set (a kan counts three), two per pair.
-void kekka_tile_cnt(const agari_kekka* e, int* cnt) {
-  std::memset(cnt, 0, sizeof(int) * HAI_CNT_SIZE);
+void kekka_tile_cnt(const agari_kekka* e, uint8_t* cnt) {
+  std::memset(cnt, 0, HAI_CNT_SIZE);
   for (int i = 0; i < set_num(e); ++i) {
     int t = e->mentu_type[i];
     if (t < 1 || t == 6 || t > 9) continue;
@@ -114,7 +114,7 @@ void tanyao_chk(agari_kekka* e) {
 }
 
 void iro_yaku_chk(agari_kekka* e) {
-  int cnt[HAI_CNT_SIZE];
+  uint8_t cnt[HAI_CNT_SIZE];
   kekka_tile_cnt(e, cnt);
   int suit[4] = {};
   for (int kind = 1; kind <= PAI_KINDS; ++kind) suit[pai_suit_tbl[kind]] += cnt[kind];
@@ -149,7 +149,7 @@ namespace {
 struct kotu_tally {
   int ankan, kan, pon, anko;
   int w_kotu, w_syun, w_toitu;  // copies of W's kind in triplets, runs, the pair
-  int c[HAI_CNT_SIZE];          // C: triplets, kans (three each) and the pair
+  uint8_t c[HAI_CNT_SIZE];      // C: triplets, kans (three each) and the pair
 };
 
 void kotu_tally_make(const agari_kekka* e, int wk, kotu_tally* t) {
@@ -174,7 +174,7 @@ void kotu_tally_make(const agari_kekka* e, int wk, kotu_tally* t) {
   t->c[0] = 0;
 }
 
-void yakuhai_chk(agari_kekka* e, const seki_rec* k, const int* c) {
+void yakuhai_chk(agari_kekka* e, const seki_rec* k, const uint8_t* c) {
   int n = (c[PAI_HAKU] == 3) + (c[PAI_HATU] == 3) + (c[PAI_TYUN] == 3) + (c[round_wind()] == 3) +
           (c[seat_wind(k)] == 3);
   if (n >= 1) yaku_add(e, YAKU_YAKUHAI, n);
@@ -194,7 +194,7 @@ void anko_chk(agari_kekka* e, const seki_rec* k, const kotu_tally& t, int wk) {
     yaku_add(e, YAKU_SUUANKOU, YAKU_V_YAKUMAN);
 }
 
-void sangen_suusii_chk(agari_kekka* e, const int* c) {
+void sangen_suusii_chk(agari_kekka* e, const uint8_t* c) {
   int d3 = 0, d2 = 0, w3 = 0, w2 = 0;
   for (int kind = PAI_HAKU; kind <= PAI_TYUN; ++kind) d3 += c[kind] >= 3, d2 += c[kind] == 2;
   for (int kind = PAI_TON; kind <= PAI_PEI; ++kind) w3 += c[kind] >= 3, w2 += c[kind] == 2;
@@ -206,7 +206,7 @@ void sangen_suusii_chk(agari_kekka* e, const int* c) {
 
 // Step 8: consecutive triplets and the same triplet in three suits.
 void renkou_chk(agari_kekka* e) {
-  int c[HAI_CNT_SIZE] = {};
+  uint8_t c[HAI_CNT_SIZE] = {};
   for (int i = 0; i < set_num(e); ++i)
     if (type_kotu(e->mentu_type[i]))
       for (int j = 0; j < 3; ++j) ++c[kind_at(e, i, j)];
@@ -251,10 +251,10 @@ namespace {
 
 // Step 1 of the run yaku: sets by kind, runs by their lowest kind.
 struct syuntu_tally {
-  int closed[HAI_CNT_SIZE];  // concealed kans, concealed triplets, pairs
-  int run[HAI_CNT_SIZE];     // concealed runs
-  int chi[HAI_CNT_SIZE];
-  int open[HAI_CNT_SIZE];    // pons, open and added kans
+  uint8_t closed[HAI_CNT_SIZE];  // concealed kans, concealed triplets, pairs
+  uint8_t run[HAI_CNT_SIZE];     // concealed runs
+  uint8_t chi[HAI_CNT_SIZE];
+  uint8_t open[HAI_CNT_SIZE];    // pons, open and added kans
 };
 
 void syuntu_tally_make(const agari_kekka* e, syuntu_tally* t) {
@@ -332,7 +332,7 @@ void syuntu_yaku_chk(agari_kekka* e) {
 }
 
 void ryuiso_tyuren_chk(agari_kekka* e, const seki_rec* k) {
-  int c[HAI_CNT_SIZE];
+  uint8_t c[HAI_CNT_SIZE];
   kekka_tile_cnt(e, c);
   if (c[11] + c[12] + c[13] + c[15] + c[17] + c[PAI_HATU] >= 14) yaku_add(e, YAKU_RYUUIISOU, YAKU_V_YAKUMAN);
   int wk = pai_kind(agari_pai(k));
@@ -356,7 +356,7 @@ namespace {
 
 // Step 4 of pinfu: W swapped for the kind three away still leaves runs only.
 bool pinfu_ryanmen(const agari_kekka* e, int wk, int other) {
-  int c[HAI_CNT_SIZE] = {};
+  uint8_t c[HAI_CNT_SIZE] = {};
   for (int i = 0; i < set_num(e); ++i)
     if (e->mentu_type[i] == MENTU_SYUNTU)
       for (int j = 0; j < 3; ++j) ++c[kind_at(e, i, j)];
