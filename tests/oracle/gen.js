@@ -18,6 +18,11 @@ class Rand {
   int(n) { return Math.floor(this.next() * n); }
   pick(a) { return a[this.int(a.length)]; }
   chance(p) { return this.next() < p; }
+  shuffled(a) {
+    const b = a.slice();
+    for (let i = b.length - 1; i > 0; i--) { const j = this.int(i + 1); [b[i], b[j]] = [b[j], b[i]]; }
+    return b;
+  }
 }
 
 const SUITS = [0, 9, 18];
@@ -83,9 +88,9 @@ function themeCore(r, b, theme) {
     case "doukou": { const n = 1 + r.int(9); return SUITS.every((x) => b.tri(x + n)); }
     case "sanrenkou": { const n = 1 + r.int(7); return [0, 1, 2].every((d) => b.tri(s + n + d)); }
     case "suurenkou": { const n = 1 + r.int(6); return [0, 1, 2, 3].every((d) => b.tri(s + n + d)); }
-    case "shousangen": { const d = DRAGONS.slice().sort(() => r.next() - 0.5); return b.tri(d[0]) && b.tri(d[1]) && b.setPair(d[2]); }
+    case "shousangen": { const d = r.shuffled(DRAGONS); return b.tri(d[0]) && b.tri(d[1]) && b.setPair(d[2]); }
     case "daisangen": return DRAGONS.every((d) => b.tri(d));
-    case "shousuushii": { const w = WINDS.slice().sort(() => r.next() - 0.5); return b.tri(w[0]) && b.tri(w[1]) && b.tri(w[2]) && b.setPair(w[3]); }
+    case "shousuushii": { const w = r.shuffled(WINDS); return b.tri(w[0]) && b.tri(w[1]) && b.tri(w[2]) && b.setPair(w[3]); }
     case "daisuushii": return WINDS.every((w) => b.tri(w));
     case "iipeikou": { const n = 1 + r.int(7); return b.run(s + n) && b.run(s + n); }
     case "ryanpeikou": { const n = 1 + r.int(7), m = 1 + r.int(7); const t = r.pick(others); return b.run(s + n) && b.run(s + n) && b.run(t + m) && b.run(t + m); }
@@ -160,7 +165,7 @@ function titoiSituation(r) {
   const pools = [ALL, ALL, range(20, 26), HONOURS.concat([1, 9, 10, 18, 19, 27]), range(1, 9).concat(HONOURS), range(19, 27)];
   const pool = r.pick(pools);
   if (pool.length < 7) return null;
-  const kinds = pool.slice().sort(() => r.next() - 0.5).slice(0, 7);
+  const kinds = r.shuffled(pool).slice(0, 7);
   const tiles = kinds.flatMap((k) => [k, k]);
   const win = tiles.splice(r.int(tiles.length), 1)[0];
   const used = new Array(35).fill(0);
