@@ -70,6 +70,7 @@ const win_case kCases[] = {
     {"one han 30 fu, dealer", "pon:555p", "234m678m34s77s", "5s", "", 0, 0, "", "14:1", 30, 0, 1500},
     {"concealed triplet and closed wait: 36 fu is 40", "", "234m555p678s99s13p", "2p", "riichi", 1, 0, "", "5:1", 40, 0, 1300},
     {"pinfu self-draw: 20 fu 2 han", "", "234m567m23p678s99s", "1p", "tsumo", 1, 0, "", "8:1 13:1", 20, 0, 1300},
+    {"exchanged hand: no pinfu", "", "234m567m23p678s99s", "1p", "tsumo changed", 1, 0, "", "8:1", 30, 0, 1000},
     {"pinfu self-draw, dealer", "", "234m567m23p678s99s", "1p", "tsumo", 0, 0, "", "8:1 13:1", 20, 0, 2000},
     {"4 han 30 fu stays below mangan", "", "234m567m34p678s55s", "2p", "riichi", 1, 0, "4m", "5:1 13:1 14:1 36:1", 30, 0, 7700},
     {"4 han 30 fu, dealer", "", "234m567m34p678s55s", "2p", "riichi", 0, 0, "4m", "5:1 13:1 14:1 36:1", 30, 0, 11600},
