@@ -11,6 +11,7 @@ packages=(
   libpng-dev libjpeg-dev libvorbis-dev libcairo2-dev libimgui-dev
   xvfb xauth
   nlohmann-json3-dev
+  libx11-dev
 )
 
 missing=()

@@ -10,7 +10,10 @@
 #include "base/log.h"
 #include "base/sys_save.h"
 #include "framework/AppState.h"
+#include "framework/Application.h"
 #include "platform/codepage.h"
+#include "platform/kernel.h"
+#include "platform/msgbox.h"
 #include "platform/registry.h"
 #include "platform/sysinfo.h"
 
@@ -57,7 +60,7 @@ void path_make(const char* name) {
   else std::snprintf(file_last_path, sizeof file_last_path, "%s/%s", dir.c_str(), host.c_str());
 }
 
-void info_box(const char* sjis) { std::fprintf(stderr, "INFO: %s\n", cp932_to_utf8(sjis).c_str()); }
+void info_box(const char* sjis) { Application::InfoBox("%s", sjis); }
 
 [[noreturn]] void read_fail() {
   char text[1100];
@@ -109,7 +112,8 @@ int32_t file_load(const char* name, void* buf, uint32_t size) {
   path_make(name);
   FILE* f = std::fopen(file_last_path, "rb");
   if (!f) {
-    if (errno != ENOENT) std::fprintf(stderr, "Error: %s: %s\n", file_last_path, std::strerror(errno));
+    if (errno != ENOENT)
+      MessageBoxA(nullptr, error_text(win32_error_from_errno(errno)).c_str(), "Error", MB_ICONASTERISK);
     return 0;
   }
   std::fread(buf, 1, size, f);
