@@ -2,7 +2,6 @@
 
 #include <cstdarg>
 #include <cstring>
-#include <string>
 
 #include "base/log.h"
 #include "framework/AppState.h"

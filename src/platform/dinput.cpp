@@ -410,16 +410,22 @@ BOOL GetCursorPos(POINT* p) {
 // the scripted source speaks in client pixels already.
 BOOL ScreenToClient(HWND, POINT* p) {
   if (!p) return FALSE;
+  int cw = g_client_w, ch = g_client_h, bw = g_back_w, bh = g_back_h;
   if (!g_script.on && SDL_WasInit(SDL_INIT_VIDEO))
     if (SDL_Window* w = SDL_GetMouseFocus()) {
       int wx = 0, wy = 0;
       SDL_GetWindowPosition(w, &wx, &wy);
       p->x -= wx;
       p->y -= wy;
+      // On a high-density display SDL speaks in points; the client is in pixels.
+      if (cw <= 0 && (SDL_GetWindowFlags(w) & SDL_WINDOW_OPENGL)) {
+        SDL_GetWindowSize(w, &cw, &ch);
+        SDL_GL_GetDrawableSize(w, &bw, &bh);
+      }
     }
-  if (g_client_w > 0 && g_client_h > 0 && g_back_w > 0 && g_back_h > 0) {
-    p->x = LONG(int64_t(p->x) * g_back_w / g_client_w);
-    p->y = LONG(int64_t(p->y) * g_back_h / g_client_h);
+  if (cw > 0 && ch > 0 && bw > 0 && bh > 0 && (cw != bw || ch != bh)) {
+    p->x = LONG(int64_t(p->x) * bw / cw);
+    p->y = LONG(int64_t(p->y) * bh / ch);
   }
   return TRUE;
 }

@@ -229,8 +229,9 @@ void input_script_key(uint8_t dik, bool down);
 void input_script_mouse(int x, int y);  // client pixels of the main window
 void input_script_button(int vk, bool down);  // VK_LBUTTON, VK_RBUTTON, VK_MBUTTON
 
-// The client area may be drawn scaled; the cursor is reported in back-buffer
-// pixels: client x * back width / client width. 0 sizes mean no scaling.
+// The cursor is reported in drawing pixels: SDL's window points times the
+// drawable's pixels per point. A test (or a caller that scales the client
+// area itself) sets the two sizes here instead; 0 sizes go back to SDL's.
 void input_client_scale_set(int client_w, int client_h, int back_w, int back_h);
 
 // The DirectInput key code of an SDL scancode (0 when it has none); exposed
