@@ -140,7 +140,7 @@ class GameInputPad : public GameInputTest {
   }
   void TearDown() override {
     GameInputTest::TearDown();
-    input_virtual_pad_detach(index_);
+    if (index_ >= 0) input_virtual_pad_detach(index_);
   }
   int index_ = -1;
 };
@@ -185,6 +185,24 @@ TEST_F(GameInputPad, SecondStickUsesRotationAxesWhenZAndRzRest) {
   input_virtual_pad_axis(index_, 2, -30000);  // Z left: the horizontal, and no vertical
   frame();
   EXPECT_EQ(r.bits_now, uint64_t(1) << (PAD_STICK2_BIT + 2));
+}
+
+TEST_F(GameInputPad, UnpluggedControllerClearsEveryRecordsState) {
+  input_virtual_pad_button(index_, 0, true);
+  input_virtual_pad_hat(index_, 0, 0x01);
+  frame();
+  ASSERT_EQ(pad().state.button[0], 1);
+  input_virtual_pad_detach(index_);
+  index_ = -1;
+  frame();
+  for (int i = 0; i < kPadRecords; i++) {
+    const PadState& st = GameInput::pad_records[i].state;
+    EXPECT_EQ(st.button[0], 0);
+    for (DWORD h : st.pov) EXPECT_EQ(h, 0xFFFFFFFFu);
+  }
+  input_script_key(DIK_UP, true);  // the keyboard still reaches record 0
+  frame();
+  EXPECT_EQ(pad().bits_now & PAD_UP, PAD_UP);
 }
 
 }  // namespace
