@@ -1,0 +1,3 @@
+#include "match/mjgamechr.h"
+
+mj_client_rec mj_client;
