@@ -41,6 +41,13 @@ const kawa_rec* callable_sute(const seki_rec* seat) {
   return e;
 }
 
+// The callable discard with the seat's kind counts, or null.
+const kawa_rec* sute_cnt(const seki_rec* seat, uint8_t cnt[PAI_KINDS + 1]) {
+  const kawa_rec* e = callable_sute(seat);
+  if (e) kind_cnt14(seat, cnt);
+  return e;
+}
+
 int live_left() { return rk3()->drawable - rk3()->drawn; }
 
 int first_empty(const seki_rec* seat) {
@@ -89,12 +96,11 @@ int tiichk(seki_rec* seat) {
   rk3_sys* s = rk3();
   if (seat->waza_stop || seat->bans[BAN_NAKI] || seat->bans[BAN_CHI] || seat->riti) return 0;
   if (!last_sute() || live_left() <= 0) return 0;
-  const kawa_rec* e = callable_sute(seat);
+  uint8_t cnt[PAI_KINDS + 1];
+  const kawa_rec* e = sute_cnt(seat, cnt);
   if (!e || s->seats <= 0) return 0;
   if (seat->kaze != (s->seki[e->seat].kaze + 1) % s->seats) return 0;
   int k = pai_kind(e->hai);
-  uint8_t cnt[PAI_KINDS + 1];
-  kind_cnt14(seat, cnt);
   int pos = pai_chi_tbl[k];
   int added = 0;
   if ((pos & 4) && cnt[k + 1] && cnt[k + 2]) added |= chi_add(seat, *e, k);
@@ -107,12 +113,10 @@ int pon_opt(seki_rec* seat) {
   opt_clear(seat);
   if (seat->waza_stop || seat->bans[BAN_NAKI] || seat->bans[BAN_PON] || seat->riti) return 0;
   if (!last_sute() || live_left() <= 0) return 0;
-  const kawa_rec* e = callable_sute(seat);
-  if (!e) return 0;
-  int k = pai_kind(e->hai);
   uint8_t cnt[PAI_KINDS + 1];
-  kind_cnt14(seat, cnt);
-  if (cnt[k] < 2) return 0;
+  const kawa_rec* e = sute_cnt(seat, cnt);
+  int k = e ? pai_kind(e->hai) : 0;
+  if (!e || cnt[k] < 2) return 0;
   naki_opt o{NAKI_PON, e->seat, 3, e->hai,
              {e->hai, tehai_kind_nth(seat, k, 0), tehai_kind_nth(seat, k, 1), 0}};
   return opt_add(seat, o);
@@ -121,12 +125,10 @@ int pon_opt(seki_rec* seat) {
 int minkan_opt(seki_rec* seat) {
   if (!last_sute() || seat->bans[BAN_NAKI] || seat->bans[BAN_MINKAN]) return 0;
   if (seat->waza_stop || seat->riti || !rinsyan_kano()) return 0;
-  const kawa_rec* e = callable_sute(seat);
-  if (!e) return 0;
-  int k = pai_kind(e->hai);
   uint8_t cnt[PAI_KINDS + 1];
-  kind_cnt14(seat, cnt);
-  if (cnt[k] < 3) return 0;
+  const kawa_rec* e = sute_cnt(seat, cnt);
+  int k = e ? pai_kind(e->hai) : 0;
+  if (!e || cnt[k] < 3) return 0;
   naki_opt o{NAKI_MINKAN, e->seat, 4, e->hai,
              {tehai_kind_nth(seat, k, 0), tehai_kind_nth(seat, k, 1), tehai_kind_nth(seat, k, 2), e->hai}};
   return opt_add(seat, o);

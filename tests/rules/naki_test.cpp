@@ -218,3 +218,46 @@ TEST_F(Naki, CallKanoNeedsTheTeamSlot) {
   team.kouka_slot[KOUKA_SLOT_NAKI_KANO] = 1;
   EXPECT_EQ(naki_kano_chk(&seat(1), &team), NAKI_F_CHI | NAKI_F_PON | NAKI_F_MINKAN);
 }
+
+TEST_F(Naki, CallsMarkTheRiverMoveTheTurnAndClearFirstTurnFlags) {
+  open(2);
+  set_hand(2, "55p 123m 456m 789s 12z");
+  push_kawa(0, tile("5p"), KAWA_RITI | KAWA_BRK);
+  for (int i = 0; i < 4; ++i) seat(i).ippatsu = 1;
+  ASSERT_EQ(pon_opt(&seat(2)), 1);
+  naki_set(&seat(2), &seat(2).opt[0]);
+  rk3_sys* s = rk3();
+  EXPECT_EQ(s->kawa[0].status, KAWA_RITI_PON | KAWA_BRK);
+  EXPECT_EQ(s->kawa[0].naki_seat, 2);
+  EXPECT_EQ(s->turn, 2);
+  EXPECT_EQ(s->naki_made, 1);
+  EXPECT_EQ(seat(2).naki_num, 1);
+  EXPECT_EQ(hand_len(seat(2)), 11);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(seat(i).ippatsu, 0);
+    EXPECT_EQ(seat(i).writi_ok, 0);
+    EXPECT_EQ(seat(i).first_turn, 0);
+  }
+}
+
+TEST_F(Naki, ConcealedKanKeepsTurnSelfDrawAndRiver) {
+  open(2);
+  set_hand(1, "1111m 23m 456p 789s 11z");
+  seat(1).tumo = 1;
+  rk3()->turn = 1;
+  push_kawa(0, tile("9p"));
+  ASSERT_EQ(ankan_chk(&seat(1)), 1);
+  naki_set(&seat(1), &seat(1).opt[0]);
+  EXPECT_EQ(rk3()->turn, 1);
+  EXPECT_EQ(seat(1).tumo, 1);
+  EXPECT_EQ(rk3()->kawa[0].status, KAWA_SUTE);
+  EXPECT_EQ(rk3()->naki_made, 0);
+  EXPECT_EQ(seat(0).writi_ok, 1);
+  EXPECT_EQ(seat(1).first_turn, 0);
+  EXPECT_EQ(hand_len(seat(1)), 10);
+  // An added kan with no pon to extend changes nothing.
+  naki_opt bad{NAKI_KAKAN, 1, 4, tile("5s"), {0, 0, 0, 0}};
+  std::vector<uint8_t> before = snapshot();
+  naki_set(&seat(1), &bad);
+  EXPECT_EQ(snapshot(), before);
+}

@@ -42,25 +42,27 @@ struct sim {
   void fail(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 };
 
+void line_out(FILE* f, const char* head, int hand_no, const char* fmt, va_list ap) {
+  std::fprintf(f, head, hand_no);
+  std::vfprintf(f, fmt, ap);
+  std::fputc('\n', f);
+}
+
 void sim::trace(const char* fmt, ...) {
   if (!opt.trace) return;
-  std::fprintf(opt.trace, "%d ", hand_no);
   va_list ap;
   va_start(ap, fmt);
-  std::vfprintf(opt.trace, fmt, ap);
+  line_out(opt.trace, "%d ", hand_no, fmt, ap);
   va_end(ap);
-  std::fputc('\n', opt.trace);
 }
 
 void sim::fail(const char* fmt, ...) {
   hand_ok = false;
   if (!opt.errors) return;
-  std::fprintf(opt.errors, "hand %d: ", hand_no);
   va_list ap;
   va_start(ap, fmt);
-  std::vfprintf(opt.errors, fmt, ap);
+  line_out(opt.errors, "hand %d: ", hand_no, fmt, ap);
   va_end(ap);
-  std::fputc('\n', opt.errors);
 }
 
 std::string tile(pai p) {
