@@ -257,8 +257,8 @@ void chankan_opt_all() {
   }
 }
 
-int naki_kano_chk(seki_rec* seat, const naki_team_stub* team) {
-  if (!seat || !team || !team->kouka_slot[KOUKA_SLOT_NAKI_KANO]) return 0;
+int naki_kano_chk(seki_rec* seat, const uint32_t* kouka_slot) {
+  if (!seat || !kouka_slot || !kouka_slot[KOUKA_SLOT_NAKI_KANO]) return 0;
   int flags = 0;
   if (tiichk(seat)) flags |= NAKI_F_CHI;
   if (pon_opt(seat)) flags |= NAKI_F_PON;

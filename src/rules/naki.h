@@ -7,7 +7,6 @@
 #include "rules/naki_opt.h"
 #include "rules/pai.h"
 #include "rules/rk3_sys.h"
-#include "rules/team_stub.h"
 
 // Flags of the table's option list (rk3_sys::opt_flag).
 enum naki_flag : int {
@@ -41,6 +40,8 @@ int tumo_agari_chk(seki_rec* seat);
 
 void naki_opt_all();
 void chankan_opt_all();
-int naki_kano_chk(seki_rec* seat, const naki_team_stub* team);
+// `kouka_slot` is the 64 status slots of the seat's team (its technique
+// state); null reads as no team.
+int naki_kano_chk(seki_rec* seat, const uint32_t* kouka_slot);
 void naki_set(seki_rec* seat, const naki_opt* o);
 void naki_kan_clear();

@@ -212,11 +212,11 @@ TEST_F(Naki, CallKanoNeedsTheTeamSlot) {
   open(2);
   set_hand(1, "333m 45m 456p 7s 1122z");
   push_kawa(0, tile("3m"));
-  naki_team_stub team{};
-  EXPECT_EQ(naki_kano_chk(&seat(1), &team), 0);
+  uint32_t kouka_slot[64] = {};
+  EXPECT_EQ(naki_kano_chk(&seat(1), kouka_slot), 0);
   EXPECT_EQ(naki_kano_chk(&seat(1), nullptr), 0);
-  team.kouka_slot[KOUKA_SLOT_NAKI_KANO] = 1;
-  EXPECT_EQ(naki_kano_chk(&seat(1), &team), NAKI_F_CHI | NAKI_F_PON | NAKI_F_MINKAN);
+  kouka_slot[KOUKA_SLOT_NAKI_KANO] = 1;
+  EXPECT_EQ(naki_kano_chk(&seat(1), kouka_slot), NAKI_F_CHI | NAKI_F_PON | NAKI_F_MINKAN);
 }
 
 TEST_F(Naki, CallsMarkTheRiverMoveTheTurnAndClearFirstTurnFlags) {
