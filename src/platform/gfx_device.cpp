@@ -258,7 +258,11 @@ void GfxDevice::save_shot_if_asked() {
 }
 
 HRESULT GfxDevice::Present(const RECT* src, const RECT* dst, HWND, const void*) {
-  gfx_log_call("Present");
+  if (src && dst)
+    gfx_log_call("Present %d %d %d %d / %d %d %d %d", src->left, src->top, src->right, src->bottom, dst->left, dst->top,
+                 dst->right, dst->bottom);
+  else
+    gfx_log_call("Present");
   if (HRESULT f = gfx_faults().present_once) {
     gfx_faults().present_once = 0;
     return f;
