@@ -24,10 +24,16 @@ class TextureTest : public Game3DFixture {
     px.allocate(D3DFMT_A8R8G8B8, w, h);
     for (uint32_t y = 0; y < h; ++y)
       for (uint32_t x = 0; x < w; ++x) px.set(x, y, y < h / 2 ? (x < w / 2 ? 0xFFFF0000u : 0xFF00FF00u) : 0x800000FFu);
-    std::string path = ::testing::TempDir() + "qm_tex.png";
+    std::string path = ::testing::TempDir() + "qm_tex_" + std::to_string(getpid()) + ".png";
     EXPECT_TRUE(gfx_save_png(px, path.c_str()));
     std::ifstream f(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+  }
+  // A folder of this process's own: tests run in parallel.
+  static std::string private_dir() {
+    std::string dir = ::testing::TempDir() + "qm_tex_" + std::to_string(getpid()) + "/";
+    std::filesystem::create_directories(dir);
+    return dir;
   }
   static uint32_t word_at(CTexture* t, uint32_t x, uint32_t y) {
     void* bits = nullptr;
@@ -132,7 +138,7 @@ TEST_F(TextureTest, FindByNameFoldsLetterCaseOutsideTwoByteCharacters) {
   for (const auto& c : cases) EXPECT_EQ(texture_name_equal(c.a, c.b), c.equal) << c.a << " / " << c.b;
 
   auto file = png(16, 16);
-  std::string dir = ::testing::TempDir();
+  std::string dir = private_dir();
   std::ofstream(dir + "Tile.png", std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
   GameFile::SetRootFolder(dir.c_str());
   CTexture* a = LoadTextureFromFile("Tile.png", 12, 0);
@@ -200,7 +206,7 @@ TEST_F(TextureTest, ResetEmptiesRenderTargetsAndKeepsManagedPixels) {
 
 TEST_F(TextureTest, SurfacesRebuildAfterAReset) {
   auto file = png(20, 10);
-  std::string dir = ::testing::TempDir();
+  std::string dir = private_dir();
   std::ofstream(dir + "surf.png", std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
   GameFile::SetRootFolder(dir.c_str());
   CSurface* pic = g_surface_mgr->CreateFromFile("surf.png", 12);

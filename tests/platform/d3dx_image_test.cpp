@@ -6,6 +6,9 @@
 #include <fstream>
 #include <iterator>
 #include <jpeglib.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "platform/d3dx_image.h"
 
@@ -31,7 +34,7 @@ std::vector<uint8_t> png_file() {
   GfxPixels px;
   px.allocate(D3DFMT_A8R8G8B8, 3, 2);
   for (int i = 0; i < 6; ++i) px.set(uint32_t(i % 3), uint32_t(i / 3), kPicture[i]);
-  std::string path = ::testing::TempDir() + "qm_d3dx.png";
+  std::string path = ::testing::TempDir() + "qm_d3dx_" + std::to_string(getpid()) + ".png";
   EXPECT_TRUE(gfx_save_png(px, path.c_str()));
   auto bytes = read_file(path);
   std::remove(path.c_str());
