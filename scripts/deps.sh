@@ -10,6 +10,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libpng-dev libjpeg-dev libvorbis-dev libcairo2-dev libimgui-dev
   xvfb xauth
+  libx11-dev
 )
 
 missing=()
