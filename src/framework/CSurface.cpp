@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "framework/CCriticalSection.h"
 #include "framework/Game3D.h"
@@ -196,6 +197,14 @@ void CSurface::OnResetDevice() {
 
 namespace {
 
+// "KIND [WxH] FORMAT" with the format the category chooses.
+std::string sized_name(const char* kind, int w, int h, uint32_t category) {
+  char name[96];
+  snprintf(name, sizeof name, "%s [%dx%d] %s", kind, w, h,
+           Game3D::GetFormatName(Game3D::ChooseFormat(category, D3DFMT_UNKNOWN)));
+  return name;
+}
+
 template <class Op>
 CSurface* make_surface(CSurfaceMgr* mgr, const char* name, Op&& op) {
   auto* s = new (std::nothrow) CSurface(mgr);
@@ -211,15 +220,13 @@ CSurface* make_surface(CSurfaceMgr* mgr, const char* name, Op&& op) {
 }  // namespace
 
 CSurface* CSurfaceMgr::Create(int w, int h, uint32_t category) {
-  char name[96];
-  snprintf(name, sizeof name, "OFFSCREEN [%dx%d] %s", w, h, Game3D::GetFormatName(Game3D::ChooseFormat(category, D3DFMT_UNKNOWN)));
-  return make_surface(this, name, [&](CSurface* s) { return s->Create(w, h, category); });
+  return make_surface(this, sized_name("OFFSCREEN", w, h, category).c_str(),
+                      [&](CSurface* s) { return s->Create(w, h, category); });
 }
 
 CSurface* CSurfaceMgr::CreateVram(int w, int h, uint32_t category) {
-  char name[96];
-  snprintf(name, sizeof name, "OFFSCREEN [%dx%d] %s", w, h, Game3D::GetFormatName(Game3D::ChooseFormat(category, D3DFMT_UNKNOWN)));
-  return make_surface(this, name, [&](CSurface* s) { return s->CreateVram(w, h, category); });
+  return make_surface(this, sized_name("OFFSCREEN", w, h, category).c_str(),
+                      [&](CSurface* s) { return s->CreateVram(w, h, category); });
 }
 
 CSurface* CSurfaceMgr::CreateFromFile(const char* file, uint32_t category) {
@@ -229,13 +236,11 @@ CSurface* CSurfaceMgr::CreateFromFile(const char* file, uint32_t category) {
 }
 
 CSurface* CSurfaceMgr::CreateRenderTarget(int w, int h, uint32_t category) {
-  char name[96];
-  snprintf(name, sizeof name, "RENDER_TARGET [%dx%d] %s", w, h, Game3D::GetFormatName(Game3D::ChooseFormat(category, D3DFMT_UNKNOWN)));
-  return make_surface(this, name, [&](CSurface* s) { return s->CreateRenderTarget(w, h, category); });
+  return make_surface(this, sized_name("RENDER_TARGET", w, h, category).c_str(),
+                      [&](CSurface* s) { return s->CreateRenderTarget(w, h, category); });
 }
 
 CSurface* CSurfaceMgr::CreateDepthStencil(int w, int h, uint32_t category) {
-  char name[96];
-  snprintf(name, sizeof name, "DEPTH_STENCIL [%dx%d] %s", w, h, Game3D::GetFormatName(Game3D::ChooseFormat(category, D3DFMT_UNKNOWN)));
-  return make_surface(this, name, [&](CSurface* s) { return s->CreateDepthStencil(w, h, category); });
+  return make_surface(this, sized_name("DEPTH_STENCIL", w, h, category).c_str(),
+                      [&](CSurface* s) { return s->CreateDepthStencil(w, h, category); });
 }

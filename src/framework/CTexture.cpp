@@ -10,11 +10,8 @@
 
 namespace {
 
-void red_line(const char* fmt, const char* a, int w = -1, int h = -1) {
-  if (w >= 0)
-    GameLog::PrintRed(fmt, w, h, a);
-  else
-    GameLog::PrintRed(fmt, a);
+void red_line(const char* fmt, const char* text) {
+  GameLog::PrintRed(fmt, text);
   GameLog::NewLine();
 }
 
@@ -66,18 +63,24 @@ bool CTexture::make(uint32_t w, uint32_t h, DWORD usage, D3DFORMAT f, D3DPOOL po
   return false;
 }
 
-bool CTexture::Create(int w, int h, uint32_t category) {
-  GameLog::PrintBlue("CTexture::Create");
+// The common start of the sized creators: image information as requested,
+// the category's format and power-of-two sides.
+void CTexture::begin_sized(int w, int h, uint32_t category, uint32_t kind, D3DPOOL pool) {
   release_textures();
   const DeviceCaps& caps = g_adapter_info.caps;
   format_ = Game3D::ChooseFormat(category, D3DFMT_UNKNOWN);
   image_info_.Width = uint32_t(w);
   image_info_.Height = uint32_t(h);
   image_info_.Format = format_;
-  kind_ = kPlain;
-  pool_ = D3DPOOL_MANAGED;
+  kind_ = kind;
+  pool_ = pool;
   width_ = texture_side(uint32_t(w), caps.max_texture_width);
   height_ = texture_side(uint32_t(h), caps.max_texture_height);
+}
+
+bool CTexture::Create(int w, int h, uint32_t category) {
+  GameLog::PrintBlue("CTexture::Create");
+  begin_sized(w, h, category, kPlain, D3DPOOL_MANAGED);
   if (!make(width_, height_, 0, format_, pool_, &texture_, " テクスチャの生成に失敗しました [ %d x %d ] [ %s ]")) return false;
   size_line(width_, height_, format_);
   return true;
@@ -105,16 +108,7 @@ bool CTexture::CreateEx(int w, int h, uint32_t levels, DWORD usage, D3DFORMAT f,
 
 bool CTexture::CreateRenderTarget(int w, int h, uint32_t category) {
   GameLog::PrintBlue("CTexture::CreateRenderTarget");
-  release_textures();
-  const DeviceCaps& caps = g_adapter_info.caps;
-  format_ = Game3D::ChooseFormat(category, D3DFMT_UNKNOWN);
-  image_info_.Width = uint32_t(w);
-  image_info_.Height = uint32_t(h);
-  image_info_.Format = format_;
-  kind_ = kRenderTarget;
-  pool_ = D3DPOOL_DEFAULT;
-  width_ = texture_side(uint32_t(w), caps.max_texture_width);
-  height_ = texture_side(uint32_t(h), caps.max_texture_height);
+  begin_sized(w, h, category, kRenderTarget, D3DPOOL_DEFAULT);
   if (!make(width_, height_, 0, format_, D3DPOOL_SYSTEMMEM, &copy_, "ベーステクスチャの生成に失敗しました [ %d x %d ] [ %s ]") ||
       !make(width_, height_, D3DUSAGE_RENDERTARGET, format_, D3DPOOL_DEFAULT, &texture_,
             "テクスチャの生成に失敗しました [ %d x %d ] [ %s ]"))

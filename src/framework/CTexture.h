@@ -51,6 +51,7 @@ class CTexture : public CBaseSurface {
   bool Locked() const { return locked_ != 0; }
 
  private:
+  void begin_sized(int width, int height, uint32_t category, uint32_t kind, D3DPOOL pool);
   bool make(uint32_t w, uint32_t h, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** out,
             const char* failure);
   void release_textures();

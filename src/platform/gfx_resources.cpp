@@ -108,8 +108,9 @@ GfxTexture::GfxTexture(GfxDevice* dev, UINT w, UINT h, UINT n, DWORD usage_, D3D
 }
 
 GfxTexture::~GfxTexture() {
-  for (auto* s : levels) delete s;
+  // Unbind first: the device may hold a level as its render target.
   device->untrack(this);
+  for (auto* s : levels) delete s;
   device->Release();
 }
 

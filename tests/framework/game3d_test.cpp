@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/sys_save.h"
+#include "framework/Application.h"
 #include "game3d_fixture.h"
 #include "platform/clock.h"
 
@@ -72,6 +73,19 @@ TEST_F(Game3DTest, FallbackRowsFollowTheCapabilities) {
     Game3D::Release();
     EXPECT_EQ(Game3D::Device(), nullptr);
   }
+}
+
+TEST_F(Game3DTest, StartFailsCleanlyWhenEveryRowFails) {
+  gfx_faults().hw_rasterization = 1;
+  gfx_faults().create_hal_mixed = gfx_faults().create_hal_software = gfx_faults().create_ref_software = E_FAIL;
+  ASSERT_TRUE(Game3D::Initialize());
+  timeBeginPeriod(1);  // as Application::Initialize holds it
+  EXPECT_FALSE(Application::Start());
+  ASSERT_FALSE(msgbox_history().empty());
+  EXPECT_EQ(msgbox_history().back().text, "ＤＩＲＥＣＴ３Ｄの起動に失敗しました");
+  EXPECT_EQ(g_texture_mgr, nullptr);
+  Application::Shutdown();
+  EXPECT_FALSE(g_app_state.started);
 }
 
 TEST_F(Game3DTest, SystemLoadFailuresShowTheirBoxes) {
@@ -223,7 +237,6 @@ TEST_F(Game3DTest, DriverInternalErrorAtPresentAsksTheWindowToClose) {
 
 TEST_F(Game3DTest, ClipRectAgainstTheViewport) {
   StartDevice();
-  RECT vp{0, 0, 1280, 720};
   g_app_config.screen_width = 1280;
   g_app_config.screen_height = 720;
   Game3D::SetViewport(nullptr);
@@ -237,7 +250,6 @@ TEST_F(Game3DTest, ClipRectAgainstTheViewport) {
       {{1200, 700, 1300, 740}, {0, 0, 100, 40}, true, {1200, 700, 1280, 720}, {0, 0, 80, 20}},
       {{5, 5, 5, 50}, {0, 0, 10, 10}, false, {}, {}},
   };
-  (void)vp;
   for (auto c : cases) {
     EXPECT_EQ(Game3D::ClipRect(&c.d, &c.s), c.left);
     if (!c.left) continue;
