@@ -70,6 +70,16 @@ TEST_F(TextureTest, PictureLoadsStretchedOverAPowerOfTwoTexture) {
   EXPECT_EQ(g_texture_mgr->Count(), 0u);
 }
 
+TEST_F(TextureTest, ColourKeyClearsMatchingPixelsBeforeTheStretch) {
+  auto file = png(16, 16);
+  ScopedLock lock(&TextureLock);
+  CTexture* t = g_texture_mgr->CreateFromMemory(file.data(), uint32_t(file.size()), 12, 0xFFFF0000u, false);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(word_at(t, 2, 2), 0u) << "the keyed red quadrant is transparent black";
+  EXPECT_EQ(word_at(t, 12, 2), 0xFF00FF00u);
+  t->Release();
+}
+
 TEST_F(TextureTest, SidesArePowersOfTwoWithinTheDeviceMaximum) {
   struct Case {
     uint32_t requested, maximum, side;
