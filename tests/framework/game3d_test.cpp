@@ -13,7 +13,8 @@ namespace {
 using Game3DTest = Game3DFixture;
 
 TEST_F(Game3DTest, SurveyLandsByteExactInTheSettingsRecord) {
-  std::memset(sys_save, 0xAB, kSysSaveSize);
+  // Only the two regions are marked: other bytes are live settings (the run log).
+  std::memset(sys_save + 10300, 0xAB, kSysSaveSize - 10300);
   StartDevice();
   const AdapterModeTable& t = g_adapter_info.modes;
   ASSERT_GT(t.mode_count, 0);
