@@ -200,7 +200,8 @@ HRESULT GfxSystem::CheckDeviceFormat(UINT adapter, D3DDEVTYPE, D3DFORMAT adapter
   if (usage & D3DUSAGE_DEPTHSTENCIL)
     ok = rtype == D3DRTYPE_SURFACE && listed(kDepthFormats, check);
   else if (usage & D3DUSAGE_RENDERTARGET)
-    ok = (rtype == D3DRTYPE_TEXTURE || rtype == D3DRTYPE_SURFACE) && listed(kTargetFormats, check);
+    ok = (rtype == D3DRTYPE_TEXTURE || rtype == D3DRTYPE_SURFACE) && listed(kTargetFormats, check) &&
+         check != g_faults.refuse_target_format;
   else
     ok = (rtype == D3DRTYPE_TEXTURE || rtype == D3DRTYPE_SURFACE) && listed(kTextureFormats, check);
   return ok ? D3D_OK : D3DERR_NOTAVAILABLE;

@@ -20,6 +20,8 @@ struct GfxFaults {
   // renderer), 0 false, 1 true.
   int hw_rasterization = -1;
   int hw_transform_and_light = -1;
+  // A format the adapter does not offer as a render target.
+  D3DFORMAT refuse_target_format = D3DFMT_UNKNOWN;
 };
 GfxFaults& gfx_faults();
 void gfx_faults_clear();

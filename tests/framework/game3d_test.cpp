@@ -5,6 +5,7 @@
 
 #include "base/sys_save.h"
 #include "framework/Application.h"
+#include "framework/CCriticalSection.h"
 #include "game3d_fixture.h"
 #include "platform/clock.h"
 
@@ -134,6 +135,12 @@ TEST_F(Game3DTest, StateCacheCallsTheDeviceOnlyOnChange) {
   EXPECT_EQ(gfx_call_log_matching("SetTextureStageState ").size(), 72u);
   EXPECT_EQ(gfx_call_log_matching("SetSamplerState ").size(), 52u);
   EXPECT_EQ(gfx_call_log_matching("Clear"), std::vector<std::string>{"Clear 1 00000000"});
+  Game3D::SetMaterialStates(DefaultMaterialStates);
+  EXPECT_EQ(g_render_state_cache.render[D3DRS_ZENABLE], 1u);
+  EXPECT_EQ(g_render_state_cache.render[D3DRS_ZWRITEENABLE], 1u);
+  ASSERT_TRUE(Game3D::SetRenderTarget(nullptr));
+  EXPECT_EQ(g_render_state_cache.render[D3DRS_ZENABLE], 0u) << "a target change turns the z states off";
+  EXPECT_EQ(g_render_state_cache.render[D3DRS_ZWRITEENABLE], 0u);
   RECT small{0, 0, 256, 256};
   Game3D::SetViewport(&small);
   Game3D::SetViewport(nullptr);
@@ -234,6 +241,17 @@ TEST_F(Game3DTest, DriverInternalErrorAtPresentAsksTheWindowToClose) {
   gfx_faults().present_once = D3DERR_DRIVERINTERNALERROR;
   Game3D::Present();
   EXPECT_TRUE(Logged("アプリケーション終了"));
+}
+
+TEST_F(Game3DTest, BackBufferCopyFallsBackToA8R8G8B8) {
+  gfx_faults().refuse_target_format = D3DFMT_X8R8G8B8;  // the desktop's format
+  StartDevice();
+  ASSERT_EQ(g_adapter_info.desktop.format, uint32_t(D3DFMT_X8R8G8B8));
+  CTexture* copy = Game3D::CopyBackBuffer();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetFormat(), D3DFMT_A8R8G8B8);
+  ScopedLock lock(&TextureLock);
+  copy->Release();
 }
 
 TEST_F(Game3DTest, ClipRectAgainstTheViewport) {
