@@ -29,6 +29,13 @@ CSurface::~CSurface() {
   if (surface_) surface_->Release();
 }
 
+void CSurface::keep(uint32_t category, uint32_t w, uint32_t h, D3DFORMAT f) {
+  category_ = category;
+  width_ = w;
+  height_ = h;
+  surface_format_ = f;
+}
+
 bool CSurface::created(HRESULT hr, const char* failure) {
   if (hr != D3D_OK) {
     surface_ = nullptr;
@@ -47,10 +54,7 @@ bool CSurface::Create(int w, int h, uint32_t category) {
   IDirect3DDevice9* d = GetDevice();
   HRESULT hr = d ? d->CreateOffscreenPlainSurface(UINT(w), UINT(h), f, D3DPOOL_DEFAULT, &surface_, nullptr)
                  : D3DERR_INVALIDCALL;
-  category_ = category;
-  width_ = uint32_t(w);
-  height_ = uint32_t(h);
-  surface_format_ = f;
+  keep(category, uint32_t(w), uint32_t(h), f);
   return created(hr, "サーフェイスの生成に失敗 [ %s ]");
 }
 
@@ -69,9 +73,7 @@ bool CSurface::CreateVram(int, int, uint32_t category) {
     surface_->Release();
     return created(hr, "Vram Get サーフェイスの生成に失敗 [ %s ]");
   }
-  category_ = category;
-  width_ = height_ = 1024;
-  surface_format_ = f;
+  keep(category, 1024, 1024, f);
   return created(hr, "");
 }
 
@@ -96,10 +98,8 @@ bool CSurface::CreateFromFile(const char* path, uint32_t category) {
       red_text("画像の読み込みに失敗しました [ %s ]", hr);
     } else {
       d->UpdateSurface(copy_, nullptr, surface_, nullptr);
-      category_ = category;
-      surface_format_ = format_ = f;
-      width_ = w;
-      height_ = h;
+      keep(category, w, h, f);
+      format_ = f;
       render_target_ = depth_stencil_ = 0;
       ok = created(D3D_OK, "");
     }
@@ -116,10 +116,7 @@ bool CSurface::CreateRenderTarget(int w, int h, uint32_t category) {
   IDirect3DDevice9* d = GetDevice();
   HRESULT hr = d ? d->CreateRenderTarget(UINT(w), UINT(h), f, D3DMULTISAMPLE_NONE, 0, TRUE, &surface_, nullptr)
                  : D3DERR_INVALIDCALL;
-  category_ = category;
-  width_ = uint32_t(w);
-  height_ = uint32_t(h);
-  surface_format_ = f;
+  keep(category, uint32_t(w), uint32_t(h), f);
   render_target_ = 1;
   return created(hr, "サーフェイスの生成に失敗 [ %s ]");
 }
@@ -131,10 +128,7 @@ bool CSurface::CreateDepthStencil(int w, int h, uint32_t category) {
   IDirect3DDevice9* d = GetDevice();
   HRESULT hr = d ? d->CreateDepthStencilSurface(UINT(w), UINT(h), f, D3DMULTISAMPLE_NONE, 0, TRUE, &surface_, nullptr)
                  : D3DERR_INVALIDCALL;
-  category_ = category;
-  width_ = uint32_t(w);
-  height_ = uint32_t(h);
-  surface_format_ = f;
+  keep(category, uint32_t(w), uint32_t(h), f);
   depth_stencil_ = 1;
   return created(hr, "サーフェイスの生成に失敗 [ %s ]");
 }

@@ -27,6 +27,7 @@ class CSurface : public CBaseSurface {
 
  private:
   bool created(HRESULT hr, const char* failure);
+  void keep(uint32_t category, uint32_t width, uint32_t height, D3DFORMAT format);
 
   uint32_t category_ = 0;
   IDirect3DSurface9* surface_ = nullptr;

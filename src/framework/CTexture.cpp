@@ -15,6 +15,15 @@ void red_line(const char* fmt, const char* text) {
   GameLog::NewLine();
 }
 
+bool outcome(bool ok) {
+  if (ok)
+    GameLog::PrintGreen("Success!");
+  else
+    GameLog::PrintRed("Failed!");
+  GameLog::NewLine();
+  return ok;
+}
+
 void size_line(uint32_t w, uint32_t h, D3DFORMAT f) {
   GameLog::Print(" : SIZE [ %d x %d ] FORMAT [ %s ] : ", int(w), int(h), Game3D::GetFormatName(f));
 }
@@ -156,23 +165,11 @@ bool CTexture::CreateFromLAG(const char* archive, const char* entry, uint32_t) {
 
 bool CTexture::CreateFromFile(const char* path, uint32_t category, D3DCOLOR key) {
   GameLog::Print(" : [ %s ] : ", path);
-  bool ok = LoadFromFile(path, category, key);
-  if (ok)
-    GameLog::PrintGreen("Success!");
-  else
-    GameLog::PrintRed("Failed!");
-  GameLog::NewLine();
-  return ok;
+  return outcome(LoadFromFile(path, category, key));
 }
 
 bool CTexture::CreateFromMemory(const void* data, uint32_t size, uint32_t category, D3DCOLOR key, bool default_pool) {
-  bool ok = LoadFromMemory(data, size, category, key, default_pool);
-  if (ok)
-    GameLog::PrintGreen("Success!");
-  else
-    GameLog::PrintRed("Failed!");
-  GameLog::NewLine();
-  return ok;
+  return outcome(LoadFromMemory(data, size, category, key, default_pool));
 }
 
 bool CTexture::LoadFromMemory(const void* data, uint32_t size, uint32_t category, D3DCOLOR key, bool default_pool) {
