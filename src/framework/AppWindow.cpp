@@ -197,11 +197,11 @@ void ToggleFullScreen() {
     ChangeDisplayMode();
     g_app_config.windowed = false;
     AdjustWindow();
-    Game3D::ResetDevice();
+    Game3D::ResetDevice(true);
   } else {
     ChangeDisplaySettingsA(nullptr, 0);
     g_app_config.windowed = true;
-    Game3D::ResetDevice();
+    Game3D::ResetDevice(true);
     AdjustWindow();
   }
 }

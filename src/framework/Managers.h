@@ -3,13 +3,9 @@
 // own create operations come with their object kinds.
 #pragma once
 #include "framework/CBaseObject.h"
+#include "framework/CSurface.h"
+#include "framework/CTexture.h"
 
-class CSurfaceMgr : public CDeviceObjectMgr { using CDeviceObjectMgr::CDeviceObjectMgr; };
-class CTextureMgr : public CDeviceObjectMgr {
- public:
-  using CDeviceObjectMgr::CDeviceObjectMgr;
-  float half_texel = 0.0f;
-};
 class CSheetMgr : public CBaseMgr { using CBaseMgr::CBaseMgr; };
 class CFontMgr : public CBaseMgr { using CBaseMgr::CBaseMgr; };
 class CPrimitive2DBaseMgr : public CDeviceObjectMgr { using CDeviceObjectMgr::CDeviceObjectMgr; };

@@ -134,6 +134,7 @@ TEST_F(MainWindow, StartCreatesTheManagersAndShutdownReleasesThemOnce) {
   g_frame_clock.counter_frequency = kCounterFrequency;
   int periods = clock_timer_periods();
   timeBeginPeriod(1);  // as Application::Initialize holds it
+  ASSERT_TRUE(Game3D::Initialize());  // as the boot does before the window
   ASSERT_TRUE(Application::Start());
   EXPECT_TRUE(g_app_state.started);
   EXPECT_NE(Game3D::Device(), nullptr);

@@ -7,19 +7,20 @@
 
 #include "framework/CTexture.h"
 #include "framework/D3DErrorText.h"
+#include "platform/d3d9_stub.h"
 
 namespace {
 
 HWND const kFocus = reinterpret_cast<HWND>(uintptr_t(0x1234));
 
-class FakeDevice : public IDirect3DDevice9 {
+class FakeDevice : public D3DDevice9Stub {
  public:
   ULONG refs = 1;
   std::vector<std::pair<DWORD, IDirect3DBaseTexture9*>> set_textures;
   ULONG AddRef() override { return ++refs; }
   ULONG Release() override { return --refs; }
   HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* p) override {
-    *p = D3DDEVICE_CREATION_PARAMETERS{0, 1, kFocus, 0};
+    *p = D3DDEVICE_CREATION_PARAMETERS{0, D3DDEVTYPE_HAL, kFocus, 0};
     return D3D_OK;
   }
   HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* t) override {
@@ -32,7 +33,7 @@ class FakeDevice : public IDirect3DDevice9 {
   HRESULT Present(const RECT*, const RECT*, HWND, const void*) override { return D3D_OK; }
 };
 
-class FakeTexture : public IDirect3DTexture9 {
+class FakeTexture : public D3DTexture9Stub {
  public:
   ULONG refs = 1;
   ULONG AddRef() override { return ++refs; }

@@ -1,0 +1,247 @@
+// Textures and surfaces over the headless device: loading and sizing, fill
+// by format, locks, find-by-name, pools across a reset.
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "framework/CCriticalSection.h"
+#include "framework/GameFile.h"
+#include "game3d_fixture.h"
+#include "platform/d3dx_image.h"
+
+namespace {
+
+class TextureTest : public Game3DFixture {
+ protected:
+  void SetUp() override {
+    Game3DFixture::SetUp();
+    StartDevice();
+  }
+  // A w x h PNG with a colour per quadrant.
+  static std::vector<uint8_t> png(uint32_t w, uint32_t h) {
+    GfxPixels px;
+    px.allocate(D3DFMT_A8R8G8B8, w, h);
+    for (uint32_t y = 0; y < h; ++y)
+      for (uint32_t x = 0; x < w; ++x) px.set(x, y, y < h / 2 ? (x < w / 2 ? 0xFFFF0000u : 0xFF00FF00u) : 0x800000FFu);
+    std::string path = ::testing::TempDir() + "qm_tex_" + std::to_string(getpid()) + ".png";
+    EXPECT_TRUE(gfx_save_png(px, path.c_str()));
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+  }
+  // A folder of this process's own: tests run in parallel.
+  static std::string private_dir() {
+    std::string dir = ::testing::TempDir() + "qm_tex_" + std::to_string(getpid()) + "/";
+    std::filesystem::create_directories(dir);
+    return dir;
+  }
+  static uint32_t word_at(CTexture* t, uint32_t x, uint32_t y) {
+    void* bits = nullptr;
+    int32_t pitch = 0;
+    D3DFORMAT f = D3DFMT_UNKNOWN;
+    EXPECT_TRUE(t->Lock(nullptr, &bits, &pitch, nullptr, nullptr, &f));
+    if (!bits) return 0xDEADBEEF;
+    const uint8_t* p = static_cast<uint8_t*>(bits) + size_t(y) * size_t(pitch);
+    int bpp = gfx_format_bytes(f);
+    uint32_t v = bpp == 1 ? p[x] : bpp == 2 ? uint32_t(p[x * 2] | p[x * 2 + 1] << 8) : reinterpret_cast<const uint32_t*>(p)[x];
+    t->Unlock();
+    return v;
+  }
+};
+
+TEST_F(TextureTest, PictureLoadsStretchedOverAPowerOfTwoTexture) {
+  auto file = png(640, 480);
+  CTexture* t = LoadTextureFromMemory(file.data(), uint32_t(file.size()), 12, false);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->GetWidth(), 1024u);
+  EXPECT_EQ(t->GetHeight(), 512u);
+  EXPECT_EQ(t->GetImageWidth(), 640u);
+  EXPECT_EQ(t->GetImageHeight(), 480u);
+  EXPECT_EQ(t->TexelToU(640), 1.0f);
+  EXPECT_EQ(t->TexelToV(240), 0.5f);
+  EXPECT_EQ(t->GetFormat(), D3DFMT_A8R8G8B8);
+  EXPECT_EQ(t->Pool(), D3DPOOL_MANAGED);
+  EXPECT_EQ(word_at(t, 10, 10), 0xFFFF0000u);
+  EXPECT_EQ(word_at(t, 1000, 10), 0xFF00FF00u);
+  EXPECT_EQ(word_at(t, 500, 500), 0x800000FFu);
+  EXPECT_TRUE(Logged("SIZE [ 1024 x 512 ] FORMAT [ A8R8G8B8 ] MIPMAP [ 1 ] : "));
+  ScopedLock lock(&TextureLock);
+  t->Release();
+  EXPECT_EQ(g_texture_mgr->Count(), 0u);
+}
+
+TEST_F(TextureTest, ColourKeyClearsMatchingPixelsBeforeTheStretch) {
+  auto file = png(16, 16);
+  ScopedLock lock(&TextureLock);
+  CTexture* t = g_texture_mgr->CreateFromMemory(file.data(), uint32_t(file.size()), 12, 0xFFFF0000u, false);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(word_at(t, 2, 2), 0u) << "the keyed red quadrant is transparent black";
+  EXPECT_EQ(word_at(t, 12, 2), 0xFF00FF00u);
+  t->Release();
+}
+
+TEST_F(TextureTest, SidesArePowersOfTwoWithinTheDeviceMaximum) {
+  struct Case {
+    uint32_t requested, maximum, side;
+  } cases[] = {{0, 2048, 1}, {1, 2048, 1}, {3, 2048, 4}, {640, 2048, 1024}, {3000, 2048, 2048}, {1024, 1024, 1024}};
+  for (const auto& c : cases) EXPECT_EQ(texture_side(c.requested, c.maximum), c.side) << c.requested;
+  g_adapter_info.caps.max_texture_width = 2048;
+  ScopedLock lock(&TextureLock);
+  CTexture* t = g_texture_mgr->Create(3000, 20, 12);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->GetWidth(), 2048u);
+  EXPECT_EQ(t->GetHeight(), 32u);
+  EXPECT_STREQ(t->Name(), "OFFSCREEN [3000x20] A8R8G8B8");
+  t->Release();
+}
+
+TEST_F(TextureTest, FillConvertsTheColourForEveryFormat) {
+  struct Case {
+    D3DFORMAT format;
+    uint32_t color, word;
+  } cases[] = {
+      {D3DFMT_A8R8G8B8, 0x80FF0000u, 0x80FF0000u}, {D3DFMT_X8R8G8B8, 0x12345678u, 0x12345678u},
+      {D3DFMT_R5G6B5, 0xFFFF8040u, 0xFC08},        {D3DFMT_A1R5G5B5, 0x80FF0000u, 0xFC00},
+      {D3DFMT_A1R5G5B5, 0x7FFF0000u, 0x7C00},      {D3DFMT_X1R5G5B5, 0xFF00FF00u, 0x83E0},
+      {D3DFMT_A4R4G4B4, 0x80FF4010u, 0x8F41},      {D3DFMT_X4R4G4B4, 0xFFFFFFFFu, 0xFFFF},
+      {D3DFMT_A8, 0xFFFFFFFFu, 0},
+  };
+  ScopedLock lock(&TextureLock);
+  for (const auto& c : cases) {
+    CTexture* t = g_texture_mgr->CreateEx(4, 4, 1, 0, c.format, D3DPOOL_MANAGED);
+    ASSERT_NE(t, nullptr) << c.format;
+    t->Fill(c.color);
+    EXPECT_EQ(word_at(t, 3, 3), c.word) << c.format;
+    t->Release();
+  }
+}
+
+TEST_F(TextureTest, ASecondLockIsLoggedAndTouchesNothing) {
+  ScopedLock lock(&TextureLock);
+  CTexture* t = g_texture_mgr->Create(8, 8, 12);
+  ASSERT_NE(t, nullptr);
+  void* bits = nullptr;
+  ASSERT_TRUE(t->Lock(nullptr, &bits, nullptr, nullptr, nullptr, nullptr));
+  void* again = nullptr;
+  uint32_t w = 0;
+  EXPECT_TRUE(t->Lock(nullptr, &again, nullptr, &w, nullptr, nullptr));
+  EXPECT_EQ(again, nullptr);
+  EXPECT_EQ(w, 0u);
+  EXPECT_TRUE(Logged("テクスチャは既にロックされています"));
+  t->Fill(0xFFFFFFFFu);  // must not write through the missing pointer
+  t->Unlock();
+  t->Release();
+}
+
+TEST_F(TextureTest, FindByNameFoldsLetterCaseOutsideTwoByteCharacters) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool equal;
+  } cases[] = {
+      {"DATA/Pic.png", "data/pic.PNG", true},
+      {"\x83\x41.png", "\x83\x61.png", false},  // trail bytes 'A' and 'a' of two different characters
+      {"\x83\x41.png", "\x83\x41.PNG", true},
+      {"a", "ab", false},
+      {"", "", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(texture_name_equal(c.a, c.b), c.equal) << c.a << " / " << c.b;
+
+  auto file = png(16, 16);
+  std::string dir = private_dir();
+  std::ofstream(dir + "Tile.png", std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  GameFile::SetRootFolder(dir.c_str());
+  CTexture* a = LoadTextureFromFile("Tile.png", 12, 0);
+  ASSERT_NE(a, nullptr);
+  CTexture* b = LoadTextureFromFile("TILE.PNG", 12, 0);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a->RefCount(), 2);
+  EXPECT_EQ(LoadTextureFromFile("missing.png", 12, 0), nullptr);
+  EXPECT_TRUE(Logged("ファイルがみつかりません"));
+  ScopedLock lock(&TextureLock);
+  EXPECT_EQ(g_texture_mgr->Count(), 1u) << "a failed creation leaves nothing listed";
+  a->Release();
+  b->Release();
+  GameFile::SetRootFolder("");
+  std::remove((dir + "Tile.png").c_str());
+}
+
+TEST_F(TextureTest, CreationFailuresTryTheOtherPoolsThenFail) {
+  auto file = png(8, 8);
+  gfx_faults().create_texture[D3DPOOL_MANAGED] = D3DERR_OUTOFVIDEOMEMORY;
+  CTexture* t = LoadTextureFromMemory(file.data(), uint32_t(file.size()), 12, false);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->Pool(), D3DPOOL_DEFAULT);
+  {
+    ScopedLock lock(&TextureLock);
+    t->Release();
+  }
+  for (HRESULT& f : gfx_faults().create_texture) f = D3DERR_OUTOFVIDEOMEMORY;
+  EXPECT_EQ(LoadTextureFromMemory(file.data(), uint32_t(file.size()), 12, false), nullptr);
+  EXPECT_TRUE(Logged("テクスチャの生成に失敗しました [ 8 x 8 ] [ Direct3D が処理を行うのに十分なディスプレイ メモリがない。 ]"));
+  const uint8_t junk[] = {1, 2, 3};
+  EXPECT_EQ(LoadTextureFromMemory(junk, sizeof junk, 12, false), nullptr);
+  EXPECT_EQ(g_texture_mgr->Count(), 0u);
+}
+
+TEST_F(TextureTest, ResetEmptiesRenderTargetsAndKeepsManagedPixels) {
+  ScopedLock lock(&TextureLock);
+  CTexture* target = g_texture_mgr->CreateRenderTarget(100, 50, 12);
+  CTexture* managed = g_texture_mgr->Create(16, 16, 13);
+  ASSERT_NE(target, nullptr);
+  ASSERT_NE(managed, nullptr);
+  EXPECT_EQ(target->GetWidth(), 128u);
+  EXPECT_STREQ(target->Name(), "RENDER_TARGET [100x50] A8R8G8B8");
+  target->Fill(0xFF336699u);
+  managed->Fill(0xF0A05030u);
+  uint32_t kept = word_at(managed, 15, 15);
+  ASSERT_TRUE(Game3D::SetRenderTarget(target));
+  EXPECT_EQ(Game3D::Viewport().Width, 128u);
+  Game3D::Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
+  EXPECT_EQ(word_at(target, 127, 49), 0xFF00FF00u) << "the read-back copy sees what was drawn";
+  CTexture* copy = g_texture_mgr->CreateCopy(target);
+  ASSERT_NE(copy, nullptr);
+  Game3D::ResetDevice(true);
+  EXPECT_EQ(Game3D::Device()->TestCooperativeLevel(), D3D_OK);
+  EXPECT_EQ(Game3D::CurrentRenderTarget(), target) << "the target is made current again";
+  EXPECT_EQ(word_at(target, 5, 5), 0u) << "a render target comes back empty";
+  EXPECT_EQ(word_at(managed, 15, 15), kept);
+  EXPECT_EQ(kept, 0xFA53u);
+  Game3D::SetRenderTarget(nullptr);
+  CTexture* back = Game3D::CopyBackBuffer();
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetImageWidth(), 320u);
+  for (CTexture* t : {target, managed, copy, back}) t->Release();
+}
+
+TEST_F(TextureTest, SurfacesRebuildAfterAReset) {
+  auto file = png(20, 10);
+  std::string dir = private_dir();
+  std::ofstream(dir + "surf.png", std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  GameFile::SetRootFolder(dir.c_str());
+  CSurface* pic = g_surface_mgr->CreateFromFile("surf.png", 12);
+  CSurface* target = g_surface_mgr->CreateRenderTarget(20, 10, 9);
+  ASSERT_NE(pic, nullptr);
+  ASSERT_NE(target, nullptr);
+  EXPECT_TRUE(target->Blit(nullptr, pic, nullptr));
+  Game3D::ResetDevice(true);
+  auto pixel = [](CSurface* s, int x, int y) {
+    IDirect3DSurface9* raw = s->GetSurface();
+    D3DLOCKED_RECT lr{};
+    EXPECT_EQ(raw->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    uint32_t v = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x];
+    raw->UnlockRect();
+    raw->Release();
+    return v;
+  };
+  EXPECT_EQ(pixel(pic, 1, 1), 0xFFFF0000u) << "refilled from its system-memory copy";
+  EXPECT_EQ(pixel(target, 1, 1), 0u) << "a render target comes back empty";
+  EXPECT_EQ(g_surface_mgr->CreateFromFile("nothing.png", 12), nullptr);
+  EXPECT_EQ(g_surface_mgr->Count(), 2u);
+  pic->Release();
+  target->Release();
+  GameFile::SetRootFolder("");
+  std::remove((dir + "surf.png").c_str());
+}
+
+}  // namespace
