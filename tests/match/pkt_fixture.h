@@ -42,6 +42,9 @@ class PktTest : public ::testing::Test {
     return n;
   }
 
+  uint32_t mem_base = 0;
+
+ public:
   // A message built from a header and a payload length.
   static std::vector<uint8_t> msg(uint32_t len, uint32_t kind, uint32_t type, uint8_t cls, const pkt_addr* a = nullptr) {
     std::vector<uint8_t> m(len < PKT_HEAD ? PKT_HEAD : len);
@@ -55,6 +58,4 @@ class PktTest : public ::testing::Test {
     m.resize(len);
     return m;
   }
-
-  uint32_t mem_base = 0;
 };
