@@ -31,6 +31,15 @@ void slot_free(pkt_slot* s) {
   *s = {};
 }
 
+// Keeps a copy of the message in a free slot; a busy slot drops it.
+void slot_fill(pkt_slot* s, const uint8_t* msg, uint32_t len, const char* tag) {
+  if (s->in_use) return;
+  auto* copy = static_cast<uint8_t*>(mem_alloc(len, tag));
+  if (!copy) return;
+  std::memcpy(copy, msg, len);
+  *s = {1, copy, len, 0, 0, 0};
+}
+
 void slot_purge(pkt_slot* const* slots, uint32_t word, uint32_t type) {
   for (int k = 0; k < KIND_NUM; ++k) {
     pkt_slot* s = slots[k];
@@ -264,12 +273,7 @@ void mj_pkt_send(mj_pkt* p, const uint8_t* msg, uint32_t len) {
   if (!p || !msg || len < PKT_HEAD) return;
   uint32_t kind = pkt_head_get(msg).kind;
   if (kind >= KIND_NUM) return;
-  pkt_slot* s = p->send_p[kind];
-  if (s->in_use) return;
-  auto* copy = static_cast<uint8_t*>(mem_alloc(len, "r_xbuf"));
-  if (!copy) return;
-  std::memcpy(copy, msg, len);
-  *s = {1, copy, len, 0, 0, 0};
+  slot_fill(p->send_p[kind], msg, len, "r_xbuf");
 }
 
 void pkt_send_free(mj_pkt*, pkt_slot* s) {
@@ -340,12 +344,7 @@ void rbuf2_add(const uint8_t* msg, uint32_t len) {
   for (int i = 0; i < mj_client.pkt_num && i < CHR_MAX; ++i) {
     mj_pkt* p = mj_client.pkt[i] ? mj_client.pkt[i]->pkt : nullptr;
     if (!p || std::memcmp(p->addr.client_id, h.addr.client_id, sizeof h.addr.client_id) != 0) continue;
-    pkt_slot* s = p->recv_p[h.kind];
-    if (s->in_use) return;
-    auto* copy = static_cast<uint8_t*>(mem_alloc(len, "rbuf2"));
-    if (!copy) return;
-    std::memcpy(copy, msg, len);
-    *s = {1, copy, len, 0, 0, 0};
+    slot_fill(p->recv_p[h.kind], msg, len, "rbuf2");
     return;
   }
 }

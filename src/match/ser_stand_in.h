@@ -1,5 +1,5 @@
-// Stand-ins for the pieces of the match that the server and the message
-// layer call but that are not written yet: the round state machine step,
+// Stand-ins for what the server and the message layer call of the match but
+// is not written yet: the round state machine step,
 // the first-hand builder, the technique lookups' team registration and the
 // match driver's client records. Each does the least the callers need and
 // goes when the real one lands.
