@@ -163,6 +163,61 @@ TEST_F(PktStarted, RegistrationGivesTeamIndexSeatAndIds) {
   EXPECT_EQ(ser_tbl->stat, 15u);
 }
 
+TEST_F(PktStarted, AServerAcknowledgementMarksTheClientMessageAndStopsItsResend) {
+  uint8_t m[LEN_PLAIN];
+  mj_pkt_head_set(p0, m, sizeof m, PKT_DRAW_END);
+  pkt_u32_set(m, PKT_HEAD, 44);
+  pkt_send_purge(p0, PKT_ADDR_TWO, 0);
+  mj_pkt_send(p0, m, sizeof m);
+  pkt_step_all();
+  EXPECT_EQ(ser->slot[0].draw_done, 44u);
+  pkt_step_all();
+  EXPECT_EQ(p0->send[KIND_CLI_DATA].ack, 1u);
+  static int offers;
+  offers = 0;
+  pkt_loss = [](const uint8_t* msg, uint32_t, int to_server) {
+    pkt_head h = pkt_head_get(msg);
+    offers += to_server && h.type == PKT_DRAW_END && h.addr.cls == CLS_DATA;
+    return false;
+  };
+  for (int i = 0; i < 130; ++i) pkt_step_all();
+  EXPECT_EQ(offers, 0);
+  EXPECT_TRUE(p0->send[KIND_CLI_DATA].in_use) << "held, acknowledged, until something frees it";
+}
+
+TEST_F(PktStarted, RecordsSentBackReplaceTheServerCopiesByPlayerId) {
+  for (int s = 0; s < 2; ++s) {
+    mj_pkt_team_send(mj_client.pkt[s]->pkt, &team_set[s], s);
+    step_until([s] { return team_set[s].pks == PKS_ENTRY; });
+  }
+  static uint8_t up[LEN_TEAM_UP];
+  mj_pkt* p1 = mj_client.pkt[1]->pkt;
+  mj_pkt_head_set(p1, up, LEN_TEAM_UP, PKT_TEAM_UP);
+  mjbtlteam t = ser_tbl->team[1];
+  t.ten = 12345;
+  std::memcpy(up + PKT_HEAD, &t, sizeof t);
+  tpkt_add(up, LEN_TEAM_UP);
+  ser_recv_all();
+  EXPECT_EQ(ser_tbl->team[1].ten, 12345);
+  EXPECT_EQ(ser_tbl->team[0].ten, team_set[0].ten);
+
+  static uint8_t act[ACT_TEAM + TEAM_MAX * TEAM_IMG];
+  mj_pkt_head_set(p1, act, sizeof act, PKT_ACT_END);
+  pkt_u32_set(act, PKT_HEAD, 141);
+  rk3_sys sys{};
+  sys.honba = 3;
+  std::memcpy(act + ACT_SYS, &sys, sizeof sys);
+  t = ser_tbl->team[0];
+  t.ten = 777;
+  std::memcpy(act + ACT_TEAM + TEAM_IMG, &t, sizeof t);  // any team slot, matched by id
+  tpkt_add(act, sizeof act);
+  ser_recv_all();
+  EXPECT_EQ(ser->slot[1].act_res, 141u);
+  EXPECT_EQ(ser_tbl->sys.honba, 3);
+  EXPECT_EQ(ser_tbl->team[0].ten, 777);
+  EXPECT_EQ(ser_tbl->team[1].ten, 12345);
+}
+
 // Registrations the state block cannot hold.
 struct entry_case {
   const char* name;

@@ -85,6 +85,27 @@ TEST_F(SerQue, SlotsHaveTheirPresetIdsAndUnknownIdsDoNothing) {
   EXPECT_EQ(ser->slot[15].ack, 0u) << "a state change clears the acknowledged state";
 }
 
+TEST_F(SerQue, BlocksCarryTheirTags) {
+  mj_pkt* p = mjgamepkt_add(0, &team_set[0])->pkt;
+  mj_pkt_join_send(p);
+  mj_pkt_update(p);
+  ser_recv_all();
+  struct {
+    const void* block;
+    const char* tag;
+  } rows[] = {{ser, "ser_mng"},          {ser->send_buf, "msrt"},       {ser->in_ent, "-----"},
+              {ser->out_ent, "-----"},   {ser->out_list[0]->msg, "tpkt2"}, {p, "mj_pkt"},
+              {p->send[0].msg, "r_xbuf"}};
+  for (const auto& r : rows) {
+    ASSERT_NE(mem_find(r.block), nullptr) << r.tag;
+    EXPECT_STREQ(mem_find(r.block)->tag, r.tag);
+  }
+  tpkt_add(plain(100).data(), LEN_PLAIN);
+  EXPECT_STREQ(mem_find(ser->in_list[0]->msg)->tag, "tpkt");
+  tpkt2_send();
+  EXPECT_STREQ(mem_find(p->recv[KIND_SER_DATA].msg)->tag, "rbuf2");
+}
+
 TEST_F(SerQue, JoinsBeyondTheSixteenSlotsWaitInTheQueue) {
   for (int i = 0; i < SER_SLOT_MAX + 1; ++i) {
     auto m = msg(LEN_JOIN, KIND_CLI_DATA, PKT_JOIN, CLS_DATA);
