@@ -200,9 +200,10 @@ uint32_t mj_pkt_stat_get();
 void rbuf2_add(const uint8_t* msg, uint32_t len);
 void mj_pkt_update(mj_pkt* p);
 
-// The match start-up: joins, start, registrations and the wait for the
-// registration to complete, for the clients of mj_client in seat order.
-// Each wait is bounded; 0 when one of them never completed.
+// The match start-up: one client per seat made from its set-up record and
+// joined, the start, each team's registration in seat order and the wait
+// for the registration to complete. Each wait is bounded; 0 when one of
+// them never completed.
 int pkt_start_up(uint32_t mode, uint32_t team_num);
 // One frame of the message layer: every client's step, then the server's.
 void pkt_step_all();

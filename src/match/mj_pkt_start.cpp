@@ -39,7 +39,7 @@ void pkt_step_all() {
 }
 
 int pkt_start_up(uint32_t mode, uint32_t team_num) {
-  if (!ser || team_num > TEAM_MAX) return 0;
+  if (!ser || team_num == 0 || team_num > TEAM_MAX) return 0;
   for (uint32_t s = 0; s < team_num; ++s)
     if (!seat_join(int(s))) {
       dbg_print("start: seat %u did not join", s);
