@@ -61,23 +61,16 @@ void best_pick(cpu_eval_l* out, int strategies) {
   out->best_left = out->left_num[out->best];
 }
 
-void build_large(const uint8_t* cnt, cpu_eval_l* rec) {
-  for (int i = 0; i < CPU_EVAL_NUM; ++i) {
-    if (i < 3)
-      cpu_suit_eval5(cnt, REC_KIND[i], &rec[i]);
-    else
-      cpu_jihai_eval2(cnt, REC_KIND[i], &rec[i]);
-  }
+// The ten records in their order: the three suits, then the honours.
+template <class R>
+void build_rec(const uint8_t* cnt, R* rec, void (*suit)(const uint8_t*, int, R*),
+               void (*honour)(const uint8_t*, int, R*)) {
+  for (int i = 0; i < CPU_EVAL_NUM; ++i) (i < 3 ? suit : honour)(cnt, REC_KIND[i], &rec[i]);
 }
 
-void build_small(const uint8_t* cnt, cpu_eval_s* rec) {
-  for (int i = 0; i < CPU_EVAL_NUM; ++i) {
-    if (i < 3)
-      cpu_suit_eval(cnt, REC_KIND[i], &rec[i]);
-    else
-      cpu_jihai_eval(cnt, REC_KIND[i], &rec[i]);
-  }
-}
+void build_large(const uint8_t* cnt, cpu_eval_l* rec) { build_rec(cnt, rec, cpu_suit_eval5, cpu_jihai_eval2); }
+
+void build_small(const uint8_t* cnt, cpu_eval_s* rec) { build_rec(cnt, rec, cpu_suit_eval, cpu_jihai_eval); }
 
 // Tiles grouped and single groups of one analysis block.
 void block_counts(const bunseki_sec& s, int* grouped, int* singles) {
