@@ -24,7 +24,9 @@ bool snd_kind_toggle(snd_kind& kind) {
 
 bool snd_ch_live(const snd_kind& kind, bool toggle, int32_t slot) {
   if (toggle) {
-    VexaSound::Pause(slot);
+    // Pause toggles, so only a sound in the other state is toggled: one the
+    // scene started in the frame after deactivation is not paused by the resume.
+    if (VexaSound::IsPlaying(slot) == (kind.paused != 0)) VexaSound::Pause(slot);
     return false;
   }
   return !kind.paused;

@@ -360,6 +360,22 @@ TEST_F(SoundChannels, DeactivationPausesEveryKindAndReactivationResumes) {
   }
 }
 
+TEST_F(SoundChannels, SoundsStartedInTheFrameAfterDeactivationPlayOnAfterReactivation) {
+  se_ch* old_effect = se_play("SEID_T_LONG", 0);
+  ASSERT_TRUE(old_effect);
+  ctrl_all();
+  g_app_state.active = false;
+  ctrl_all();  // the last full frame: its scene starts new sounds
+  se_ch* new_effect = se_play("SEID_T_LONG", 0);
+  bgmset("a.wav", 0);
+  ASSERT_TRUE(new_effect && bgm_chs[0].used);
+  g_app_state.active = true;
+  ctrl_all();
+  EXPECT_TRUE(VexaSound::IsPlaying(old_effect->slot));
+  EXPECT_TRUE(VexaSound::IsPlaying(new_effect->slot));
+  EXPECT_TRUE(VexaSound::IsPlaying(bgm_chs[0].slot));
+}
+
 // The data set the build wrote, through the outside library.
 class BuiltSounds : public ::testing::Test {
  protected:
