@@ -67,7 +67,7 @@ void channels_and_archives_init() {
   cls_filectrl_boot();
 }
 
-void channels_ctrl() {
+void input_and_channels_ctrl() {
   if (g_app_state.active) input_ctrl();
   se_ctrl();
   bgm_ctrl();
@@ -119,7 +119,7 @@ void game_main() {
       }
       Game3D::Present();
       game_rand_stir();
-      channels_ctrl();
+      input_and_channels_ctrl();
       draw_frame();
       if (fkey_trg & (FKEY_F1 << 1)) log_print("F2 ATK\n");
     }
