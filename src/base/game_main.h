@@ -1,8 +1,8 @@
 // The game's side of the spine: the user initialisation that turns the
 // chosen display mode into the framework's configuration, and the run
 // function. The run function's frame loop runs the pause handling, the
-// message pump, Present and the random stir; the scenes come later, so it
-// draws nothing.
+// message pump, Present, the random stir, the input mapping and the sound
+// channels; the scenes come later, so it draws nothing.
 #pragma once
 #include <cstdint>
 
