@@ -162,10 +162,11 @@ void survey_formats() {
   AdapterModeTable& t = g_adapter_info.modes;
   D3DFORMAT adapter = D3DFORMAT(g_adapter_info.full32.format ? g_adapter_info.full32.format : g_adapter_info.desktop.format);
   heading("使用可能なテクスチャフォーマットを列挙");
-  check_formats(adapter, 0, D3DRTYPE_TEXTURE, Game3D::kTextureCandidates, 56, &t.texture_count, t.texture_formats, true);
+  check_formats(adapter, 0, D3DRTYPE_TEXTURE, Game3D::kTextureCandidates, 56, &t.texture_count,
+                t.texture_formats, true);
   heading("使用可能なレンダリングターゲットテクスチャフォーマットを列挙");
-  check_formats(adapter, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, Game3D::kTextureCandidates, 56, &t.target_count,
-                t.target_formats, true);
+  check_formats(adapter, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, Game3D::kTextureCandidates, 56,
+                &t.target_count, t.target_formats, true);
   heading("使用可能な深度バッファフォーマットを列挙");
   check_formats(adapter, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, Game3D::kDepthCandidates, 7, &t.depth_count,
                 t.depth_formats, true);

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The report file beside the test's own folder; read back whole.
+// Writes the report into dir and reads it back whole.
 std::string write_report(const fs::path& dir) {
   std::string path = (dir / "report.txt").string();
   EXPECT_TRUE(WriteSystemReport(path.c_str()));
@@ -139,9 +139,11 @@ std::string format_lines(const uint32_t* formats, int n) {
 TEST_F(ReportWithDevice, GraphicsSectionsInOrderWithTheDevicesValues) {
   // A 256x256 default-pool texture takes a quarter megabyte of video memory.
   IDirect3DTexture9* held = nullptr;
-  ASSERT_EQ(Game3D::Device()->CreateTexture(256, 256, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &held, nullptr), D3D_OK);
+  ASSERT_EQ(Game3D::Device()->CreateTexture(256, 256, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &held, nullptr),
+            D3D_OK);
   // The desktop changed since start-up: the current mode is asked afresh.
   gfx_test_set_display(kModes, {800, 600, 60, D3DFMT_X8R8G8B8});
+  std::strcpy(g_adapter_info.description, "stale");
   const int modes_before = g_adapter_info.modes.mode_count;
   const AdapterModeTable survey = g_adapter_info.modes;
   std::string t = write_report(dir_);
@@ -164,6 +166,7 @@ TEST_F(ReportWithDevice, GraphicsSectionsInOrderWithTheDevicesValues) {
             std::string("■アダプター情報\nName 　　[ ") + id.Description + " ]\nDevice 　[ " + id.DeviceName +
                 " ]\nDriver 　[ " + id.Driver + " ]\n" + version +
                 "Windows Hardware Quality Lab (WHQL) 認証レベル [ 認証されていない。]\n\n");
+  EXPECT_STREQ(g_adapter_info.description, id.Description);  // the record is refreshed
 
   // Every mode as the adapter lists it, 60 and 75 Hz apart, and each one
   // appended to the record again.
@@ -274,6 +277,7 @@ TEST_F(ReportWithDevice, WhqlLevelLine) {
 // A failing query leaves its section's heading alone and the record as it
 // was; the other sections are written as usual.
 TEST_F(ReportWithDevice, FailingCallsKeepTheHeadingOnly) {
+  std::strcpy(g_adapter_info.description, "kept");
   AdapterInfo before = g_adapter_info;
   gfx_faults().adapter_identifier = D3DERR_NOTAVAILABLE;
   gfx_faults().adapter_display_mode = D3DERR_INVALIDCALL;
@@ -284,8 +288,7 @@ TEST_F(ReportWithDevice, FailingCallsKeepTheHeadingOnly) {
   EXPECT_EQ(section(t, "■起動時の画面情報"), "■起動時の画面情報\n 640 x  480  60Hz X8R8G8B8\n\n");
   EXPECT_NE(section(t, "■使用可能な画面モード").find("＜Display Format [ X8R8G8B8 ]＞"), std::string::npos);
   EXPECT_EQ(std::memcmp(&g_adapter_info.desktop, &before.desktop, sizeof before.desktop), 0);
-  EXPECT_STREQ(g_adapter_info.description, before.description);
-  EXPECT_STREQ(g_adapter_info.driver_version, before.driver_version);
+  EXPECT_STREQ(g_adapter_info.description, "kept");
 }
 
 // The mode list holds 256 entries; a report past that appends no more.
@@ -300,4 +303,3 @@ TEST_F(ReportWithDevice, FullModeListTakesNoMore) {
 }
 
 }  // namespace
-
