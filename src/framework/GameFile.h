@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/file_io.h"
+
 inline constexpr int kPackSlots = 16;
 inline constexpr int kGamePathMax = 260;
 inline constexpr uint32_t kPackEntrySize = 80;
@@ -20,8 +22,58 @@ struct PackEntry {
 #pragma pack(pop)
 static_assert(sizeof(PackEntry) == kPackEntrySize);
 
+// One archive slot; only slot 0 is ever given a folder or an archive.
+struct PackSlot {
+  char folder[kGamePathMax];   // prefix of the loose name tried for this slot
+  char archive[kGamePathMax];  // the archive's path
+  int handle;                  // kNoFile when the slot has no archive
+  PackEntry* directory;        // owned, null when none
+  uint32_t count;
+};
+
+// A bounded read stream over a loose file or one archive entry.
+struct FileStream {
+  int handle;
+  uint32_t in_archive;  // 1 for an archive entry
+  uint32_t offset;      // of the data in the file
+  uint32_t size;        // of the data
+  FileTimes times;      // as found at open, written back at close
+  char path[kGamePathMax];  // the loose file's normalised path, or the archive's
+};
+
 class GameFile {
  public:
+  // Marks all slots empty (the boot does this before anything opens).
+  static void MarkSlotsClosed();
+  // Folder that loose names resolve against; the boot records it.
+  static void SetProgramFolder(const char* folder);
+  // Root folder prefixed to every name; a backslash is appended when missing.
+  static void SetRootFolder(const char* folder);
+  // Slot 0: stores the folder and opens the archive (an empty path opens
+  // none). False only when the folder or path does not fit 260 characters.
+  static bool OpenPack(const char* folder, const char* archive);
+  // Whole-file load in the search order; the block is released with MemFree.
+  // "LZSS" data comes back decoded. False when nothing is found or the data
+  // cannot be read whole; the out values are then untouched.
+  static bool Load(const char* name, uint8_t** data, uint32_t* size);
+  // With a null data pointer only tests that the file exists.
+  static bool LoadLoose(const char* path, uint8_t** data, uint32_t* size);
+  static bool LoadPacked(const char* name, int slot, uint8_t** data, uint32_t* size);
+  // Unwraps an "LZSS" container in place of the data; other data is kept.
+  static bool Decode(uint8_t** data, uint32_t* size);
+  // Writes what the name resolves to: the loose path, or root + name for an
+  // archive entry. False when nothing exists.
+  static bool ResolvePath(char* out, const char* name);
+  static FileStream* Open(const char* name);
+  static FileStream* OpenLoose(const char* path);
+  static FileStream* OpenPacked(const char* name, int slot);
+  // Reads at most what is left of the stream's data; returns the bytes read.
+  static uint32_t Read(FileStream* stream, uint32_t count, void* buffer);
+  static void Close(FileStream* stream);
+  static void CloseAll();
+  static const PackSlot* Slots();
+  static const char* RootFolder();
+
   // Standard reflected CRC-32 (polynomial 0xEDB88320); 0 for no bytes.
   static uint32_t Crc32(const void* bytes, size_t length);
   // '/' to '\'; double-byte characters are copied whole. May work in place.
