@@ -32,5 +32,6 @@ function(qm_test_suite name)
     target_compile_options(${name} PRIVATE ${QM_SJIS_FLAG})
   endif()
   target_compile_definitions(${name} PRIVATE QM_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
-  gtest_discover_tests(${name} PROPERTIES LABELS "${A_LABELS}" DISCOVERY_TIMEOUT 60)
+  # Message boxes of code under test are answered, never shown.
+  gtest_discover_tests(${name} PROPERTIES LABELS "${A_LABELS}" ENVIRONMENT "QM_HEADLESS=1" DISCOVERY_TIMEOUT 60)
 endfunction()

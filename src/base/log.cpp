@@ -7,6 +7,8 @@
 
 #include "base/sys_save.h"
 #include "framework/AppState.h"
+#include "platform/kernel.h"
+#include "platform/msgbox.h"
 
 namespace {
 bool g_log_truncated = false;
@@ -43,6 +45,12 @@ void log_print(const char* fmt, ...) {
 }
 
 void err_exit(const char* text) {
-  std::fprintf(stderr, "ERROR in QM: %s\n%s\n", text ? text : "", "ゲームが出来ませんので終了します。");
+  ShowCursor(TRUE);
+  MessageBeep(MB_ICONEXCLAMATION);
+  std::string caption = "ERROR in " + module_exe_name();
+  HWND owner = g_app_state.owner_window;
+  if (MessageBoxA(owner, text ? text : "", caption.c_str(), MB_ICONHAND) == IDOK)
+    MessageBoxA(owner, "ゲームが出来ませんので終了します。", caption.c_str(), MB_ICONHAND);
+  SendMessageA(owner, WM_DESTROY, 0, 0);
   std::exit(1);
 }

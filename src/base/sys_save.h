@@ -11,6 +11,12 @@ extern uint8_t sys_save[kSysSaveSize];
 enum SysSaveField : int {
   SYS_SAVE_SE_ON = 50,
   SYS_SAVE_RUN_LOG = 548,
+  SYS_SAVE_START_MARK = 544,
+  SYS_SAVE_RUN_INACTIVE = 564,
+  SYS_SAVE_DISP_MODE = 1728,
+  SYS_SAVE_DISP_KIND = 1740,
+  SYS_SAVE_DISP_WIDTH = 1744,
+  SYS_SAVE_DISP_HEIGHT = 1748,
 };
 
 inline int32_t sys_save_i32(int off) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "framework/AppState.h"
 #include "framework/CCriticalSection.h"
 #include "framework/GameFile.h"
 #include "framework/GameLog.h"
@@ -11,7 +12,6 @@ namespace {
 
 PackSlot g_slots[kPackSlots];
 char g_root[kGamePathMax];
-std::string g_program_folder;
 // Slots start empty even before the boot marks them.
 [[maybe_unused]] const bool g_slots_marked = (GameFile::MarkSlotsClosed(), true);
 
@@ -37,7 +37,7 @@ bool set_folder(char* out, const char* folder, bool normalise) {
   return true;
 }
 
-void enter_program_folder() { file_enter_folder(g_program_folder.c_str()); }
+void enter_program_folder() { file_enter_folder(g_app_state.module_folder.c_str()); }
 
 void close_slot(PackSlot& s) {
   file_close(s.handle);
@@ -125,8 +125,6 @@ void GameFile::MarkSlotsClosed() {
     s.handle = kNoFile;
   }
 }
-
-void GameFile::SetProgramFolder(const char* folder) { g_program_folder = folder ? folder : ""; }
 
 void GameFile::SetRootFolder(const char* folder) {
   ScopedLock lock(&FileLock);

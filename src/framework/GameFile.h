@@ -45,17 +45,16 @@ class GameFile {
  public:
   // Marks all slots empty (the boot does this before anything opens).
   static void MarkSlotsClosed();
-  // Folder that loose names resolve against; the boot records it.
-  static void SetProgramFolder(const char* folder);
   // Root folder prefixed to every name; a backslash is appended when missing.
   static void SetRootFolder(const char* folder);
   // Slot 0: stores the folder and opens the archive (an empty path opens
   // none). False only when the folder or path does not fit 260 characters.
-  static bool OpenPack(const char* folder, const char* archive);
+  static bool OpenPack(const char* folder, const char* archive = "");
   // Whole-file load in the search order; the block is released with MemFree.
   // "LZSS" data comes back decoded. False when nothing is found or the data
   // cannot be read whole; the out values are then untouched.
   static bool Load(const char* name, uint8_t** data, uint32_t* size);
+  // Loose names resolve against the program folder the boot records.
   // With a null data pointer only tests that the file exists.
   static bool LoadLoose(const char* path, uint8_t** data, uint32_t* size);
   static bool LoadPacked(const char* name, int slot, uint8_t** data, uint32_t* size);

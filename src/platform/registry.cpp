@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -148,7 +149,7 @@ LONG RegOpenKeyExA(HKEY root, const char* sub_key, DWORD, DWORD, HKEY* result) {
 }
 
 LONG RegQueryValueExA(HKEY key, const char* name, DWORD*, DWORD* type, BYTE* data, DWORD* size) {
-  if (name && size && *size == 4 && (!std::strcmp(name, "DisablePSGP") || !std::strcmp(name, "DisableD3DXPSGP"))) {
+  if (name && size && *size == 4 && (!strcasecmp(name, "DisablePSGP") || !strcasecmp(name, "DisableD3DXPSGP"))) {
     if (type) *type = REG_DWORD;
     if (data) {
       DWORD one = 1;

@@ -14,3 +14,32 @@ using HRESULT = int32_t;
 #define TRUE 1
 #define FALSE 0
 #endif
+
+// Handles and message words of the window layer.
+using HANDLE = void*;
+using HWND = struct HWND__*;
+using HINSTANCE = struct HINSTANCE__*;
+using HMENU = struct HMENU__*;
+using HICON = struct HICON__*;
+using HIMC = struct HIMC__*;
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+using INT_PTR = intptr_t;
+using UINT_PTR = uintptr_t;
+using ATOM = uint16_t;
+
+union LARGE_INTEGER {
+  int64_t QuadPart;
+  struct {
+    uint32_t LowPart;
+    int32_t HighPart;
+  } u;
+};
+
+inline constexpr HRESULT S_OK = 0;
+inline constexpr HRESULT S_FALSE = 1;
+inline constexpr HRESULT E_FAIL = int32_t(0x80004005u);
+
+inline WORD LOWORD(uintptr_t v) { return WORD(v & 0xFFFF); }
+inline WORD HIWORD(uintptr_t v) { return WORD((v >> 16) & 0xFFFF); }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/AppState.h"
 #include "framework/GameFile.h"
 #include "framework/GameLog.h"
 
@@ -75,11 +76,11 @@ class GameFileTest : public ::testing::Test {
     fs::create_directories(dir_ / "a");
     GameFile::MarkSlotsClosed();
     GameFile::SetRootFolder("");
-    GameFile::SetProgramFolder(dir_.c_str());
+    g_app_state.module_folder = dir_.string();
   }
   void TearDown() override {
     GameFile::CloseAll();
-    GameFile::SetProgramFolder("");
+    g_app_state.module_folder.clear();
     fs::current_path(old_cwd_);
     fs::remove_all(dir_);
   }

@@ -1,0 +1,105 @@
+#include "base/game_main.h"
+
+#include "base/log.h"
+#include "base/sys_save.h"
+#include "framework/AppState.h"
+#include "framework/Application.h"
+#include "framework/Game3D.h"
+#include "framework/GameFile.h"
+#include "platform/kernel.h"
+#include "platform/window.h"
+#include "rules/game_rand.h"
+
+disp_conf_rec disp_conf;
+
+namespace {
+
+int g_prev_active = -1;  // not yet known
+int g_pause = 0;         // 0 running, 1 just deactivated, 2 paused while inactive
+bool g_f1_held = false;
+
+void letterbox(int32_t height) {
+  bool scaled = sys_save_i32(1764) != 0;
+  if (!scaled && height != 720) {
+    g_app_config.letterbox_y = float(height - 720) * 0.5f;
+    disp_conf.ofs_y = (height - 720) / 2;
+  } else if (scaled) {
+    disp_conf.ofs_y = (height - sys_save_i32(1760)) / 2;
+  }
+}
+
+// Pause handling and the message pump; false when the game must end.
+bool pump() {
+  bool run_inactive = sys_save_i32(SYS_SAVE_RUN_INACTIVE) != 0;
+  int active = g_app_state.active ? 1 : 0;
+  int previous = g_prev_active;
+  g_prev_active = active;
+  bool ok;
+  if (!run_inactive && previous != -1 && previous != active) {
+    g_pause = active ? 0 : 1;
+    ok = Application::PumpMessages(true);
+    if (g_pause == 1) g_pause = 2;
+  } else if (g_pause == 2) {
+    ok = Application::PumpMessages(false);
+  } else {
+    ok = Application::PumpMessages(true);
+    if (g_pause == 1) g_pause = 2;
+  }
+  return ok;
+}
+
+bool f1_pressed() {
+  bool held = (GetAsyncKeyState(VK_F1) & 0x8000) != 0;
+  bool pressed = held && !g_f1_held;
+  g_f1_held = held;
+  return pressed;
+}
+
+void draw_frame() {
+  IDirect3DDevice9* device = Game3D::Device();
+  if (!device) return;
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  if (device->BeginScene() == D3D_OK) device->EndScene();
+}
+
+}  // namespace
+
+bool disp_init() {
+  g_app_config.title = "ソルヴァ麻雀 Version 1.05";
+  int32_t w = sys_save_i32(SYS_SAVE_DISP_WIDTH), h = sys_save_i32(SYS_SAVE_DISP_HEIGHT);
+  sys_save_set_i32(536, w);
+  sys_save_set_i32(540, h);
+  disp_conf = disp_conf_rec{w, h, 1280, 720, 0, 0, sys_save_i32(1752) ? 1 : 0};
+  sys_save_set_i32(1752, 0);
+  g_app_config.screen_width = w;
+  g_app_config.screen_height = h;
+  g_app_config.windowed = true;
+  g_app_config.scale2d_x = g_app_config.scale2d_y = g_app_config.scale2d_x2 = g_app_config.scale2d_y2 = 1.0f;
+  letterbox(h);
+  g_app_config.target_fps = 60;
+  g_app_config.show_cursor = true;
+  g_app_config.subsystem_mask = SUBSYS_INPUT | SUBSYS_SOUND;
+  GameFile::OpenPack("");
+  GameFile::SetRootFolder("");
+  return true;
+}
+
+void game_main() {
+  char folder[1024] = {};
+  GetCurrentDirectoryA(sizeof folder, folder);
+  g_app_state.game_folder = folder;
+  log_print("GAME START\n");
+  if (Application::Start()) {
+    log_print("MSTART OK!\n");
+    while (pump()) {
+      if (f1_pressed()) {
+        log_print("F1 ATK\n");
+        break;
+      }
+      Game3D::Present();
+      game_rand_stir();
+      draw_frame();
+    }
+  }
+  log_print("GAME END\n");
+}

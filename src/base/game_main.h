@@ -1,0 +1,18 @@
+// The game's side of the spine: the user initialisation that turns the
+// chosen display mode into the framework's configuration, and the run
+// function. The run function's frame loop runs the pause handling, the
+// message pump, Present and the random stir; the scenes come later, so it
+// draws nothing.
+#pragma once
+#include <cstdint>
+
+struct disp_conf_rec {
+  int32_t width, height;            // the configured display size
+  int32_t logical_w, logical_h;     // always 1280x720 for the renderer and input
+  int32_t ofs_y, ofs_x;             // letterbox offsets in whole pixels
+  int32_t full_switch_count;        // pending switch to full screen
+};
+extern disp_conf_rec disp_conf;
+
+bool disp_init();
+void game_main();

@@ -1,0 +1,210 @@
+// The program entry and the boot: settings, game folder, start-up dialog,
+// then the framework's start, the game's run function and the release.
+#include <cfenv>
+#include <cstring>
+#include <string>
+#if defined(__i386__) || defined(__x86_64__)
+#include <fpu_control.h>
+#endif
+
+#include "base/game_main.h"
+#include "base/log.h"
+#include "base/menu.h"
+#include "base/sys_file.h"
+#include "base/sys_save.h"
+#include "framework/AppState.h"
+#include "framework/Application.h"
+#include "framework/Game3D.h"
+#include "framework/GameFile.h"
+#include "framework/GameLog.h"
+#include "platform/clock.h"
+#include "platform/kernel.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+constexpr int kTries = 8;
+constexpr DWORD kRetryMs = 120;
+const char* const kGameTitle = "ソルヴァ麻雀 Version 1.05";
+
+// Round to nearest with 64-bit precision where the processor has the x87.
+void set_float_mode() {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  std::fesetround(FE_TONEAREST);
+#if defined(__i386__) || defined(__x86_64__)
+  fpu_control_t cw;
+  _FPU_GETCW(cw);
+  cw = (cw & ~(_FPU_EXTENDED | _FPU_DOUBLE | _FPU_SINGLE | _FPU_RC_ZERO)) | _FPU_EXTENDED | _FPU_RC_NEAREST;
+  _FPU_SETCW(cw);
+#endif
+}
+
+// Runs an attempt up to eight times, 120 ms apart.
+template <class F>
+bool retry(F attempt) {
+  for (int i = 0; i < kTries; ++i) {
+    if (attempt()) return true;
+    Sleep(kRetryMs);
+  }
+  return false;
+}
+
+std::string cut_folder(const char* path) { return std::string(path, path_cut(path) ? path_cut(path) - 1 : 0); }
+
+std::string current_directory() {
+  char buf[4096] = {};
+  retry([&] { return GetCurrentDirectoryA(sizeof buf, buf) > 0; });
+  return buf;
+}
+
+void folder_from_executable() {
+  char name[4096] = {};
+  if (retry([&] { return GetModuleFileNameA(nullptr, name, sizeof name) > 0; })) {
+    g_app_state.module_folder = cut_folder(name);
+    retry([&] { return SetCurrentDirectoryA(g_app_state.module_folder.c_str()) != 0; });
+    g_app_state.game_folder = current_directory();
+    reg_path_set(kGamePathKey, g_app_state.game_folder.c_str());
+    return;
+  }
+  g_app_state.game_folder = current_directory();
+  if (file_chk(module_exe_name().c_str())) {
+    reg_path_set(kGamePathKey, g_app_state.game_folder.c_str());
+    return;
+  }
+  char stored[4096] = {};
+  reg_path_get(kGamePathKey, stored);
+  g_app_state.game_folder = stored;
+  reg_path_set(kGamePathKey, stored);
+}
+
+void folder_from_registry() {
+  char stored[4096] = {};
+  retry([&] {
+    reg_path_get(kGamePathKey, stored);
+    return stored[0] != '\0';
+  });
+  g_app_state.registry_folder = stored;
+  g_app_state.game_folder = stored;
+  retry([&] { return SetCurrentDirectoryA(stored) != 0; });
+}
+
+// False when the start must stop (a settings file that cannot be written).
+bool load_settings() {
+  sys_save_load();
+  sys_save_set_i32(SYS_SAVE_START_MARK, 1);
+  file_save("QM_SYS.SAV", sys_save, kSysSaveSize);
+  char os[256] = {};
+  os_name_get(os);
+  log_print("kidou %s %s\n", kGameTitle, os);
+  if (file_last_save_ok() || file_last_save_error() == ERROR_FILE_NOT_FOUND) return true;
+  Application::InfoBox(
+      "システムファイルの%sがセーブできません。\nERR_ID:%d\n原因：%s\n%sを管理権限で実行すると、解決する場合があります。\n",
+      file_last_path(), int(file_last_save_error()), error_text(file_last_save_error()).c_str(), module_exe_name().c_str());
+  return false;
+}
+
+void release_steps() {
+  log_print("boot n\n");
+  Game3D::Release();
+  GameFile::CloseAll();
+  GameLog::Close();
+  if (g_app_state.mutex) CloseHandle(g_app_state.mutex);
+  g_app_state.mutex = nullptr;
+  log_print("game_exit_end\n");
+}
+
+bool take_instance_lock() {
+  log_print("boot e\n");
+  g_app_state.mutex = CreateMutexA(nullptr, FALSE, g_app_config.title.c_str());
+  log_print("boot f\n");
+  if (g_app_state.mutex && WaitForSingleObject(g_app_state.mutex, 0) == WAIT_OBJECT_0) return true;
+  Application::ErrorBox(MB_ICONHAND, "ERROR", "２重起動になります！！");
+  return false;
+}
+
+void run_game() {
+  log_print("boot i\n");
+  game_main();
+  log_print("game_exit\n");
+  Application::Shutdown();
+  log_print("boot j\n");
+  GameLog::NewLine();
+  log_print("boot k\n");
+  UnregisterClassA(g_app_config.title.c_str(), g_app_state.instance);
+  log_print("boot l\n");
+  CoUninitialize();
+  log_print("boot m\n");
+}
+
+}  // namespace
+
+int WinMain(HINSTANCE instance, HINSTANCE, const char* command_line, int) {
+  set_float_mode();
+  PatchRegistryQuery();
+  DesktopInfo desk = desktop_info();
+  if (desk.palette || desk.bits_per_pixel <= 8) err_exit("High Color (16bit) 以上で起動してください。");
+  g_app_state.desktop_width = desk.width;
+  g_app_state.desktop_height = desk.height;
+  g_app_state.game_folder = command_line ? command_line : "";
+  g_app_state.module_folder.clear();
+  g_app_state.registry_folder.clear();
+  if (!command_line || !*command_line) folder_from_executable();
+  else folder_from_registry();
+  if (!load_settings()) return 0;
+  if (DialogBoxParamA(instance, "SV_KIDOU_EX", nullptr, kidou_dlg_proc, 0) <= 0 || !kidou_started()) {
+    log_print("kidou yame\n");
+    return 0;
+  }
+  log_print("kidou end\n");
+  return Application::Boot(instance);
+}
+
+namespace Application {
+
+int Boot(HINSTANCE instance) {
+  log_print("boot start\n");
+  g_app_state.instance = instance;
+  g_app_config.letterbox_x = g_app_config.letterbox_y = 0.0f;
+  g_app_state.clock_reset_request = 0;
+  g_app_config.title = "test game directx";
+  g_app_config.screen_width = 1280;
+  g_app_config.screen_height = 720;
+  g_app_config.windowed = false;
+  log_print("boot a0\n");
+  SetThreadIdealProcessor(GetCurrentThread(), 0);
+  SetThreadAffinityMask(GetCurrentThread(), 1);
+  log_print("boot a1\n");
+  if (g_app_state.module_folder.empty()) {
+    char name[4096] = {};
+    if (GetModuleFileNameA(nullptr, name, sizeof name)) SetCurrentDirectoryA(cut_folder(name).c_str());
+  }
+  log_print("boot a2\n");
+  GameFile::MarkSlotsClosed();
+  log_print("boot b\n");
+  if (!disp_init()) {
+    ErrorBox(MB_ICONHAND, "ERROR", "ユーザー初期化に失敗");
+    return 0;
+  }
+  log_print("boot c\n");
+  GameLog::Open();
+  log_print("boot d\n");
+  if (!Game3D::Initialize()) {
+    ErrorBox(MB_ICONHAND, "ERROR", "３Ｄシステムの初期化に失敗");
+  } else if (take_instance_lock()) {
+    log_print("boot g\n");
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    log_print("boot h\n");
+    if (Initialize()) run_game();
+    else ErrorBox(MB_ICONHAND, "ERROR", "DirectXの初期化に失敗");
+  }
+  release_steps();
+  return g_app_state.exit_code;
+}
+
+}  // namespace Application
+
+bool PatchRegistryQuery() { return true; }
+
+LONG HookedRegQueryValueEx(HKEY key, const char* name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size) {
+  return RegQueryValueExA(key, name, reserved, type, data, size);
+}

@@ -1,0 +1,69 @@
+// The manager singletons, one per kind of engine object, created by the
+// application start over the device and destroyed by its shutdown. Their
+// own create operations come with their object kinds.
+#pragma once
+#include "framework/CBaseObject.h"
+
+class CSurfaceMgr : public CDeviceObjectMgr { using CDeviceObjectMgr::CDeviceObjectMgr; };
+class CTextureMgr : public CDeviceObjectMgr {
+ public:
+  using CDeviceObjectMgr::CDeviceObjectMgr;
+  float half_texel = 0.0f;
+};
+class CSheetMgr : public CBaseMgr { using CBaseMgr::CBaseMgr; };
+class CFontMgr : public CBaseMgr { using CBaseMgr::CBaseMgr; };
+class CPrimitive2DBaseMgr : public CDeviceObjectMgr { using CDeviceObjectMgr::CDeviceObjectMgr; };
+class CPrimitive3DBaseMgr : public CDeviceObjectMgr { using CDeviceObjectMgr::CDeviceObjectMgr; };
+class CPoint2DMgr : public CPrimitive2DBaseMgr { using CPrimitive2DBaseMgr::CPrimitive2DBaseMgr; };
+class CPoint3DMgr : public CPrimitive3DBaseMgr { using CPrimitive3DBaseMgr::CPrimitive3DBaseMgr; };
+class CLine2DMgr : public CPrimitive2DBaseMgr { using CPrimitive2DBaseMgr::CPrimitive2DBaseMgr; };
+class CLine3DMgr : public CPrimitive3DBaseMgr { using CPrimitive3DBaseMgr::CPrimitive3DBaseMgr; };
+class CPrimitive2DMgr : public CPrimitive2DBaseMgr { using CPrimitive2DBaseMgr::CPrimitive2DBaseMgr; };
+class CPrimitive3DMgr : public CPrimitive3DBaseMgr { using CPrimitive3DBaseMgr::CPrimitive3DBaseMgr; };
+class CSprite2DMgr : public CPrimitive2DBaseMgr { using CPrimitive2DBaseMgr::CPrimitive2DBaseMgr; };
+class CSprite3DMgr : public CPrimitive3DBaseMgr { using CPrimitive3DBaseMgr::CPrimitive3DBaseMgr; };
+class CFontSprite2DMgr : public CBaseMgr { using CBaseMgr::CBaseMgr; };
+class CFontSprite3DMgr : public CBaseMgr { using CBaseMgr::CBaseMgr; };
+class CModelMgr : public CDeviceObjectMgr { using CDeviceObjectMgr::CDeviceObjectMgr; };
+
+extern CSurfaceMgr* g_surface_mgr;
+extern CTextureMgr* g_texture_mgr;
+extern CSheetMgr* g_sheet_mgr;
+extern CFontMgr* g_font_mgr;
+extern CPoint2DMgr* g_point2d_mgr;
+extern CPoint3DMgr* g_point3d_mgr;
+extern CLine2DMgr* g_line2d_mgr;
+extern CLine3DMgr* g_line3d_mgr;
+extern CPrimitive2DMgr* g_primitive2d_mgr;
+extern CPrimitive3DMgr* g_primitive3d_mgr;
+extern CSprite2DMgr* g_sprite2d_mgr;
+extern CSprite3DMgr* g_sprite3d_mgr;
+extern CFontSprite2DMgr* g_font_sprite2d_mgr;
+extern CFontSprite3DMgr* g_font_sprite3d_mgr;
+extern CModelMgr* g_model_mgr;
+
+bool CreateSurfaceMgr();
+bool CreateTextureMgr();
+bool CreateSheetMgr();
+bool CreateFontMgr();
+bool CreatePoint2DMgr();
+bool CreatePoint3DMgr();
+bool CreateLine2DMgr();
+bool CreateLine3DMgr();
+bool CreatePrimitive2DMgr();
+bool CreatePrimitive3DMgr();
+bool CreateSprite2DMgr();
+bool CreateSprite3DMgr();
+bool CreateFontSprite2DMgr();
+bool CreateFontSprite3DMgr();
+bool CreateModelMgr();
+
+// Runs a manager's destructor directly and clears its pointer.
+template <class M>
+void DestroyMgr(M*& mgr) {
+  delete mgr;
+  mgr = nullptr;
+}
+
+// The global list of effect objects; its members are released at shutdown.
+extern CBaseList EffectList;

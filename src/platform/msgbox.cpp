@@ -1,0 +1,100 @@
+#include "platform/msgbox.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+
+#include "platform/codepage.h"
+
+namespace {
+
+std::vector<MessageBoxRecord> g_history;
+int g_answer = 0;
+bool g_forced_auto = false;
+std::vector<std::string> g_dialogs;
+int g_dialog_answer = IDOK;
+
+struct Dialog {
+  bool ended = false;
+  INT_PTR result = 0;
+};
+Dialog* g_dialog = nullptr;
+
+int first_button(UINT type) { return (type & 0xF) == MB_YESNO ? IDYES : IDOK; }
+
+int answer_automatically(const MessageBoxRecord& r) {
+  std::fprintf(stderr, "[%s] %s\n", cp932_to_utf8(r.caption).c_str(), cp932_to_utf8(r.text).c_str());
+  return g_answer ? g_answer : first_button(r.type);
+}
+
+Uint32 sdl_icon(UINT type) {
+  switch (type & 0xF0) {
+    case MB_ICONHAND: return SDL_MESSAGEBOX_ERROR;
+    case MB_ICONEXCLAMATION: return SDL_MESSAGEBOX_WARNING;
+    default: return SDL_MESSAGEBOX_INFORMATION;
+  }
+}
+
+// A real box; -1 when none can be shown.
+int show_box(HWND owner, const MessageBoxRecord& r) {
+  std::string caption = cp932_to_utf8(r.caption), text = cp932_to_utf8(r.text);
+  SDL_MessageBoxButtonData buttons[2];
+  int count = 1;
+  switch (r.type & 0xF) {
+    case MB_YESNO:
+      buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "はい"};
+      buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "いいえ"};
+      count = 2;
+      break;
+    case MB_OKCANCEL:
+      buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"};
+      buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "キャンセル"};
+      count = 2;
+      break;
+    default: buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"};
+  }
+  SDL_MessageBoxData data{sdl_icon(r.type), static_cast<SDL_Window*>(window_sdl(owner)), caption.c_str(), text.c_str(),
+                          count, buttons, nullptr};
+  int pressed = -1;
+  if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0) return -1;
+  return pressed;
+}
+
+}  // namespace
+
+int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
+  MessageBoxRecord r{caption ? caption : "Error", text ? text : "", type, 0};
+  r.answer = g_forced_auto || platform_headless() ? -1 : show_box(owner, r);
+  if (r.answer < 0) r.answer = answer_automatically(r);
+  g_history.push_back(r);
+  return r.answer;
+}
+
+const std::vector<MessageBoxRecord>& msgbox_history() { return g_history; }
+void msgbox_history_clear() { g_history.clear(); }
+void msgbox_set_answer(int answer) { g_answer = answer; }
+void msgbox_set_automatic(bool on) { g_forced_auto = on; }
+
+INT_PTR DialogBoxParamA(HINSTANCE, const char* template_name, HWND, DLGPROC proc, LPARAM param) {
+  if (!proc) return -1;
+  g_dialogs.push_back(template_name ? template_name : "");
+  Dialog d;
+  Dialog* outer = g_dialog;
+  g_dialog = &d;
+  HWND self = reinterpret_cast<HWND>(&d);
+  proc(self, WM_INITDIALOG, 0, param);
+  if (!d.ended) proc(self, WM_COMMAND, WPARAM(g_dialog_answer), 0);
+  g_dialog = outer;
+  return d.ended ? d.result : 0;
+}
+
+BOOL EndDialog(HWND dialog, INT_PTR result) {
+  if (!g_dialog || reinterpret_cast<HWND>(g_dialog) != dialog) return FALSE;
+  g_dialog->ended = true;
+  g_dialog->result = result;
+  return TRUE;
+}
+
+void dialog_set_answer(int button) { g_dialog_answer = button; }
+const std::vector<std::string>& dialog_history() { return g_dialogs; }
+void dialog_history_clear() { g_dialogs.clear(); }

@@ -1,0 +1,501 @@
+#include "platform/window.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <string>
+
+#include "platform/codepage.h"
+#include "platform/kernel.h"
+#include "platform/registry.h"
+
+struct HWND__ {
+  std::string class_name;
+  WNDPROC proc = nullptr;
+  UINT class_style = 0;
+  DWORD style = 0;
+  std::string caption;  // code page 932
+  SDL_Window* sdl = nullptr;
+  HMENU menu = nullptr;
+  bool shown = false;
+  bool destroyed = false;
+  int client_w = 0;
+  int client_h = 0;
+};
+
+namespace {
+
+struct WindowClass {
+  WNDPROC proc;
+  UINT style;
+};
+
+std::map<std::string, WindowClass> g_classes;
+std::map<Uint32, HWND> g_by_sdl_id;
+std::deque<HWND> g_all_windows;  // every record ever made; destroyed ones stay as tombstones
+std::deque<MSG> g_queue;
+bool g_quit_posted = false;
+int g_quit_code = 0;
+int g_cursor_count = 0;
+bool g_video_tried = false;
+bool g_video_ok = false;
+bool g_screensaver = true;
+int g_imc_dummy = 0;
+
+bool alive(HWND h) { return h && !h->destroyed; }
+
+int frame_w(DWORD style) {
+  return style & WS_CAPTION ? GetSystemMetrics(SM_CXBORDER) + GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXFIXEDFRAME)
+                            : 0;
+}
+
+int frame_h(HWND h, DWORD style) {
+  if (!(style & WS_CAPTION)) return 0;
+  int extra = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYEDGE) + GetSystemMetrics(SM_CYFIXEDFRAME) +
+              GetSystemMetrics(SM_CYBORDER);
+  return h && h->menu ? extra + GetSystemMetrics(SM_CYMENU) : extra;
+}
+
+void post(HWND h, UINT m, WPARAM w, LPARAM l) { g_queue.push_back(MSG{h, m, w, l, 0, {0, 0}}); }
+
+// Typed text arrives as UTF-8; the window sees its code page 932 bytes one
+// WM_CHAR at a time, as an ANSI window does.
+void post_text(HWND h, const char* utf8) {
+  for (unsigned char c : utf8_to_cp932(utf8)) post(h, WM_CHAR, c, 1);
+}
+
+int vk_of(SDL_Keycode k) {
+  if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + int(k - SDLK_F1);
+  if (k >= SDLK_a && k <= SDLK_z) return 'A' + int(k - SDLK_a);
+  if (k >= SDLK_0 && k <= SDLK_9) return int(k);
+  switch (k) {
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_RETURN: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    default: return 0;
+  }
+}
+
+void translate_window_event(HWND h, const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE: post(h, WM_CLOSE, 0, 0); break;
+    case SDL_WINDOWEVENT_MOVED: post(h, WM_MOVE, 0, MAKELPARAM(e.data1, e.data2)); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: post(h, WM_ACTIVATEAPP, 1, 0); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: post(h, WM_ACTIVATEAPP, 0, 0); break;
+    default: break;
+  }
+}
+
+void translate_button(HWND h, const SDL_MouseButtonEvent& e) {
+  static const UINT down[] = {WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN};
+  static const UINT dbl[] = {WM_LBUTTONDBLCLK, WM_MBUTTONDBLCLK, WM_RBUTTONDBLCLK};
+  static const UINT up[] = {WM_LBUTTONUP, WM_MBUTTONUP, WM_RBUTTONUP};
+  if (e.button < 1 || e.button > 3) return;
+  int i = e.button - 1;
+  LPARAM pos = MAKELPARAM(e.x, e.y);
+  if (e.type == SDL_MOUSEBUTTONUP) post(h, up[i], 0, pos);
+  else if (e.clicks == 2 && (h->class_style & CS_DBLCLKS)) post(h, dbl[i], 0, pos);
+  else post(h, down[i], 0, pos);
+}
+
+HWND window_of(Uint32 id) {
+  auto it = g_by_sdl_id.find(id);
+  return it == g_by_sdl_id.end() ? nullptr : it->second;
+}
+
+void translate(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_WINDOWEVENT:
+      if (HWND h = window_of(e.window.windowID)) translate_window_event(h, e.window);
+      break;
+    case SDL_QUIT:  // a signal or the desktop ending the session: close like the close box
+      for (auto& [id, h] : g_by_sdl_id) post(h, WM_CLOSE, 0, 0);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (HWND h = window_of(e.key.windowID)) {
+        if (int vk = vk_of(e.key.keysym.sym)) post(h, e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, WPARAM(vk), 1);
+      }
+      break;
+    case SDL_TEXTINPUT:
+      if (HWND h = window_of(e.text.windowID)) post_text(h, e.text.text);
+      break;
+    case SDL_MOUSEMOTION:
+      if (HWND h = window_of(e.motion.windowID)) post(h, WM_MOUSEMOVE, 0, MAKELPARAM(e.motion.x, e.motion.y));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (HWND h = window_of(e.button.windowID)) translate_button(h, e.button);
+      break;
+    case SDL_MOUSEWHEEL:
+      if (HWND h = window_of(e.wheel.windowID)) post(h, WM_MOUSEWHEEL, WPARAM(uint16_t(int16_t(e.wheel.y * 120))) << 16, 0);
+      break;
+    default: break;
+  }
+}
+
+void pump_sdl() {
+  if (!g_video_ok) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) translate(e);
+}
+
+bool in_range(const MSG& m, HWND hwnd, UINT min, UINT max) {
+  if (hwnd && m.hwnd != hwnd) return false;
+  return (min == 0 && max == 0) || (m.message >= min && m.message <= max);
+}
+
+}  // namespace
+
+bool platform_headless() {
+  const char* v = std::getenv("QM_HEADLESS");
+  return v && *v && *v != '0';
+}
+
+bool platform_video_init() {
+  if (g_video_tried) return g_video_ok;
+  g_video_tried = true;
+  if (platform_headless()) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  }
+  // The game decides about the screen saver through WM_SYSCOMMAND.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  g_video_ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (g_video_ok) std::atexit(SDL_Quit);
+  return g_video_ok;
+}
+
+const char* platform_video_driver() {
+  const char* d = g_video_ok ? SDL_GetCurrentVideoDriver() : nullptr;
+  return d ? d : "";
+}
+
+DesktopInfo desktop_info() {
+  DesktopInfo info{32, false, 1280, 720};
+  SDL_DisplayMode mode;
+  if (platform_video_init() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    info.bits_per_pixel = int(SDL_BITSPERPIXEL(mode.format));
+    if (info.bits_per_pixel == 24) info.bits_per_pixel = 32;  // packed 24-bit desktops report as 32 on Windows
+    info.palette = SDL_ISPIXELFORMAT_INDEXED(mode.format);
+    if (mode.w > 0 && mode.h > 0) {
+      info.width = mode.w;
+      info.height = mode.h;
+    }
+  }
+  return info;
+}
+
+ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
+  if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (g_classes.count(wc->lpszClassName)) {
+    SetLastError(1410);  // ERROR_CLASS_ALREADY_EXISTS
+    return 0;
+  }
+  g_classes[wc->lpszClassName] = WindowClass{wc->lpfnWndProc, wc->style};
+  return ATOM(g_classes.size());
+}
+
+BOOL UnregisterClassA(const char* class_name, HINSTANCE) {
+  return class_name && g_classes.erase(class_name) ? TRUE : FALSE;
+}
+
+HWND CreateWindowExA(DWORD, const char* class_name, const char* caption, DWORD style, int x, int y, int width,
+                     int height, HWND, HMENU menu, HINSTANCE, void*) {
+  auto cls = g_classes.find(class_name ? class_name : "");
+  if (cls == g_classes.end() || !platform_video_init()) return nullptr;
+  HWND h = new HWND__;
+  g_all_windows.push_back(h);
+  h->class_name = class_name;
+  h->proc = cls->second.proc;
+  h->class_style = cls->second.style;
+  h->style = style;
+  h->caption = caption ? caption : "";
+  h->menu = menu;
+  h->client_w = width - frame_w(style);
+  h->client_h = height - frame_h(h, style);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (style & WS_CAPTION ? 0 : SDL_WINDOW_BORDERLESS);
+  h->sdl = SDL_CreateWindow(cp932_to_utf8(h->caption).c_str(), x + frame_w(style), y + frame_h(h, style),
+                            h->client_w > 0 ? h->client_w : 1, h->client_h > 0 ? h->client_h : 1, flags);
+  if (!h->sdl) {
+    h->destroyed = true;
+    return nullptr;
+  }
+  g_by_sdl_id[SDL_GetWindowID(h->sdl)] = h;
+  if (h->proc(h, WM_CREATE, 0, 0) == -1) {
+    DestroyWindow(h);
+    return nullptr;
+  }
+  // Ask the window once whether the screen saver may run, as Windows does
+  // when it is about to start one.
+  g_screensaver = h->proc(h, WM_SYSCOMMAND, SC_SCREENSAVE, 0) != 0;
+  if (g_screensaver) SDL_EnableScreenSaver();
+  else SDL_DisableScreenSaver();
+  return h;
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+  if (!alive(hwnd)) return FALSE;
+  hwnd->proc(hwnd, WM_DESTROY, 0, 0);
+  if (hwnd->destroyed) return TRUE;  // destroyed again from inside WM_DESTROY
+  hwnd->destroyed = true;
+  if (hwnd->sdl) {
+    g_by_sdl_id.erase(SDL_GetWindowID(hwnd->sdl));
+    SDL_DestroyWindow(hwnd->sdl);
+    hwnd->sdl = nullptr;
+  }
+  // The record stays so stale handles fail cleanly instead of dangling.
+  return TRUE;
+}
+
+BOOL IsWindow(HWND hwnd) { return alive(hwnd); }
+
+BOOL ShowWindow(HWND hwnd, int cmd) {
+  if (!alive(hwnd)) return FALSE;
+  bool was = hwnd->shown;
+  if (cmd == SW_HIDE) {
+    SDL_HideWindow(hwnd->sdl);
+    hwnd->shown = false;
+    return was;
+  }
+  SDL_ShowWindow(hwnd->sdl);
+  hwnd->shown = true;
+  // A newly shown top-level window becomes the active one.
+  if (!was) post(hwnd, WM_ACTIVATEAPP, 1, 0);
+  return was;
+}
+
+BOOL UpdateWindow(HWND hwnd) { return alive(hwnd); }
+
+BOOL SetWindowTextA(HWND hwnd, const char* text) {
+  if (!alive(hwnd)) return FALSE;
+  hwnd->caption = text ? text : "";
+  SDL_SetWindowTitle(hwnd->sdl, cp932_to_utf8(hwnd->caption).c_str());
+  return TRUE;
+}
+
+int GetWindowTextA(HWND hwnd, char* out, int size) {
+  if (!alive(hwnd) || !out || size <= 0) return 0;
+  std::string text = utf8_to_cp932(SDL_GetWindowTitle(hwnd->sdl));
+  int n = int(text.size()) < size ? int(text.size()) : size - 1;
+  std::memcpy(out, text.data(), size_t(n));
+  out[n] = '\0';
+  return n;
+}
+
+BOOL GetClientRect(HWND hwnd, RECT* rect) {
+  if (!alive(hwnd) || !rect) return FALSE;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(hwnd->sdl, &w, &h);
+  *rect = RECT{0, 0, w, h};
+  return TRUE;
+}
+
+LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
+  if (!alive(hwnd) || index != GWL_STYLE) return 0;
+  LONG old = LONG(hwnd->style);
+  hwnd->style = DWORD(value);
+  SDL_SetWindowBordered(hwnd->sdl, hwnd->style & WS_CAPTION ? SDL_TRUE : SDL_FALSE);
+  return old;
+}
+
+LONG GetWindowLongA(HWND hwnd, int index) { return alive(hwnd) && index == GWL_STYLE ? LONG(hwnd->style) : 0; }
+
+// A captionless window placed topmost at the origin is the full-screen
+// popup; anything else is a framed window of the given outer size.
+BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
+  if (!alive(hwnd)) return FALSE;
+  if (!(hwnd->style & WS_CAPTION) && after == HWND_TOPMOST) {
+    SDL_SetWindowFullscreen(hwnd->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(hwnd->sdl, 0);
+    hwnd->client_w = cx - frame_w(hwnd->style);
+    hwnd->client_h = cy - frame_h(hwnd, hwnd->style);
+    SDL_SetWindowSize(hwnd->sdl, hwnd->client_w > 0 ? hwnd->client_w : 1, hwnd->client_h > 0 ? hwnd->client_h : 1);
+    SDL_SetWindowPosition(hwnd->sdl, x + frame_w(hwnd->style), y + frame_h(hwnd, hwnd->style));
+  }
+  if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, SW_SHOW);
+  return TRUE;
+}
+
+BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT min, UINT max, UINT remove) {
+  if (!msg) return FALSE;
+  pump_sdl();
+  for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
+    if (!in_range(*it, hwnd, min, max)) continue;
+    *msg = *it;
+    if (remove & PM_REMOVE) g_queue.erase(it);
+    return TRUE;
+  }
+  // WM_QUIT comes once the queue holds nothing else.
+  if (g_quit_posted && !hwnd) {
+    *msg = MSG{nullptr, WM_QUIT, WPARAM(g_quit_code), 0, 0, {0, 0}};
+    if (remove & PM_REMOVE) g_quit_posted = false;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// Keys that Windows also turns into characters.
+BOOL TranslateMessage(const MSG* msg) {
+  if (!msg || msg->message != WM_KEYDOWN) return FALSE;
+  switch (msg->wParam) {
+    case VK_BACK:
+    case VK_TAB:
+    case VK_RETURN:
+    case VK_ESCAPE: post(msg->hwnd, WM_CHAR, msg->wParam, 1); return TRUE;
+    default: return FALSE;
+  }
+}
+
+LRESULT DispatchMessageA(const MSG* msg) {
+  if (!msg || !alive(msg->hwnd)) return 0;
+  return msg->hwnd->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (!alive(hwnd)) {
+    SetLastError(1400);  // ERROR_INVALID_WINDOW_HANDLE
+    return FALSE;
+  }
+  post(hwnd, message, wparam, lparam);
+  return TRUE;
+}
+
+LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (!alive(hwnd)) return 0;
+  return hwnd->proc(hwnd, message, wparam, lparam);
+}
+
+void PostQuitMessage(int exit_code) {
+  g_quit_posted = true;
+  g_quit_code = exit_code;
+}
+
+LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM) {
+  switch (message) {
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_SYSCOMMAND:
+      if ((wparam & 0xFFF0) == SC_CLOSE) post(hwnd, WM_CLOSE, 0, 0);
+      // A window that does not refuse the screen saver lets it run.
+      return (wparam & 0xFFF0) == SC_SCREENSAVE || (wparam & 0xFFF0) == SC_MONITORPOWER ? 1 : 0;
+    default: return 0;
+  }
+}
+
+int GetSystemMetrics(int index) {
+  switch (index) {
+    case SM_CXSCREEN: return desktop_info().width;
+    case SM_CYSCREEN: return desktop_info().height;
+    case SM_CYCAPTION: return 23;
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
+    case SM_CXFIXEDFRAME:
+    case SM_CYFIXEDFRAME: return 3;
+    case SM_CXEDGE:
+    case SM_CYEDGE: return 2;
+    case SM_CYMENU: return 20;
+    case SM_CXICON:
+    case SM_CYICON: return 32;
+    case SM_CXSMICON:
+    case SM_CYSMICON: return 16;
+    default: return 0;
+  }
+}
+
+// A display count as Windows keeps it: the cursor shows while it is >= 0.
+int ShowCursor(BOOL show) {
+  g_cursor_count += show ? 1 : -1;
+  if (g_video_ok) SDL_ShowCursor(g_cursor_count >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  return g_cursor_count;
+}
+
+BOOL MessageBeep(UINT) { return TRUE; }
+
+HMENU LoadMenuA(HINSTANCE, const char*) {
+  SetLastError(1814);  // ERROR_RESOURCE_NAME_NOT_FOUND
+  return nullptr;
+}
+BOOL SetMenu(HWND hwnd, HMENU menu) {
+  if (!alive(hwnd)) return FALSE;
+  hwnd->menu = menu;
+  return TRUE;
+}
+HMENU GetMenu(HWND hwnd) { return alive(hwnd) ? hwnd->menu : nullptr; }
+BOOL DestroyMenu(HMENU menu) { return menu ? TRUE : FALSE; }
+BOOL DrawMenuBar(HWND hwnd) { return alive(hwnd); }
+HANDLE LoadImageA(HINSTANCE, const char*, UINT, int, int, UINT) {
+  SetLastError(1814);
+  return nullptr;
+}
+HANDLE LoadCursorArrow() { return nullptr; }
+HANDLE GetStockBlackBrush() { return nullptr; }
+
+HWND ImmGetDefaultIMEWnd(HWND) { return nullptr; }
+HIMC ImmGetContext(HWND hwnd) { return alive(hwnd) ? reinterpret_cast<HIMC>(&g_imc_dummy) : nullptr; }
+BOOL ImmReleaseContext(HWND, HIMC himc) { return himc ? TRUE : FALSE; }
+
+int16_t GetAsyncKeyState(int vk) {
+  if (!g_video_ok) return 0;
+  SDL_Keycode key = SDLK_UNKNOWN;
+  if (vk >= VK_F1 && vk < VK_F1 + 12) key = SDLK_F1 + (vk - VK_F1);
+  else if (vk >= 'A' && vk <= 'Z') key = SDLK_a + (vk - 'A');
+  else if (vk == VK_ESCAPE) key = SDLK_ESCAPE;
+  else if (vk == VK_RETURN) key = SDLK_RETURN;
+  else if (vk == VK_SPACE) key = SDLK_SPACE;
+  if (key == SDLK_UNKNOWN) return 0;
+  const Uint8* state = SDL_GetKeyboardState(nullptr);
+  return state[SDL_GetScancodeFromKey(key)] ? int16_t(0x8000) : 0;
+}
+
+BOOL EnumDisplaySettingsA(const char*, DWORD index, DEVMODEA* mode) {
+  if (!mode || !platform_video_init()) return FALSE;
+  SDL_DisplayMode m;
+  int ok = index == ENUM_CURRENT_SETTINGS ? SDL_GetDesktopDisplayMode(0, &m)
+           : int(index) < SDL_GetNumDisplayModes(0) ? SDL_GetDisplayMode(0, int(index), &m)
+                                                    : -1;
+  if (ok != 0) return FALSE;
+  mode->dmBitsPerPel = SDL_BITSPERPIXEL(m.format) == 24 ? 32 : SDL_BITSPERPIXEL(m.format);
+  mode->dmPelsWidth = DWORD(m.w);
+  mode->dmPelsHeight = DWORD(m.h);
+  mode->dmDisplayFrequency = DWORD(m.refresh_rate);
+  mode->dmDisplayFlags = 0;
+  mode->dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY;
+  return TRUE;
+}
+
+// The desktop mode is never changed here: full screen covers the desktop at
+// its own mode and the picture is scaled, so any mode the display offers
+// is accepted and nothing needs restoring.
+LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
+  if (!mode) return DISP_CHANGE_SUCCESSFUL;
+  DEVMODEA m;
+  for (DWORD i = 0; EnumDisplaySettingsA(nullptr, i, &m); ++i)
+    if (m.dmPelsWidth == mode->dmPelsWidth && m.dmPelsHeight == mode->dmPelsHeight) return DISP_CHANGE_SUCCESSFUL;
+  return DISP_CHANGE_BADMODE;
+}
+
+void* window_sdl(HWND hwnd) { return alive(hwnd) ? hwnd->sdl : nullptr; }
+
+void window_request_close(HWND hwnd) {
+  if (!alive(hwnd)) return;
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  e.window.windowID = SDL_GetWindowID(hwnd->sdl);
+  SDL_PushEvent(&e);
+}
+
+bool platform_screensaver_enabled() { return g_screensaver; }
