@@ -3,6 +3,7 @@
 // own create operations come with their object kinds.
 #pragma once
 #include "framework/CBaseObject.h"
+#include "framework/CFont.h"
 
 class CSurfaceMgr : public CDeviceObjectMgr { using CDeviceObjectMgr::CDeviceObjectMgr; };
 class CTextureMgr : public CDeviceObjectMgr {
@@ -11,7 +12,6 @@ class CTextureMgr : public CDeviceObjectMgr {
   float half_texel = 0.0f;
 };
 class CSheetMgr : public CBaseMgr { using CBaseMgr::CBaseMgr; };
-class CFontMgr : public CBaseMgr { using CBaseMgr::CBaseMgr; };
 class CPrimitive2DBaseMgr : public CDeviceObjectMgr { using CDeviceObjectMgr::CDeviceObjectMgr; };
 class CPrimitive3DBaseMgr : public CDeviceObjectMgr { using CDeviceObjectMgr::CDeviceObjectMgr; };
 class CPoint2DMgr : public CPrimitive2DBaseMgr { using CPrimitive2DBaseMgr::CPrimitive2DBaseMgr; };

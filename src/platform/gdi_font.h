@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/win32_types.h"
+#include "platform/window.h"
 
 struct HWND__;
 using HGDIOBJ = struct HGDIOBJ__*;
@@ -23,10 +24,6 @@ inline constexpr DWORD OUT_TT_PRECIS = 4;
 inline constexpr DWORD PROOF_QUALITY = 2;
 inline constexpr DWORD FIXED_PITCH = 1;
 inline constexpr DWORD FF_MODERN = 48;
-
-struct POINT {
-  LONG x, y;
-};
 
 struct GLYPHMETRICS {
   UINT gmBlackBoxX;
