@@ -1,0 +1,585 @@
+// The OpenGL side of the device: one shader program for the fixed-function
+// subset the framework uses, textures and framebuffers for surfaces, and the
+// blit to the window at Present.
+//
+// Pixel rows: GL window row y holds the device's pixel row y, so render
+// targets and the back buffer are top-down in GL memory too; only Present
+// flips, because the window shows GL row 0 at the bottom.
+#include <SDL2/SDL.h>
+#define GL_GLEXT_PROTOTYPES
+#include <GL/glcorearb.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/gfx_internal.h"
+
+struct GfxGl {
+  GLuint program = 0;
+  GLuint vao = 0;
+  GLuint vbo = 0;
+  GLuint samplers[2] = {0, 0};
+  GLint u_target, u_rhw, u_tex[2], u_has_tex[2], u_colorop, u_alphaop, u_carg1, u_carg2, u_aarg1, u_aarg2, u_tfactor,
+      u_alpha_test, u_alpha_func, u_alpha_ref, u_fog, u_fog_color, u_tc_index;
+};
+
+namespace {
+
+const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec4 a_pos;
+layout(location = 1) in vec4 a_diffuse;
+layout(location = 2) in vec4 a_specular;
+layout(location = 3) in vec2 a_tc[8];
+uniform vec2 u_target;
+uniform int u_rhw;
+uniform ivec2 u_tc_index;
+out vec4 v_diffuse;
+out vec4 v_specular;
+out vec2 v_tc0;
+out vec2 v_tc1;
+void main() {
+  if (u_rhw == 1) {
+    // Pretransformed pixels: Direct3D 9 puts pixel centres on integers.
+    vec2 p = (a_pos.xy + 0.5) / u_target * 2.0 - 1.0;
+    gl_Position = vec4(p, clamp(a_pos.z, 0.0, 1.0) * 2.0 - 1.0, 1.0);
+  } else {
+    gl_Position = vec4(a_pos.xyz, 1.0);
+  }
+  v_diffuse = a_diffuse;
+  v_specular = a_specular;
+  v_tc0 = a_tc[u_tc_index.x];
+  v_tc1 = a_tc[u_tc_index.y];
+}
+)";
+
+const char* kFragmentShader = R"(#version 330 core
+in vec4 v_diffuse;
+in vec4 v_specular;
+in vec2 v_tc0;
+in vec2 v_tc1;
+uniform sampler2D u_tex0;
+uniform sampler2D u_tex1;
+uniform ivec2 u_has_tex;
+uniform ivec2 u_colorop;
+uniform ivec2 u_alphaop;
+uniform ivec2 u_carg1;
+uniform ivec2 u_carg2;
+uniform ivec2 u_aarg1;
+uniform ivec2 u_aarg2;
+uniform vec4 u_tfactor;
+uniform int u_alpha_test;
+uniform int u_alpha_func;
+uniform int u_alpha_ref;
+uniform int u_fog;
+uniform vec3 u_fog_color;
+out vec4 o_color;
+
+vec4 arg(int a, vec4 cur, vec4 tex) {
+  int sel = a & 15;
+  vec4 v = sel == 0 ? v_diffuse : sel == 1 ? cur : sel == 2 ? tex : sel == 3 ? u_tfactor : sel == 4 ? v_specular : cur;
+  if ((a & 32) != 0) v = vec4(v.a);
+  if ((a & 16) != 0) v = vec4(1.0) - v;
+  return v;
+}
+
+vec4 op(int o, vec4 a1, vec4 a2) {
+  if (o == 2) return a1;
+  if (o == 3) return a2;
+  if (o == 5) return clamp(a1 * a2 * 2.0, 0.0, 1.0);
+  if (o == 6) return clamp(a1 * a2 * 4.0, 0.0, 1.0);
+  if (o == 7) return clamp(a1 + a2, 0.0, 1.0);
+  if (o == 8) return clamp(a1 + a2 - 0.5, 0.0, 1.0);
+  return a1 * a2;
+}
+
+bool passes(int f, int a, int r) {
+  if (f == 1) return false;
+  if (f == 2) return a < r;
+  if (f == 3) return a == r;
+  if (f == 4) return a <= r;
+  if (f == 5) return a > r;
+  if (f == 6) return a != r;
+  if (f == 7) return a >= r;
+  return true;
+}
+
+void main() {
+  vec4 cur = v_diffuse;
+  for (int s = 0; s < 2; ++s) {
+    if (u_colorop[s] == 1) break;
+    vec4 tex = vec4(1.0);
+    if (u_has_tex[s] == 1) tex = s == 0 ? texture(u_tex0, v_tc0) : texture(u_tex1, v_tc1);
+    vec3 c = op(u_colorop[s], arg(u_carg1[s], cur, tex), arg(u_carg2[s], cur, tex)).rgb;
+    float a = cur.a;
+    if (u_alphaop[s] != 1) a = op(u_alphaop[s], arg(u_aarg1[s], cur, tex), arg(u_aarg2[s], cur, tex)).a;
+    cur = vec4(c, a);
+  }
+  if (u_alpha_test == 1 && !passes(u_alpha_func, int(cur.a * 255.0 + 0.5), u_alpha_ref)) discard;
+  // Vertex fog of pretransformed vertices: the factor is the specular alpha.
+  if (u_fog == 1) cur.rgb = mix(u_fog_color, cur.rgb, v_specular.a);
+  o_color = cur;
+}
+)";
+
+GLuint compile(GLenum kind, const char* src) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    std::fprintf(stderr, "graphics: shader: %s\n", log);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+struct UploadForm {
+  GLenum internal, format, type;
+  GLint swizzle[4];
+};
+
+bool upload_form(D3DFORMAT f, UploadForm* u) {
+  const GLint rgba[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+  const GLint rgb1[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ONE};
+  auto set = [&](GLenum i, GLenum fm, GLenum t, const GLint* sw) {
+    *u = UploadForm{i, fm, t, {sw[0], sw[1], sw[2], sw[3]}};
+    return true;
+  };
+  static const GLint alpha_only[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  static const GLint lum[4] = {GL_RED, GL_RED, GL_RED, GL_ONE};
+  static const GLint lum_alpha[4] = {GL_RED, GL_RED, GL_RED, GL_GREEN};
+  switch (f) {
+    case D3DFMT_A8R8G8B8: return set(GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rgba);
+    case D3DFMT_X8R8G8B8: return set(GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rgb1);
+    case D3DFMT_R5G6B5: return set(GL_RGB8, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, rgb1);
+    case D3DFMT_A1R5G5B5: return set(GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, rgba);
+    case D3DFMT_X1R5G5B5: return set(GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, rgb1);
+    case D3DFMT_A4R4G4B4: return set(GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, rgba);
+    case D3DFMT_X4R4G4B4: return set(GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, rgb1);
+    case D3DFMT_R3G3B2: return set(GL_R3_G3_B2, GL_RGB, GL_UNSIGNED_BYTE_3_3_2, rgb1);
+    case D3DFMT_A8: return set(GL_R8, GL_RED, GL_UNSIGNED_BYTE, alpha_only);
+    case D3DFMT_L8: return set(GL_R8, GL_RED, GL_UNSIGNED_BYTE, lum);
+    case D3DFMT_A8L8: return set(GL_RG8, GL_RG, GL_UNSIGNED_BYTE, lum_alpha);
+    default: return false;
+  }
+}
+
+// Pixels widened to RGBA bytes, for targets and formats GL has no form for.
+std::vector<uint8_t> to_rgba(const GfxPixels& px) {
+  std::vector<uint8_t> out(size_t(px.width) * px.height * 4);
+  for (uint32_t y = 0; y < px.height; ++y)
+    for (uint32_t x = 0; x < px.width; ++x) {
+      uint32_t c = px.get(x, y);
+      uint8_t* p = &out[(size_t(y) * px.width + x) * 4];
+      p[0] = uint8_t(c >> 16);
+      p[1] = uint8_t(c >> 8);
+      p[2] = uint8_t(c);
+      p[3] = uint8_t(c >> 24);
+    }
+  return out;
+}
+
+void set_swizzle(D3DFORMAT f) {
+  const GLint rgba[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+  const GLint rgb1[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ONE};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, gfx_format_has_alpha(f) ? rgba : rgb1);
+}
+
+// Brings GL's copy of a surface up to date with its CPU pixels.
+void prepare(GfxSurface* s) {
+  if (!s->cpu_newer && s->gl_tex) return;
+  const GfxPixels& px = s->px;
+  bool target = s->gl_fbo != 0;
+  bool fresh = s->gl_tex == 0;
+  if (fresh) glGenTextures(1, &s->gl_tex);
+  glBindTexture(GL_TEXTURE_2D, s->gl_tex);
+  UploadForm form;
+  if (!target && upload_form(px.format, &form)) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(px.pitch / uint32_t(gfx_format_bytes(px.format))));
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(form.internal), GLsizei(px.width), GLsizei(px.height), 0, form.format, form.type,
+                 px.bytes.data());
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, form.swizzle);
+  } else {
+    // Targets draw in 8-bit channels whatever their format; the CPU copy
+    // narrows them again when it is read back.
+    std::vector<uint8_t> rgba = to_rgba(px);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (fresh || !target)
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(px.width), GLsizei(px.height), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   rgba.data());
+    else
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(px.width), GLsizei(px.height), GL_RGBA, GL_UNSIGNED_BYTE,
+                      rgba.data());
+    set_swizzle(px.format);
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  s->cpu_newer = false;
+}
+
+GLenum gl_blend(DWORD b, bool src) {
+  switch (b) {
+    case D3DBLEND_ZERO: return GL_ZERO;
+    case D3DBLEND_ONE: return GL_ONE;
+    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
+    case D3DBLEND_BOTHSRCALPHA: return src ? GL_SRC_ALPHA : GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_BOTHINVSRCALPHA: return src ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA;
+    case D3DBLEND_BLENDFACTOR: return GL_CONSTANT_COLOR;
+    case D3DBLEND_INVBLENDFACTOR: return GL_ONE_MINUS_CONSTANT_COLOR;
+    default: return src ? GL_ONE : GL_ZERO;
+  }
+}
+
+GLenum gl_blend_op(DWORD op) {
+  switch (op) {
+    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
+    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
+    case D3DBLENDOP_MIN: return GL_MIN;
+    case D3DBLENDOP_MAX: return GL_MAX;
+    default: return GL_FUNC_ADD;
+  }
+}
+
+GLint gl_address(DWORD a) {
+  switch (a) {
+    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+    default: return GL_REPEAT;
+  }
+}
+
+void bind_target(GfxDevice* d) {
+  GfxSurface* t = d->render_target;
+  prepare(t);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t->gl_fbo);
+  glViewport(0, 0, GLsizei(t->px.width), GLsizei(t->px.height));
+  glEnable(GL_SCISSOR_TEST);
+  const D3DVIEWPORT9& v = d->viewport;
+  glScissor(GLint(v.X), GLint(v.Y), GLsizei(v.Width), GLsizei(v.Height));
+}
+
+void finish_target(GfxDevice* d) {
+  d->render_target->gpu_newer = true;
+  d->render_target->cpu_newer = false;
+}
+
+void set_blend(GfxDevice* d) {
+  const DWORD* rs = d->rs;
+  if (rs[D3DRS_ALPHABLENDENABLE]) {
+    glEnable(GL_BLEND);
+    bool separate = rs[D3DRS_SEPARATEALPHABLENDENABLE] != 0;
+    glBlendEquationSeparate(gl_blend_op(rs[D3DRS_BLENDOP]),
+                            gl_blend_op(separate ? rs[D3DRS_BLENDOPALPHA] : rs[D3DRS_BLENDOP]));
+    glBlendFuncSeparate(gl_blend(rs[D3DRS_SRCBLEND], true), gl_blend(rs[D3DRS_DESTBLEND], false),
+                        gl_blend(separate ? rs[D3DRS_SRCBLENDALPHA] : rs[D3DRS_SRCBLEND], true),
+                        gl_blend(separate ? rs[D3DRS_DESTBLENDALPHA] : rs[D3DRS_DESTBLEND], false));
+    DWORD f = rs[D3DRS_BLENDFACTOR];
+    glBlendColor(float(f >> 16 & 0xFF) / 255.0f, float(f >> 8 & 0xFF) / 255.0f, float(f & 0xFF) / 255.0f,
+                 float(f >> 24) / 255.0f);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  DWORD m = rs[D3DRS_COLORWRITEENABLE];
+  glColorMask(m & 1, m & 2, m & 4, m & 8);
+  if (rs[D3DRS_CULLMODE] == D3DCULL_NONE) {
+    glDisable(GL_CULL_FACE);
+  } else {
+    // Device pixels keep their numbers in GL, which turns Direct3D's
+    // clockwise into GL's counter-clockwise.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CCW ? GL_BACK : GL_FRONT);
+  }
+}
+
+void set_stage_uniforms(GfxDevice* d, GfxGl* gl) {
+  GLint colorop[2], alphaop[2], carg1[2], carg2[2], aarg1[2], aarg2[2], has_tex[2], tc[2];
+  for (int s = 0; s < 2; ++s) {
+    const DWORD* t = d->tss[s];
+    colorop[s] = GLint(t[D3DTSS_COLOROP]);
+    alphaop[s] = GLint(t[D3DTSS_ALPHAOP]);
+    carg1[s] = GLint(t[D3DTSS_COLORARG1]);
+    carg2[s] = GLint(t[D3DTSS_COLORARG2]);
+    aarg1[s] = GLint(t[D3DTSS_ALPHAARG1]);
+    aarg2[s] = GLint(t[D3DTSS_ALPHAARG2]);
+    tc[s] = GLint(t[D3DTSS_TEXCOORDINDEX] & 7);
+    GfxTexture* tex = d->textures[s];
+    has_tex[s] = 0;
+    glActiveTexture(GLenum(GL_TEXTURE0 + s));
+    if (tex && (tex->pool == D3DPOOL_DEFAULT || tex->pool == D3DPOOL_MANAGED) && tex->levels[0] != d->render_target) {
+      prepare(tex->levels[0]);
+      glBindTexture(GL_TEXTURE_2D, tex->levels[0]->gl_tex);
+      has_tex[s] = 1;
+      const DWORD* ss = d->ss[s];
+      GLuint smp = gl->samplers[s];
+      glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER, ss[D3DSAMP_MAGFILTER] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
+      glSamplerParameteri(smp, GL_TEXTURE_MIN_FILTER, ss[D3DSAMP_MINFILTER] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
+      glSamplerParameteri(smp, GL_TEXTURE_WRAP_S, gl_address(ss[D3DSAMP_ADDRESSU]));
+      glSamplerParameteri(smp, GL_TEXTURE_WRAP_T, gl_address(ss[D3DSAMP_ADDRESSV]));
+      DWORD b = ss[D3DSAMP_BORDERCOLOR];
+      float border[4] = {float(b >> 16 & 0xFF) / 255.0f, float(b >> 8 & 0xFF) / 255.0f, float(b & 0xFF) / 255.0f,
+                         float(b >> 24) / 255.0f};
+      glSamplerParameterfv(smp, GL_TEXTURE_BORDER_COLOR, border);
+      glBindSampler(GLuint(s), smp);
+    }
+  }
+  glUniform2iv(gl->u_colorop, 1, colorop);
+  glUniform2iv(gl->u_alphaop, 1, alphaop);
+  glUniform2iv(gl->u_carg1, 1, carg1);
+  glUniform2iv(gl->u_carg2, 1, carg2);
+  glUniform2iv(gl->u_aarg1, 1, aarg1);
+  glUniform2iv(gl->u_aarg2, 1, aarg2);
+  glUniform2iv(gl->u_has_tex[0], 1, has_tex);
+  glUniform2iv(gl->u_tc_index, 1, tc);
+}
+
+void set_pixel_uniforms(GfxDevice* d, GfxGl* gl) {
+  const DWORD* rs = d->rs;
+  DWORD tf = rs[D3DRS_TEXTUREFACTOR];
+  glUniform4f(gl->u_tfactor, float(tf >> 16 & 0xFF) / 255.0f, float(tf >> 8 & 0xFF) / 255.0f, float(tf & 0xFF) / 255.0f,
+              float(tf >> 24) / 255.0f);
+  glUniform1i(gl->u_alpha_test, rs[D3DRS_ALPHATESTENABLE] ? 1 : 0);
+  glUniform1i(gl->u_alpha_func, GLint(rs[D3DRS_ALPHAFUNC]));
+  glUniform1i(gl->u_alpha_ref, GLint(rs[D3DRS_ALPHAREF] & 0xFF));
+  bool fog = rs[D3DRS_FOGENABLE] && (rs[D3DRS_FOGVERTEXMODE] != D3DFOG_NONE || rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE);
+  glUniform1i(gl->u_fog, fog ? 1 : 0);
+  DWORD fc = rs[D3DRS_FOGCOLOR];
+  glUniform3f(gl->u_fog_color, float(fc >> 16 & 0xFF) / 255.0f, float(fc >> 8 & 0xFF) / 255.0f, float(fc & 0xFF) / 255.0f);
+}
+
+// Vertex attributes from the flexible vertex format code.
+void set_attributes(DWORD fvf, UINT stride, GfxGl* gl) {
+  size_t off = 0;
+  bool rhw = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, rhw ? 4 : 3, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(off));
+  off += rhw ? 16 : 12;
+  glUniform1i(gl->u_rhw, rhw ? 1 : 0);
+  if (fvf & D3DFVF_NORMAL) off += 12;
+  if (fvf & D3DFVF_PSIZE) off += 4;
+  if (fvf & D3DFVF_DIFFUSE) {
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(stride), reinterpret_cast<void*>(off));
+    off += 4;
+  } else {
+    glDisableVertexAttribArray(1);
+    glVertexAttrib4f(1, 1.0f, 1.0f, 1.0f, 1.0f);
+  }
+  if (fvf & D3DFVF_SPECULAR) {
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(stride), reinterpret_cast<void*>(off));
+    off += 4;
+  } else {
+    glDisableVertexAttribArray(2);
+    glVertexAttrib4f(2, 0.0f, 0.0f, 0.0f, 0.0f);
+  }
+  UINT sets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
+  for (UINT i = 0; i < 8; ++i) {
+    if (i < sets) {
+      glEnableVertexAttribArray(3 + i);
+      glVertexAttribPointer(3 + i, 2, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(off));
+      off += 8;
+    } else {
+      glDisableVertexAttribArray(3 + i);
+      glVertexAttrib2f(3 + i, 0.0f, 0.0f);
+    }
+  }
+}
+
+GLenum gl_mode(D3DPRIMITIVETYPE t) {
+  switch (t) {
+    case D3DPT_POINTLIST: return GL_POINTS;
+    case D3DPT_LINELIST: return GL_LINES;
+    case D3DPT_LINESTRIP: return GL_LINE_STRIP;
+    case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
+    case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
+    default: return GL_TRIANGLES;
+  }
+}
+
+}  // namespace
+
+bool gfx_gl_probe(std::string* renderer, std::string* vendor, std::string* version, int* max_texture) {
+  SDL_Window* prev_window = SDL_GL_GetCurrentWindow();
+  SDL_GLContext prev = SDL_GL_GetCurrentContext();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!w) return false;
+  SDL_GLContext c = SDL_GL_CreateContext(w);
+  bool ok = c != nullptr;
+  if (ok) {
+    auto text = [](GLenum e) {
+      const GLubyte* s = glGetString(e);
+      return std::string(s ? reinterpret_cast<const char*>(s) : "");
+    };
+    *renderer = text(GL_RENDERER);
+    *vendor = text(GL_VENDOR);
+    *version = text(GL_VERSION);
+    GLint m = 2048;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m);
+    *max_texture = m > 8192 ? 8192 : m;
+    SDL_GL_DeleteContext(c);
+  }
+  SDL_DestroyWindow(w);
+  if (prev) SDL_GL_MakeCurrent(prev_window, prev);
+  return ok;
+}
+
+GfxGl* gfx_gl_create() {
+  GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader), fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+  if (!vs || !fs) return nullptr;
+  auto* gl = new GfxGl();
+  gl->program = glCreateProgram();
+  glAttachShader(gl->program, vs);
+  glAttachShader(gl->program, fs);
+  glLinkProgram(gl->program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(gl->program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    glDeleteProgram(gl->program);
+    delete gl;
+    return nullptr;
+  }
+  GLuint p = gl->program;
+  glUseProgram(p);
+  gl->u_target = glGetUniformLocation(p, "u_target");
+  gl->u_rhw = glGetUniformLocation(p, "u_rhw");
+  gl->u_tc_index = glGetUniformLocation(p, "u_tc_index");
+  gl->u_has_tex[0] = glGetUniformLocation(p, "u_has_tex");
+  gl->u_colorop = glGetUniformLocation(p, "u_colorop");
+  gl->u_alphaop = glGetUniformLocation(p, "u_alphaop");
+  gl->u_carg1 = glGetUniformLocation(p, "u_carg1");
+  gl->u_carg2 = glGetUniformLocation(p, "u_carg2");
+  gl->u_aarg1 = glGetUniformLocation(p, "u_aarg1");
+  gl->u_aarg2 = glGetUniformLocation(p, "u_aarg2");
+  gl->u_tfactor = glGetUniformLocation(p, "u_tfactor");
+  gl->u_alpha_test = glGetUniformLocation(p, "u_alpha_test");
+  gl->u_alpha_func = glGetUniformLocation(p, "u_alpha_func");
+  gl->u_alpha_ref = glGetUniformLocation(p, "u_alpha_ref");
+  gl->u_fog = glGetUniformLocation(p, "u_fog");
+  gl->u_fog_color = glGetUniformLocation(p, "u_fog_color");
+  glUniform1i(glGetUniformLocation(p, "u_tex0"), 0);
+  glUniform1i(glGetUniformLocation(p, "u_tex1"), 1);
+  glGenVertexArrays(1, &gl->vao);
+  glBindVertexArray(gl->vao);
+  glGenBuffers(1, &gl->vbo);
+  glGenSamplers(2, gl->samplers);
+  return gl;
+}
+
+void gfx_gl_destroy(GfxGl* gl) {
+  if (!gl) return;
+  glDeleteSamplers(2, gl->samplers);
+  glDeleteBuffers(1, &gl->vbo);
+  glDeleteVertexArrays(1, &gl->vao);
+  glDeleteProgram(gl->program);
+  delete gl;
+}
+
+bool gfx_gl_make_target(GfxSurface* s) {
+  glGenFramebuffers(1, &s->gl_fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s->gl_fbo);
+  s->cpu_newer = true;
+  prepare(s);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->gl_tex, 0);
+  bool ok = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (!ok) gfx_gl_free_surface(s);
+  return ok;
+}
+
+void gfx_gl_free_surface(GfxSurface* s) {
+  if (!s->gl_tex && !s->gl_fbo) return;
+  if (!s->device->make_current()) return;
+  if (s->gl_fbo) glDeleteFramebuffers(1, &s->gl_fbo);
+  if (s->gl_tex) glDeleteTextures(1, &s->gl_tex);
+  s->gl_fbo = s->gl_tex = 0;
+}
+
+void gfx_gl_download(GfxSurface* s) {
+  if (!s->gl_fbo || !s->device->make_current()) return;
+  GfxPixels& px = s->px;
+  std::vector<uint8_t> rgba(size_t(px.width) * px.height * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s->gl_fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, GLsizei(px.width), GLsizei(px.height), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  for (uint32_t y = 0; y < px.height; ++y)
+    for (uint32_t x = 0; x < px.width; ++x) {
+      const uint8_t* p = &rgba[(size_t(y) * px.width + x) * 4];
+      px.set(x, y, uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+    }
+}
+
+void gfx_gl_clear(GfxDevice* d, DWORD count, const D3DRECT* rects, D3DCOLOR color) {
+  bind_target(d);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(float(color >> 16 & 0xFF) / 255.0f, float(color >> 8 & 0xFF) / 255.0f, float(color & 0xFF) / 255.0f,
+               float(color >> 24) / 255.0f);
+  const D3DVIEWPORT9& v = d->viewport;
+  if (count == 0) {
+    glClear(GL_COLOR_BUFFER_BIT);
+  } else {
+    for (DWORD i = 0; i < count; ++i) {
+      LONG x1 = std::max<LONG>(rects[i].x1, LONG(v.X)), y1 = std::max<LONG>(rects[i].y1, LONG(v.Y));
+      LONG x2 = std::min<LONG>(rects[i].x2, LONG(v.X + v.Width)), y2 = std::min<LONG>(rects[i].y2, LONG(v.Y + v.Height));
+      if (x1 >= x2 || y1 >= y2) continue;
+      glScissor(x1, y1, x2 - x1, y2 - y1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+  }
+  finish_target(d);
+}
+
+void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8_t* data, UINT stride) {
+  GfxGl* gl = d->gl;
+  glUseProgram(gl->program);
+  glBindVertexArray(gl->vao);
+  set_stage_uniforms(d, gl);
+  bind_target(d);
+  set_pixel_uniforms(d, gl);
+  set_blend(d);
+  glUniform2f(gl->u_target, float(d->render_target->px.width), float(d->render_target->px.height));
+  glBindBuffer(GL_ARRAY_BUFFER, gl->vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(vertices) * stride), data, GL_STREAM_DRAW);
+  set_attributes(d->fvf, stride, gl);
+  glDrawArrays(gl_mode(type), 0, GLsizei(vertices));
+  finish_target(d);
+}
+
+void gfx_gl_present(GfxDevice* d, const RECT* src, const RECT* dst) {
+  GfxSurface* b = d->back_buffer;
+  prepare(b);
+  int ww = 0, wh = 0;
+  SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(d->window), &ww, &wh);
+  RECT s = src ? *src : RECT{0, 0, LONG(b->px.width), LONG(b->px.height)};
+  RECT t = dst ? *dst : RECT{0, 0, ww, wh};
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, b->gl_fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  bool same = s.right - s.left == t.right - t.left && s.bottom - s.top == t.bottom - t.top;
+  glBlitFramebuffer(s.left, s.top, s.right, s.bottom, t.left, wh - t.top, t.right, wh - t.bottom, GL_COLOR_BUFFER_BIT,
+                    same ? GL_NEAREST : GL_LINEAR);
+  SDL_GL_SwapWindow(static_cast<SDL_Window*>(d->window));
+}

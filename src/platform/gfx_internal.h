@@ -1,0 +1,247 @@
+// Implementation classes of the graphics layer (platform-internal).
+#pragma once
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/d3d9_api.h"
+#include "platform/gfx_pixels.h"
+#include "platform/gfx_test.h"
+
+class GfxDevice;
+class GfxTexture;
+struct GfxGl;
+
+void gfx_log_call(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+bool gfx_log_on();
+
+// Pixels of one surface with their drawable copy in GL. CPU and GPU each
+// say when they hold the newer picture.
+class GfxSurface final : public IDirect3DSurface9 {
+ public:
+  GfxSurface(GfxDevice* dev, D3DFORMAT fmt, UINT w, UINT h, DWORD usage, D3DPOOL pool, GfxTexture* container,
+             bool back_buffer);
+  ~GfxSurface() override;
+
+  uint32_t AddRef() override;
+  uint32_t Release() override;
+  HRESULT GetDevice(IDirect3DDevice9** device) override;
+  D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
+  HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
+  HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
+  HRESULT UnlockRect() override;
+
+  bool is_render_target() const { return (usage & D3DUSAGE_RENDERTARGET) != 0 || back_buffer; }
+  // Brings the CPU pixels up to date with what GL drew.
+  void sync_to_cpu();
+  // Marks the CPU pixels as the newer picture.
+  void touch_cpu() { cpu_newer = true; gpu_newer = false; }
+
+  GfxDevice* device;
+  GfxPixels px;
+  DWORD usage;
+  D3DPOOL pool;
+  GfxTexture* container;  // the texture whose level this is, or null
+  bool back_buffer;
+  bool lockable_target = false;  // a render-target surface made lockable
+  bool locked = false;
+  bool cpu_newer = true;
+  bool gpu_newer = false;
+  unsigned gl_tex = 0;  // colour texture (render targets and sampled level 0)
+  unsigned gl_fbo = 0;  // render targets only
+  int refs = 1;
+};
+
+class GfxTexture final : public IDirect3DTexture9 {
+ public:
+  GfxTexture(GfxDevice* dev, UINT w, UINT h, UINT levels, DWORD usage, D3DFORMAT fmt, D3DPOOL pool);
+  ~GfxTexture() override;
+
+  uint32_t AddRef() override;
+  uint32_t Release() override;
+  HRESULT GetDevice(IDirect3DDevice9** device) override;
+  D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
+  DWORD GetLevelCount() override { return DWORD(levels.size()); }
+  HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
+  HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) override;
+  HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
+  HRESULT UnlockRect(UINT level) override;
+  HRESULT AddDirtyRect(const RECT* rect) override;
+
+  GfxDevice* device;
+  std::vector<GfxSurface*> levels;
+  D3DPOOL pool;
+  DWORD usage;
+  int refs = 1;
+};
+
+class GfxVertexBuffer final : public IDirect3DVertexBuffer9 {
+ public:
+  GfxVertexBuffer(GfxDevice* dev, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+  ~GfxVertexBuffer() override;
+  uint32_t AddRef() override;
+  uint32_t Release() override;
+  HRESULT GetDevice(IDirect3DDevice9** device) override;
+  D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
+  HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
+  HRESULT Unlock() override;
+  HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
+
+  GfxDevice* device;
+  std::vector<uint8_t> bytes;
+  DWORD usage, fvf;
+  D3DPOOL pool;
+  bool locked = false;
+  int refs = 1;
+};
+
+// The system object: adapter survey and device creation.
+class GfxSystem final : public IDirect3D9 {
+ public:
+  GfxSystem();
+  uint32_t AddRef() override { return uint32_t(++refs); }
+  uint32_t Release() override;
+  UINT GetAdapterCount() override { return 1; }
+  HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER9* id) override;
+  UINT GetAdapterModeCount(UINT adapter, D3DFORMAT format) override;
+  HRESULT EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode, D3DDISPLAYMODE* out) override;
+  HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* out) override;
+  HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapter_format, DWORD usage,
+                            D3DRESOURCETYPE rtype, D3DFORMAT check) override;
+  HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) override;
+  HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND__* focus, DWORD flags, D3DPRESENT_PARAMETERS* params,
+                       IDirect3DDevice9** device) override;
+
+  bool hw_rasterization() const;
+  bool hw_tnl() const;
+  void fill_caps(D3DDEVTYPE type, D3DCAPS9* caps) const;
+  std::vector<D3DDISPLAYMODE> modes() const;
+  D3DDISPLAYMODE desktop() const;
+
+  int refs = 1;
+  std::string renderer, vendor, version;
+  bool software_renderer = true;
+  int max_texture = 2048;
+};
+
+struct GfxStageCfg {
+  DWORD colorop, colorarg1, colorarg2, alphaop, alphaarg1, alphaarg2, texcoord;
+};
+
+class GfxDevice final : public IDirect3DDevice9 {
+ public:
+  GfxDevice(GfxSystem* sys, D3DDEVTYPE type, HWND__* focus, DWORD flags);
+  ~GfxDevice() override;
+  bool init(void* sdl_window, const D3DPRESENT_PARAMETERS& pp);
+
+  uint32_t AddRef() override { return uint32_t(++refs); }
+  uint32_t Release() override;
+  HRESULT TestCooperativeLevel() override;
+  UINT GetAvailableTextureMem() override;
+  HRESULT GetDirect3D(IDirect3D9** d3d) override;
+  HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
+  HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* params) override;
+  HRESULT SetDialogBoxMode(BOOL enable) override;
+  HRESULT Reset(D3DPRESENT_PARAMETERS* params) override;
+  HRESULT Present(const RECT* src, const RECT* dst, HWND__* override_window, const void* dirty) override;
+  HRESULT GetBackBuffer(UINT swap_chain, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) override;
+  HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                        IDirect3DTexture9** texture, void* shared) override;
+  HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** vb,
+                             void* shared) override;
+  HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE ms, DWORD quality,
+                             BOOL lockable, IDirect3DSurface9** surface, void* shared) override;
+  HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE ms, DWORD quality,
+                                    BOOL discard, IDirect3DSurface9** surface, void* shared) override;
+  HRESULT UpdateSurface(IDirect3DSurface9* src, const RECT* src_rect, IDirect3DSurface9* dst,
+                        const void* dst_point) override;
+  HRESULT UpdateTexture(IDirect3DBaseTexture9* src, IDirect3DBaseTexture9* dst) override;
+  HRESULT GetRenderTargetData(IDirect3DSurface9* render_target, IDirect3DSurface9* dst) override;
+  HRESULT GetFrontBufferData(UINT swap_chain, IDirect3DSurface9* dst) override;
+  HRESULT StretchRect(IDirect3DSurface9* src, const RECT* src_rect, IDirect3DSurface9* dst, const RECT* dst_rect,
+                      D3DTEXTUREFILTERTYPE filter) override;
+  HRESULT ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color) override;
+  HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                      IDirect3DSurface9** surface, void* shared) override;
+  HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override;
+  HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) override;
+  HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) override;
+  HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override;
+  HRESULT BeginScene() override;
+  HRESULT EndScene() override;
+  HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+  HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
+  HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
+  HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+  HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+  HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) override;
+  HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
+  HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
+  HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+  HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override;
+  HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
+  HRESULT SetSoftwareVertexProcessing(BOOL software) override;
+  BOOL GetSoftwareVertexProcessing() override { return software_vp; }
+  HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex, UINT primitive_count) override;
+  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitive_count, const void* data, UINT stride) override;
+  HRESULT SetFVF(DWORD fvf) override;
+  HRESULT GetFVF(DWORD* fvf) override;
+  HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* vb, UINT offset, UINT stride) override;
+
+  // Resource bookkeeping of the loss rules.
+  void track(const void* resource, D3DPOOL pool, size_t bytes);
+  void untrack(const void* resource);
+  int default_pool_count() const;
+  bool make_current();
+  void save_shot_if_asked();
+
+  GfxSystem* sys;
+  D3DDEVTYPE type;
+  HWND__* focus;
+  DWORD flags;
+  int refs = 1;
+  void* window = nullptr;
+  void* gl_context = nullptr;
+  GfxGl* gl = nullptr;
+  D3DPRESENT_PARAMETERS pp{};
+  GfxSurface* back_buffer = nullptr;
+  GfxSurface* render_target = nullptr;
+  int back_buffer_refs = 0;  // references handed out to the caller
+  enum class State { Operational, Lost, NotReset } state = State::Operational;
+  int lost_queries = 0;
+  bool in_scene = false;
+  BOOL software_vp = FALSE;
+  unsigned presents = 0;
+  DWORD fvf = 0;
+  GfxVertexBuffer* stream = nullptr;
+  UINT stream_offset = 0, stream_stride = 0;
+  D3DVIEWPORT9 viewport{};
+  DWORD rs[kRenderStateWords];
+  DWORD tss[kTextureStages][kStageStateWords];
+  DWORD ss[kTextureStages][kSamplerStateWords];
+  GfxTexture* textures[kTextureStages] = {};
+  struct Tracked {
+    D3DPOOL pool;
+    size_t bytes;
+  };
+  std::vector<std::pair<const void*, Tracked>> live;
+
+ private:
+  void reset_states();
+  HRESULT draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data, UINT stride);
+};
+
+GfxSurface* gfx_surface(IDirect3DSurface9* s);
+GfxTexture* gfx_texture(IDirect3DBaseTexture9* t);
+
+// GL side (gfx_gl.cpp).
+GfxGl* gfx_gl_create();
+void gfx_gl_destroy(GfxGl* gl);
+bool gfx_gl_make_target(GfxSurface* s);
+void gfx_gl_free_surface(GfxSurface* s);
+void gfx_gl_download(GfxSurface* s);
+void gfx_gl_clear(GfxDevice* d, DWORD count, const D3DRECT* rects, D3DCOLOR color);
+void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8_t* data, UINT stride);
+void gfx_gl_present(GfxDevice* d, const RECT* src, const RECT* dst);
+bool gfx_gl_probe(std::string* renderer, std::string* vendor, std::string* version, int* max_texture);

@@ -1,0 +1,16 @@
+// The system load: the graphics library is looked up by its Windows file
+// and entry-point names, so a missing or broken one is reported as such.
+#pragma once
+#include "platform/d3d9_api.h"
+
+using GfxModule = void*;
+using Direct3DCreate9Fn = IDirect3D9* (*)(UINT);
+
+GfxModule gfx_load_library(const char* name);
+void* gfx_get_proc(GfxModule module, const char* name);
+void gfx_free_library(GfxModule module);
+
+// How a window handle reaches its SDL window (an SDL_Window*). Without a
+// resolver the handle is taken to be the SDL window itself.
+using GfxWindowResolver = void* (*)(HWND__*);
+void gfx_set_window_resolver(GfxWindowResolver resolver);

@@ -1,0 +1,44 @@
+// Test controls of the graphics layer: chosen failures, a call log, device
+// loss on demand and a fixed adapter survey. The program never sets them.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/d3d9_api.h"
+
+struct GfxFaults {
+  // Device creation: by row of (device type, vertex processing); 0 means no fault.
+  HRESULT create_hal_mixed = 0;
+  HRESULT create_hal_software = 0;
+  HRESULT create_ref_software = 0;
+  HRESULT create_texture[4] = {0, 0, 0, 0};  // indexed by D3DPOOL
+  HRESULT reset = 0;                         // every Reset while set
+  HRESULT present_once = 0;                  // the next Present only
+  // The system load: 1 the library, 2 its entry point, 3 the system object.
+  int system_load_step = 0;
+  // Hardware rasterisation as reported: -1 honest (false on a software
+  // renderer), 0 false, 1 true.
+  int hw_rasterization = -1;
+  int hw_transform_and_light = -1;
+};
+GfxFaults& gfx_faults();
+void gfx_faults_clear();
+
+// The call log: one line per device call ("SetRenderState 19 5").
+void gfx_call_log_enable(bool on);
+std::vector<std::string>& gfx_call_log();
+// Lines of the log that begin with prefix.
+std::vector<std::string> gfx_call_log_matching(const char* prefix);
+
+// Loses the device: Present fails and TestCooperativeLevel reports lost for
+// the next `frames` queries, then not-reset until Reset succeeds.
+void gfx_lose_device(IDirect3DDevice9* device, int frames);
+
+// A fixed adapter survey for tests (modes as the adapter would list them and
+// the desktop mode); an empty list restores the real survey.
+void gfx_test_set_display(const std::vector<D3DDISPLAYMODE>& modes, const D3DDISPLAYMODE& desktop);
+
+// A hidden window for headless tests (SDL's offscreen driver unless
+// SDL_VIDEODRIVER says otherwise); null when no display can be opened.
+HWND__* gfx_test_window_create(int width, int height);
+void gfx_test_window_destroy(HWND__* window);

@@ -1,0 +1,288 @@
+// The graphics layer headless: survey, creation rows, loss rules, copies and
+// exact pixels of drawn quads.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/d3d9_api.h"
+#include "platform/gfx_pixels.h"
+#include "platform/gfx_test.h"
+
+namespace {
+
+struct Vertex {
+  float x, y, z, rhw;
+  DWORD color;
+  float u, v;
+};
+constexpr DWORD kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+class GfxDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gfx_faults_clear();
+    window = gfx_test_window_create(64, 32);
+    ASSERT_NE(window, nullptr);
+    d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+  }
+  void TearDown() override {
+    if (dev) dev->Release();
+    if (d3d) d3d->Release();
+    gfx_test_window_destroy(window);
+    gfx_faults_clear();
+    gfx_call_log_enable(false);
+    gfx_call_log().clear();
+  }
+  D3DPRESENT_PARAMETERS params() {
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = 64;
+    pp.BackBufferHeight = 32;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.hDeviceWindow = window;
+    pp.Windowed = TRUE;
+    pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    return pp;
+  }
+  void create() {
+    D3DPRESENT_PARAMETERS pp = params();
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_REF, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+  }
+  // The back buffer's pixel at (x, y) as ARGB.
+  uint32_t back_pixel(int x, int y) {
+    IDirect3DSurface9* bb = nullptr;
+    EXPECT_EQ(dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb), D3D_OK);
+    D3DLOCKED_RECT lr{};
+    EXPECT_EQ(bb->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    uint32_t c = gfx_pixel_to_argb(D3DFMT_X8R8G8B8, static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch + x * 4);
+    bb->UnlockRect();
+    bb->Release();
+    return c;
+  }
+  void quad(float x, float y, float w, float h, DWORD color, float u1 = 1, float v1 = 1) {
+    Vertex q[4] = {{x - 0.5f, y - 0.5f, 0, 1, color, 0, 0},
+                   {x + w - 0.5f, y - 0.5f, 0, 1, color, u1, 0},
+                   {x + w - 0.5f, y + h - 0.5f, 0, 1, color, u1, v1},
+                   {x - 0.5f, y + h - 0.5f, 0, 1, color, 0, v1}};
+    dev->SetFVF(kFvf);
+    ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, q, sizeof(Vertex)), D3D_OK);
+  }
+  HWND__* window = nullptr;
+  IDirect3D9* d3d = nullptr;
+  IDirect3DDevice9* dev = nullptr;
+};
+
+TEST_F(GfxDeviceTest, SoftwareRendererOffersOnlyTheReferenceRow) {
+  D3DCAPS9 caps;
+  ASSERT_EQ(d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps), D3D_OK);
+  EXPECT_EQ(caps.DevCaps & D3DDEVCAPS_HWRASTERIZATION, 0u);
+  D3DPRESENT_PARAMETERS pp = params();
+  EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_MIXED_VERTEXPROCESSING, &pp, &dev),
+            D3DERR_NOTAVAILABLE);
+  EXPECT_EQ(dev, nullptr);
+  gfx_faults().hw_rasterization = 1;
+  ASSERT_EQ(d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps), D3D_OK);
+  EXPECT_NE(caps.DevCaps & D3DDEVCAPS_HWRASTERIZATION, 0u);
+  gfx_faults().create_hal_mixed = E_OUTOFMEMORY;
+  EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_MIXED_VERTEXPROCESSING, &pp, &dev), E_OUTOFMEMORY);
+  EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+}
+
+TEST_F(GfxDeviceTest, FormatChecksFollowUsage) {
+  struct Case {
+    DWORD usage;
+    D3DRESOURCETYPE type;
+    D3DFORMAT format;
+    bool ok;
+  } cases[] = {
+      {0, D3DRTYPE_TEXTURE, D3DFMT_A8R8G8B8, true},       {0, D3DRTYPE_TEXTURE, D3DFMT_A4R4G4B4, true},
+      {0, D3DRTYPE_TEXTURE, D3DFMT_DXT1, false},          {D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, D3DFMT_A8, false},
+      {D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, D3DFMT_R5G6B5, true},
+      {D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_D16, true},
+      {D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_D16_LOCKABLE, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, c.usage, c.type, c.format) == D3D_OK, c.ok)
+        << c.format;
+}
+
+TEST_F(GfxDeviceTest, LossRulesAndReset) {
+  create();
+  IDirect3DTexture9* rt = nullptr;
+  ASSERT_EQ(dev->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt, nullptr), D3D_OK);
+  dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  gfx_lose_device(dev, 2);
+  EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+  EXPECT_EQ(dev->TestCooperativeLevel(), D3DERR_DEVICELOST);
+  D3DPRESENT_PARAMETERS pp = params();
+  EXPECT_EQ(dev->Reset(&pp), D3DERR_DEVICELOST);
+  EXPECT_EQ(dev->TestCooperativeLevel(), D3DERR_DEVICELOST);
+  EXPECT_EQ(dev->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+  // A default-pool texture still alive refuses the reset.
+  EXPECT_EQ(dev->Reset(&pp), D3DERR_INVALIDCALL);
+  rt->Release();
+  IDirect3DSurface9* bb = nullptr;
+  dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
+  EXPECT_EQ(dev->Reset(&pp), D3DERR_INVALIDCALL) << "a held back buffer refuses it too";
+  bb->Release();
+  gfx_faults().reset = D3DERR_DRIVERINTERNALERROR;
+  EXPECT_EQ(dev->Reset(&pp), D3DERR_DRIVERINTERNALERROR);
+  gfx_faults().reset = 0;
+  EXPECT_EQ(dev->Reset(&pp), D3D_OK);
+  EXPECT_EQ(dev->TestCooperativeLevel(), D3D_OK);
+  DWORD v = 0;
+  dev->GetRenderState(D3DRS_SRCBLEND, &v);
+  EXPECT_EQ(v, DWORD(D3DBLEND_ONE)) << "states are back at their defaults";
+  EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+}
+
+TEST_F(GfxDeviceTest, ManagedAndSystemMemoryPoolsDoNotBlockReset) {
+  create();
+  IDirect3DTexture9 *managed = nullptr, *sys = nullptr;
+  ASSERT_EQ(dev->CreateTexture(8, 8, 1, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED, &managed, nullptr), D3D_OK);
+  ASSERT_EQ(dev->CreateTexture(8, 8, 1, 0, D3DFMT_A4R4G4B4, D3DPOOL_SYSTEMMEM, &sys, nullptr), D3D_OK);
+  gfx_lose_device(dev, 0);
+  EXPECT_EQ(dev->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+  D3DPRESENT_PARAMETERS pp = params();
+  EXPECT_EQ(dev->Reset(&pp), D3D_OK);
+  managed->Release();
+  sys->Release();
+}
+
+TEST_F(GfxDeviceTest, LockRulesByPool) {
+  create();
+  struct Case {
+    DWORD usage;
+    D3DPOOL pool;
+    bool lockable;
+  } cases[] = {{0, D3DPOOL_MANAGED, true},
+               {0, D3DPOOL_SYSTEMMEM, true},
+               {0, D3DPOOL_SCRATCH, true},
+               {0, D3DPOOL_DEFAULT, false},
+               {D3DUSAGE_DYNAMIC, D3DPOOL_DEFAULT, true},
+               {D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, false}};
+  for (const auto& c : cases) {
+    IDirect3DTexture9* t = nullptr;
+    ASSERT_EQ(dev->CreateTexture(4, 4, 1, c.usage, D3DFMT_A8R8G8B8, c.pool, &t, nullptr), D3D_OK);
+    D3DLOCKED_RECT lr{};
+    HRESULT hr = t->LockRect(0, &lr, nullptr, 0);
+    EXPECT_EQ(hr == D3D_OK, c.lockable) << c.pool << " " << c.usage;
+    if (hr == D3D_OK) {
+      EXPECT_EQ(t->LockRect(0, &lr, nullptr, 0), D3DERR_INVALIDCALL) << "a second lock";
+      t->UnlockRect(0);
+    }
+    t->Release();
+  }
+  gfx_faults().create_texture[D3DPOOL_MANAGED] = D3DERR_OUTOFVIDEOMEMORY;
+  IDirect3DTexture9* t = nullptr;
+  EXPECT_EQ(dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), D3DERR_OUTOFVIDEOMEMORY);
+  EXPECT_EQ(t, nullptr);
+}
+
+// Pretransformed quads with the -0.5 offset map texels 1:1 under point
+// filtering, and every blend equation lands on the expected bytes.
+TEST_F(GfxDeviceTest, QuadsDrawExactTexelsAndBlends) {
+  create();
+  IDirect3DTexture9* tex = nullptr;
+  ASSERT_EQ(dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
+  D3DLOCKED_RECT lr{};
+  ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = 0xFF000000u | uint32_t(x * 60) << 16 | uint32_t(y * 60);
+  tex->UnlockRect(0);
+  dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+  dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060u, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(dev->BeginScene(), D3D_OK);
+  dev->SetTexture(0, tex);
+  dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  quad(10, 5, 4, 4, 0xFFFFFFFFu);
+  dev->SetTexture(0, nullptr);
+  dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  quad(20, 0, 4, 4, 0x80FF0000u);
+  dev->SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_REVSUBTRACT);
+  dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+  quad(30, 0, 4, 4, 0xFF101010u);
+  ASSERT_EQ(dev->EndScene(), D3D_OK);
+  ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(back_pixel(10 + x, 5 + y), 0xFF000000u | uint32_t(x * 60) << 16 | uint32_t(y * 60));
+  EXPECT_EQ(back_pixel(9, 5), 0xFF204060u);
+  EXPECT_EQ(back_pixel(14, 8), 0xFF204060u);
+  uint32_t half = back_pixel(21, 1);
+  EXPECT_NEAR(int(half >> 16 & 0xFF), 0x20 + (255 - 0x20) * 128 / 255, 1);
+  EXPECT_NEAR(int(half & 0xFF), 0x60 * 127 / 255, 1);
+  EXPECT_EQ(back_pixel(31, 1), 0xFF103050u);
+  tex->Release();
+}
+
+TEST_F(GfxDeviceTest, RenderTargetReadBackAndStretch) {
+  create();
+  IDirect3DTexture9 *rt = nullptr, *copy = nullptr;
+  ASSERT_EQ(dev->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R5G6B5, D3DPOOL_DEFAULT, &rt, nullptr), D3D_OK);
+  ASSERT_EQ(dev->CreateTexture(8, 8, 1, 0, D3DFMT_R5G6B5, D3DPOOL_SYSTEMMEM, &copy, nullptr), D3D_OK);
+  IDirect3DSurface9 *level = nullptr, *copy_level = nullptr, *bb = nullptr;
+  rt->GetSurfaceLevel(0, &level);
+  copy->GetSurfaceLevel(0, &copy_level);
+  ASSERT_EQ(dev->SetRenderTarget(0, level), D3D_OK);
+  dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0);
+  ASSERT_EQ(dev->GetRenderTargetData(level, copy_level), D3D_OK);
+  D3DLOCKED_RECT lr{};
+  ASSERT_EQ(copy_level->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+  EXPECT_EQ(*static_cast<uint16_t*>(lr.pBits), 0xF800);
+  copy_level->UnlockRect();
+  dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
+  dev->SetRenderTarget(0, bb);
+  dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  RECT to{4, 4, 20, 20};
+  ASSERT_EQ(dev->StretchRect(level, nullptr, bb, &to, D3DTEXF_POINT), D3D_OK);
+  EXPECT_EQ(dev->StretchRect(copy_level, nullptr, bb, &to, D3DTEXF_POINT), D3DERR_INVALIDCALL) << "system memory source";
+  EXPECT_EQ(back_pixel(4, 4), 0xFFFF0000u);
+  EXPECT_EQ(back_pixel(19, 19), 0xFFFF0000u);
+  EXPECT_EQ(back_pixel(20, 20), 0xFF000000u);
+  bb->Release();
+  level->Release();
+  copy_level->Release();
+  rt->Release();
+  copy->Release();
+}
+
+TEST_F(GfxDeviceTest, CallLogRecordsStateCalls) {
+  create();
+  gfx_call_log_enable(true);
+  gfx_call_log().clear();
+  dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  dev->SetSamplerState(1, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+  auto lines = gfx_call_log_matching("Set");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "SetRenderState 19 2");
+  EXPECT_EQ(lines[1], "SetSamplerState 1 5 2");
+  EXPECT_EQ(dev->SetRenderState(D3DRENDERSTATETYPE(210), 0), D3DERR_INVALIDCALL);
+}
+
+TEST(GfxPixelsTest, FormatsRoundTrip) {
+  struct Case {
+    D3DFORMAT format;
+    uint32_t in, out;
+  } cases[] = {
+      {D3DFMT_A8R8G8B8, 0x80123456u, 0x80123456u}, {D3DFMT_X8R8G8B8, 0x00123456u, 0xFF123456u},
+      {D3DFMT_R5G6B5, 0xFFFF0000u, 0xFFFF0000u},   {D3DFMT_R5G6B5, 0xFF00FF00u, 0xFF00FF00u},
+      {D3DFMT_A1R5G5B5, 0x80FF0000u, 0xFFFF0000u}, {D3DFMT_A1R5G5B5, 0x7FFF0000u, 0x00FF0000u},
+      {D3DFMT_X1R5G5B5, 0x000000FFu, 0xFF0000FFu}, {D3DFMT_A4R4G4B4, 0xF0F0F0F0u, 0xFFFFFFFFu},
+      {D3DFMT_A4R4G4B4, 0x80402010u, 0x88442211u}, {D3DFMT_A8, 0x7F000000u, 0x7FFFFFFFu},
+      {D3DFMT_L8, 0xFF808080u, 0xFF808080u},       {D3DFMT_A8L8, 0x40FFFFFFu, 0x40FFFFFFu},
+  };
+  for (const auto& c : cases) {
+    uint8_t buf[4] = {};
+    gfx_pixel_from_argb(c.format, c.in, buf);
+    EXPECT_EQ(gfx_pixel_to_argb(c.format, buf), c.out) << c.format << " " << std::hex << c.in;
+  }
+}
+
+}  // namespace
