@@ -123,10 +123,12 @@ vec4 weights(float t) {
   float t2 = t * t, t3 = t2 * t;
   return vec4(-t3 + 2.0 * t2 - t, 3.0 * t3 - 5.0 * t2 + 2.0, -3.0 * t3 + 4.0 * t2 + t, t3 - t2) * 0.5;
 }
+// The texel holding tc, read at its centre so the stage's filter does not
+// matter. The working size is the texture's (its sides are powers of two).
 vec4 texel(vec2 tc) {
-  ivec2 size = textureSize(u_tex0, 0);
-  ivec2 i = clamp(ivec2(floor(tc * vec2(size))), ivec2(0), size - 1);
-  return texelFetch(u_tex0, i, 0);
+  vec2 size = vSize.xy;
+  vec2 i = clamp(floor(tc * size), vec2(0.0), size - 1.0);
+  return texture(u_tex0, (i + 0.5) / size);
 }
 void main() {
   vec2 pos = vec2(v_tc[4].x + 0.5 / vSize.x, v_tc[1].y + 0.5 / vSize.y);
