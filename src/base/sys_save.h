@@ -17,6 +17,9 @@ enum SysSaveField : int {
   SYS_SAVE_DISP_KIND = 1740,
   SYS_SAVE_DISP_WIDTH = 1744,
   SYS_SAVE_DISP_HEIGHT = 1748,
+  SYS_SAVE_DRAW16 = 62,              // 16-bit drawing
+  SYS_SAVE_DEVICE_CAPS = 10360,      // the adapter's DeviceCaps, 184 bytes
+  SYS_SAVE_ADAPTER_MODES = 10544,    // the AdapterModeTable, 7,184 bytes
 };
 
 inline int32_t sys_save_i32(int off) {

@@ -5,13 +5,9 @@
 #include "framework/CBaseObject.h"
 #include "framework/CFont.h"
 #include "framework/CPrimitive2D.h"
+#include "framework/CSurface.h"
+#include "framework/CTexture.h"
 
-class CSurfaceMgr : public CDeviceObjectMgr { using CDeviceObjectMgr::CDeviceObjectMgr; };
-class CTextureMgr : public CDeviceObjectMgr {
- public:
-  using CDeviceObjectMgr::CDeviceObjectMgr;
-  float half_texel = 0.0f;
-};
 class CSheetMgr : public CBaseMgr { using CBaseMgr::CBaseMgr; };
 class CPrimitive3DBaseMgr : public CDeviceObjectMgr { using CDeviceObjectMgr::CDeviceObjectMgr; };
 class CPoint2DMgr : public CPrimitive2DBaseMgr { using CPrimitive2DBaseMgr::CPrimitive2DBaseMgr; };

@@ -11,9 +11,10 @@
 #include <cstdint>
 
 #include "platform/win32_types.h"
+#include "platform/window.h"
 
-struct HWND__;
 using D3DCOLOR = DWORD;
+using ULONG = uint32_t;
 
 // ---- Result codes ----
 inline constexpr HRESULT D3D_OK = 0;
@@ -44,7 +45,6 @@ inline constexpr HRESULT D3DXERR_CANNOTATTRSORT = MakeD3DErr(2902);
 inline constexpr HRESULT D3DXERR_SKINNINGNOTSUPPORTED = MakeD3DErr(2903);
 inline constexpr HRESULT D3DXERR_TOOMANYINFLUENCES = MakeD3DErr(2904);
 inline constexpr HRESULT D3DXERR_INVALIDDATA = MakeD3DErr(2905);
-inline constexpr HRESULT D3DERR_E_FAIL = HRESULT(0x80004005u);
 inline constexpr HRESULT E_INVALIDARG = HRESULT(0x80070057u);
 inline constexpr HRESULT E_OUTOFMEMORY = HRESULT(0x8007000Eu);
 inline constexpr bool FAILED(HRESULT hr) { return hr < 0; }
@@ -449,9 +449,6 @@ inline constexpr DWORD D3DVS_VERSION(DWORD major, DWORD minor) { return 0xFFFE00
 inline constexpr DWORD D3DPS_VERSION(DWORD major, DWORD minor) { return 0xFFFF0000u | major << 8 | minor; }
 
 // ---- Records ----
-struct RECT {
-  LONG left, top, right, bottom;
-};
 struct D3DRECT {
   LONG x1, y1, x2, y2;
 };
@@ -514,7 +511,7 @@ struct D3DPRESENT_PARAMETERS {
   D3DMULTISAMPLE_TYPE MultiSampleType;
   DWORD MultiSampleQuality;
   D3DSWAPEFFECT SwapEffect;
-  HWND__* hDeviceWindow;
+  HWND hDeviceWindow;
   BOOL Windowed;
   BOOL EnableAutoDepthStencil;
   D3DFORMAT AutoDepthStencilFormat;
@@ -526,7 +523,7 @@ struct D3DPRESENT_PARAMETERS {
 struct D3DDEVICE_CREATION_PARAMETERS {
   UINT AdapterOrdinal;
   D3DDEVTYPE DeviceType;
-  HWND__* hFocusWindow;
+  HWND hFocusWindow;
   DWORD BehaviorFlags;
 };
 
@@ -565,8 +562,8 @@ class IDirect3DDevice9;
 
 class IUnknownLike {
  public:
-  virtual uint32_t AddRef() = 0;
-  virtual uint32_t Release() = 0;
+  virtual ULONG AddRef() = 0;
+  virtual ULONG Release() = 0;
 
  protected:
   virtual ~IUnknownLike() = default;
@@ -616,7 +613,7 @@ class IDirect3D9 : public IUnknownLike {
   virtual HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapter_format, DWORD usage,
                                     D3DRESOURCETYPE rtype, D3DFORMAT check) = 0;
   virtual HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) = 0;
-  virtual HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND__* focus, DWORD flags,
+  virtual HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus, DWORD flags,
                                D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device) = 0;
 };
 
@@ -629,7 +626,7 @@ class IDirect3DDevice9 : public IUnknownLike {
   virtual HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* params) = 0;
   virtual HRESULT SetDialogBoxMode(BOOL enable) = 0;
   virtual HRESULT Reset(D3DPRESENT_PARAMETERS* params) = 0;
-  virtual HRESULT Present(const RECT* src, const RECT* dst, HWND__* override_window, const void* dirty) = 0;
+  virtual HRESULT Present(const RECT* src, const RECT* dst, HWND override_window, const void* dirty) = 0;
   virtual HRESULT GetBackBuffer(UINT swap_chain, UINT index, D3DBACKBUFFER_TYPE type,
                                 IDirect3DSurface9** surface) = 0;
   virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,

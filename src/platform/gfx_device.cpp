@@ -75,7 +75,7 @@ std::vector<Shot> shots_asked() {
 
 }  // namespace
 
-GfxDevice::GfxDevice(GfxSystem* s, D3DDEVTYPE t, HWND__* f, DWORD fl) : sys(s), type(t), focus(f), flags(fl) {
+GfxDevice::GfxDevice(GfxSystem* s, D3DDEVTYPE t, HWND f, DWORD fl) : sys(s), type(t), focus(f), flags(fl) {
   sys->AddRef();
   reset_states();
 }
@@ -111,6 +111,8 @@ bool GfxDevice::init(void* sdl_window, const D3DPRESENT_PARAMETERS& params) {
   gl_context = SDL_GL_CreateContext(static_cast<SDL_Window*>(window));
   if (!gl_context) return false;
   make_current();
+  // Pacing is the frame clock's; the swap must not wait for the display.
+  SDL_GL_SetSwapInterval(0);
   gl = gfx_gl_create();
   if (!gl) return false;
   return Reset(const_cast<D3DPRESENT_PARAMETERS*>(&params)) == D3D_OK;
@@ -255,7 +257,7 @@ void GfxDevice::save_shot_if_asked() {
   }
 }
 
-HRESULT GfxDevice::Present(const RECT* src, const RECT* dst, HWND__*, const void*) {
+HRESULT GfxDevice::Present(const RECT* src, const RECT* dst, HWND, const void*) {
   gfx_log_call("Present");
   if (HRESULT f = gfx_faults().present_once) {
     gfx_faults().present_once = 0;

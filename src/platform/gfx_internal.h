@@ -110,7 +110,7 @@ class GfxSystem final : public IDirect3D9 {
   HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapter_format, DWORD usage,
                             D3DRESOURCETYPE rtype, D3DFORMAT check) override;
   HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) override;
-  HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND__* focus, DWORD flags, D3DPRESENT_PARAMETERS* params,
+  HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus, DWORD flags, D3DPRESENT_PARAMETERS* params,
                        IDirect3DDevice9** device) override;
 
   bool hw_rasterization() const;
@@ -131,7 +131,7 @@ struct GfxStageCfg {
 
 class GfxDevice final : public IDirect3DDevice9 {
  public:
-  GfxDevice(GfxSystem* sys, D3DDEVTYPE type, HWND__* focus, DWORD flags);
+  GfxDevice(GfxSystem* sys, D3DDEVTYPE type, HWND focus, DWORD flags);
   ~GfxDevice() override;
   bool init(void* sdl_window, const D3DPRESENT_PARAMETERS& pp);
 
@@ -144,7 +144,7 @@ class GfxDevice final : public IDirect3DDevice9 {
   HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* params) override;
   HRESULT SetDialogBoxMode(BOOL enable) override;
   HRESULT Reset(D3DPRESENT_PARAMETERS* params) override;
-  HRESULT Present(const RECT* src, const RECT* dst, HWND__* override_window, const void* dirty) override;
+  HRESULT Present(const RECT* src, const RECT* dst, HWND override_window, const void* dirty) override;
   HRESULT GetBackBuffer(UINT swap_chain, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) override;
   HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                         IDirect3DTexture9** texture, void* shared) override;
@@ -198,7 +198,7 @@ class GfxDevice final : public IDirect3DDevice9 {
 
   GfxSystem* sys;
   D3DDEVTYPE type;
-  HWND__* focus;
+  HWND focus;
   DWORD flags;
   int refs = 1;
   void* window = nullptr;

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <cstdlib>
 
 #include "platform/gfx_internal.h"
@@ -80,7 +81,13 @@ void gfx_test_set_display(const std::vector<D3DDISPLAYMODE>& modes, const D3DDIS
 }
 
 void gfx_set_window_resolver(GfxWindowResolver resolver) { g_resolver = resolver; }
-void* gfx_resolve_window(HWND__* hwnd) { return g_resolver ? g_resolver(hwnd) : static_cast<void*>(hwnd); }
+// Test windows are bare SDL windows; every other handle is the window layer's.
+std::set<HWND> g_test_windows;
+void* gfx_resolve_window(HWND hwnd) {
+  if (g_resolver) return g_resolver(hwnd);
+  if (g_test_windows.count(hwnd)) return static_cast<void*>(hwnd);
+  return window_sdl(hwnd);
+}
 
 GfxModule gfx_load_library(const char* name) {
   if (g_faults.system_load_step == 1 || SDL_strcasecmp(name, "d3d9.dll") != 0) return nullptr;
@@ -240,7 +247,7 @@ HRESULT GfxSystem::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) 
   return D3D_OK;
 }
 
-HRESULT GfxSystem::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND__* focus, DWORD flags,
+HRESULT GfxSystem::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus, DWORD flags,
                                 D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device) {
   bool hal = type == D3DDEVTYPE_HAL;
   bool mixed = (flags & (D3DCREATE_MIXED_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING)) != 0;
@@ -263,16 +270,19 @@ HRESULT GfxSystem::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND__* focus, DW
   return D3D_OK;
 }
 
-HWND__* gfx_test_window_create(int width, int height) {
+HWND gfx_test_window_create(int width, int height) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   if (!video_ready()) return nullptr;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_Window* w = SDL_CreateWindow("test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  return reinterpret_cast<HWND__*>(w);
+  if (!w) return nullptr;
+  g_test_windows.insert(reinterpret_cast<HWND>(w));
+  return reinterpret_cast<HWND>(w);
 }
 
-void gfx_test_window_destroy(HWND__* window) {
-  if (window) SDL_DestroyWindow(reinterpret_cast<SDL_Window*>(window));
+void gfx_test_window_destroy(HWND window) {
+  if (!window || !g_test_windows.erase(window)) return;
+  SDL_DestroyWindow(reinterpret_cast<SDL_Window*>(window));
 }

@@ -11,6 +11,6 @@ void* gfx_get_proc(GfxModule module, const char* name);
 void gfx_free_library(GfxModule module);
 
 // How a window handle reaches its SDL window (an SDL_Window*). Without a
-// resolver the handle is taken to be the SDL window itself.
-using GfxWindowResolver = void* (*)(HWND__*);
+// resolver it is the window layer's window_sdl.
+using GfxWindowResolver = void* (*)(HWND);
 void gfx_set_window_resolver(GfxWindowResolver resolver);

@@ -40,5 +40,5 @@ void gfx_test_set_display(const std::vector<D3DDISPLAYMODE>& modes, const D3DDIS
 
 // A hidden window for headless tests (SDL's offscreen driver unless
 // SDL_VIDEODRIVER says otherwise); null when no display can be opened.
-HWND__* gfx_test_window_create(int width, int height);
-void gfx_test_window_destroy(HWND__* window);
+HWND gfx_test_window_create(int width, int height);
+void gfx_test_window_destroy(HWND window);

@@ -499,3 +499,31 @@ void window_request_close(HWND hwnd) {
 }
 
 bool platform_screensaver_enabled() { return g_screensaver; }
+
+void window_inject_text(HWND hwnd, const char* utf8) {
+  if (!alive(hwnd)) return;
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  e.text.windowID = SDL_GetWindowID(hwnd->sdl);
+  SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+  SDL_PushEvent(&e);
+}
+
+void window_inject_wheel(HWND hwnd, int steps) {
+  if (!alive(hwnd)) return;
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.windowID = SDL_GetWindowID(hwnd->sdl);
+  e.wheel.y = steps;
+  SDL_PushEvent(&e);
+}
+
+void window_inject_double_click(HWND hwnd, int button) {
+  if (!alive(hwnd)) return;
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = SDL_GetWindowID(hwnd->sdl);
+  e.button.button = Uint8(button);
+  e.button.clicks = 2;
+  SDL_PushEvent(&e);
+}

@@ -214,3 +214,8 @@ void* window_sdl(HWND hwnd);
 void window_request_close(HWND hwnd);
 // Whether the desktop's screen saver is allowed (tests and diagnostics).
 bool platform_screensaver_enabled();
+// Desktop input as SDL would deliver it, for tests: typed UTF-8 text, a
+// wheel step, a double click (button 1 left, 2 middle, 3 right).
+void window_inject_text(HWND hwnd, const char* utf8);
+void window_inject_wheel(HWND hwnd, int steps);
+void window_inject_double_click(HWND hwnd, int button);

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Runs the game executable as a user would, in a fresh game folder.
+#   game_tests.sh QM CASE [X11_HELPER]
+set -euo pipefail
+qm="$1"
+case_name="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cp "$qm" "$work/QM"
+export QM_CONFIG_DIR="$work/config"
+title="ソルヴァ麻雀 Version 1.05"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A settings record with the run log switched on (initialised, speech times set).
+settings_with_log() {
+  head -c 17728 /dev/zero >"$work/QM_SYS.SAV"
+  printf '\x01' | dd of="$work/QM_SYS.SAV" bs=1 seek=0 conv=notrunc status=none
+  printf '\x01' | dd of="$work/QM_SYS.SAV" bs=1 seek=381 conv=notrunc status=none
+  printf '\x01' | dd of="$work/QM_SYS.SAV" bs=1 seek=548 conv=notrunc status=none
+}
+
+# The lines must appear in LOG.TXT in this order.
+expect_in_order() {
+  local log="$work/LOG.TXT" at=0 line n
+  [ -f "$log" ] || fail "no LOG.TXT"
+  for line in "$@"; do
+    n=$(grep -n -x -F -- "$line" "$log" | cut -d: -f1 | awk -v at="$at" '$1 > at {print; exit}')
+    [ -n "$n" ] || fail "'$line' missing after line $at of the run log"
+    at=$n
+  done
+}
+
+boot_lines=("kidou end" "boot start" "boot b" "boot d" "boot f" "boot h" "wm_create" "boot i" "GAME START"
+            "START 1" "START 27" "MSTART OK!")
+end_lines=("wm_destroy" "GAME END" "game_exit" "boot m" "boot n" "game_exit_end")
+
+hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
+
+case "$case_name" in
+  headless)
+    settings_with_log
+    (cd /tmp && QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=90 "$work/QM") || fail "exit status $?"
+    expect_in_order "${boot_lines[@]}" "wm_close" "${end_lines[@]}"
+    [ "$(stat -c %s "$work/QM_SYS.SAV")" = 17728 ] || fail "settings record size"
+    # Started without arguments: the executable's folder is the game folder.
+    grep -q "$(hex 'gamepath') 1 $(hex "$work")00" "$QM_CONFIG_DIR/registry" || fail "GAMEPATH not stored"
+    ;;
+  first-start)
+    (cd "$work" && QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=3 ./QM) || fail "exit status $?"
+    [ "$(stat -c %s "$work/QM_SYS.SAV")" = 17728 ] || fail "no settings record written"
+    [ "$(od -An -tu1 -j544 -N1 "$work/QM_SYS.SAV" | tr -d ' ')" = 1 ] || fail "start mark not set"
+    [ "$(od -An -tu1 -j8 -N1 "$work/QM_SYS.SAV" | tr -d ' ')" = 6 ] || fail "defaults not written"
+    # With an argument the game folder comes from the stored value.
+    settings_with_log
+    mkdir -p "$work/elsewhere"
+    (cd "$work/elsewhere" && QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=3 "$work/QM" any) || fail "exit status $?"
+    expect_in_order "boot start" "GAME END"
+    [ ! -e "$work/elsewhere/QM_SYS.SAV" ] || fail "settings written outside the game folder"
+    ;;
+  second-instance)
+    settings_with_log
+    QM_HEADLESS=1 "$work/QM" 2>"$work/first.err" &
+    first=$!
+    for _ in $(seq 100); do
+      grep -q -x "MSTART OK!" "$work/LOG.TXT" 2>/dev/null && break
+      sleep 0.1
+    done
+    grep -q -x "MSTART OK!" "$work/LOG.TXT" || { kill "$first"; fail "first instance did not start"; }
+    status=0
+    QM_HEADLESS=1 QM_FRAMES=5 "$work/QM" 2>"$work/second.err" || status=$?
+    kill -TERM "$first"  # ends like a desktop logout: a close request
+    first_status=0
+    wait "$first" || first_status=$?
+    [ "$status" = 0 ] || fail "second instance exit status $status"
+    grep -q "２重起動になります！！" "$work/second.err" || fail "no double-start message: $(cat "$work/second.err")"
+    [ "$first_status" = 0 ] || fail "first instance exit status $first_status"
+    ;;
+  x11)
+    command -v xvfb-run >/dev/null || exit 77
+    helper="$3"
+    settings_with_log
+    xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+      "$1/QM" 2>"$1/x11.err" & qm=$!
+      size=$("$2" "$3") || { kill $qm; exit 5; }
+      wait $qm; status=$?
+      echo "$size" >"$1/size"
+      exit $status' _ "$work" "$helper" "$title" || fail "run under Xvfb failed: $(cat "$work/x11.err" 2>/dev/null)"
+    echo "client area $(cat "$work/size")"
+    [ "$(cat "$work/size")" = "1280x720" ] || fail "client area $(cat "$work/size")"
+    expect_in_order "${boot_lines[@]}" "wm_close" "${end_lines[@]}"
+    ;;
+  *) fail "unknown case $case_name" ;;
+esac
+echo "ok: $case_name"

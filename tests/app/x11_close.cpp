@@ -1,0 +1,68 @@
+// Finds the top-level window with a given title on the X display, prints its
+// client size and sends it the close request a window manager would send.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string title_of(Display* d, Window w) {
+  Atom utf8 = XInternAtom(d, "UTF8_STRING", False), net_name = XInternAtom(d, "_NET_WM_NAME", False);
+  Atom type;
+  int format;
+  unsigned long n, after;
+  unsigned char* data = nullptr;
+  std::string out;
+  if (XGetWindowProperty(d, w, net_name, 0, 1024, False, utf8, &type, &format, &n, &after, &data) == Success && data) {
+    out.assign(reinterpret_cast<char*>(data), n);
+    XFree(data);
+  }
+  return out;
+}
+
+Window find(Display* d, Window w, const std::string& title) {
+  if (title_of(d, w) == title) return w;
+  Window root, parent, *kids = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(d, w, &root, &parent, &kids, &n)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < n && !found; ++i) found = find(d, kids[i], title);
+  if (kids) XFree(kids);
+  return found;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 3;
+  Window w = 0;
+  for (int i = 0; i < 200 && !w; ++i) {
+    w = find(d, DefaultRootWindow(d), argv[1]);
+    if (!w) usleep(50000);
+  }
+  if (!w) {
+    std::fprintf(stderr, "no window titled %s\n", argv[1]);
+    return 4;
+  }
+  XWindowAttributes a;
+  XGetWindowAttributes(d, w, &a);
+  std::printf("%dx%d\n", a.width, a.height);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, w, False, NoEventMask, &e);
+  XFlush(d);
+  XCloseDisplay(d);
+  return 0;
+}
