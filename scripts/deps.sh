@@ -10,6 +10,8 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libpng-dev libjpeg-dev libvorbis-dev libcairo2-dev libimgui-dev
   xvfb xauth
+  nlohmann-json3-dev
+  libx11-dev
 )
 
 missing=()

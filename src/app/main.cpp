@@ -10,5 +10,7 @@ int main(int argc, char** argv) {
     if (i > 1) command_line += ' ';
     command_line += argv[i];
   }
-  return WinMain(nullptr, nullptr, command_line.c_str(), SW_SHOW);
+  int status = WinMain(nullptr, nullptr, command_line.c_str(), SW_SHOW);
+  platform_quit();
+  return status;
 }

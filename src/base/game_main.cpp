@@ -19,12 +19,12 @@ int g_pause = 0;         // 0 running, 1 just deactivated, 2 paused while inacti
 bool g_f1_held = false;
 
 void letterbox(int32_t height) {
-  bool scaled = sys_save_i32(1764) != 0;
+  bool scaled = sys_save_i32(SYS_SAVE_SCALED) != 0;
   if (!scaled && height != 720) {
     g_app_config.letterbox_y = float(height - 720) * 0.5f;
     disp_conf.ofs_y = (height - 720) / 2;
   } else if (scaled) {
-    disp_conf.ofs_y = (height - sys_save_i32(1760)) / 2;
+    disp_conf.ofs_y = (height - sys_save_i32(SYS_SAVE_RENDER_H)) / 2;
   }
 }
 
@@ -66,11 +66,11 @@ void draw_frame() {
 
 bool disp_init() {
   g_app_config.title = "ソルヴァ麻雀 Version 1.05";
-  int32_t w = sys_save_i32(SYS_SAVE_DISP_WIDTH), h = sys_save_i32(SYS_SAVE_DISP_HEIGHT);
-  sys_save_set_i32(536, w);
-  sys_save_set_i32(540, h);
-  disp_conf = disp_conf_rec{w, h, 1280, 720, 0, 0, sys_save_i32(1752) ? 1 : 0};
-  sys_save_set_i32(1752, 0);
+  int32_t w = sys_save_i32(SYS_SAVE_DISP_W), h = sys_save_i32(SYS_SAVE_DISP_H);
+  sys_save_set_i32(SYS_SAVE_WINDOW_W, w);
+  sys_save_set_i32(SYS_SAVE_WINDOW_H, h);
+  disp_conf = disp_conf_rec{w, h, 1280, 720, 0, 0, sys_save_i32(SYS_SAVE_START_FULLSCREEN) ? 1 : 0};
+  sys_save_set_i32(SYS_SAVE_START_FULLSCREEN, 0);
   g_app_config.screen_width = w;
   g_app_config.screen_height = h;
   g_app_config.windowed = true;

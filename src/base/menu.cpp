@@ -1,7 +1,6 @@
 #include "base/menu.h"
 
 #include "base/log.h"
-#include "base/sys_file.h"
 #include "base/sys_save.h"
 #include "framework/AppState.h"
 
@@ -37,14 +36,14 @@ void store_display_block(int mode) {
   const disp_mode_rec& r = disp_mode[mode];
   sys_save_set_i32(SYS_SAVE_DISP_MODE, mode);
   sys_save_set_i32(SYS_SAVE_DISP_KIND, r.kind);
-  sys_save_set_i32(SYS_SAVE_DISP_WIDTH, r.width);
-  sys_save_set_i32(SYS_SAVE_DISP_HEIGHT, r.height);
-  sys_save_set_i32(1752, r.start_full);
-  sys_save_set_i32(1756, r.render_width);
-  sys_save_set_i32(1760, r.render_height);
-  sys_save_set_i32(576, r.second_width);
-  sys_save_set_i32(580, r.second_height);
-  sys_save_set_i32(1764, r.kind >= 3 || mode >= 9 ? 1 : 0);
+  sys_save_set_i32(SYS_SAVE_DISP_W, r.width);
+  sys_save_set_i32(SYS_SAVE_DISP_H, r.height);
+  sys_save_set_i32(SYS_SAVE_START_FULLSCREEN, r.start_full);
+  sys_save_set_i32(SYS_SAVE_RENDER_W, r.render_width);
+  sys_save_set_i32(SYS_SAVE_RENDER_H, r.render_height);
+  sys_save_set_i32(SYS_SAVE_SECOND_W, r.second_width);
+  sys_save_set_i32(SYS_SAVE_SECOND_H, r.second_height);
+  sys_save_set_i32(SYS_SAVE_SCALED, r.kind >= 3 || mode >= 9 ? 1 : 0);
 }
 
 }  // namespace
@@ -81,7 +80,7 @@ INT_PTR kidou_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
   EndDialog(dialog, IDOK);
   int mode = sys_save_i32(SYS_SAVE_DISP_MODE);
   store_display_block(mode >= 0 && mode < kDispModes ? mode : 0);
-  file_save("QM_SYS.SAV", sys_save, kSysSaveSize);
+  sys_save_write();
   g_started = true;
   return TRUE;
 }

@@ -4,12 +4,12 @@
 #pragma once
 #include <cstdint>
 
+#include "base/file_io.h"
 #include "platform/msgbox.h"
 
 struct disp_mode_rec {
   int32_t width, height, kind, start_full, render_width, render_height, second_width, second_height;
 };
-inline constexpr int kDispModes = 20;
 extern const disp_mode_rec disp_mode[kDispModes];
 
 bool menu_command(HWND hwnd, UINT message, WPARAM wparam);

@@ -10,7 +10,7 @@
 #include "base/game_main.h"
 #include "base/log.h"
 #include "base/menu.h"
-#include "base/sys_file.h"
+#include "base/file_io.h"
 #include "base/sys_save.h"
 #include "framework/AppState.h"
 #include "framework/Application.h"
@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/kernel.h"
 #include "platform/msgbox.h"
+#include "platform/sysinfo.h"
 
 namespace {
 
@@ -63,24 +64,24 @@ void folder_from_executable() {
     g_app_state.module_folder = cut_folder(name);
     retry([&] { return SetCurrentDirectoryA(g_app_state.module_folder.c_str()) != 0; });
     g_app_state.game_folder = current_directory();
-    reg_path_set(kGamePathKey, g_app_state.game_folder.c_str());
+    reg_path_set(kRegGameKey, g_app_state.game_folder.c_str());
     return;
   }
   g_app_state.game_folder = current_directory();
   if (file_chk(module_exe_name().c_str())) {
-    reg_path_set(kGamePathKey, g_app_state.game_folder.c_str());
+    reg_path_set(kRegGameKey, g_app_state.game_folder.c_str());
     return;
   }
   char stored[4096] = {};
-  reg_path_get(kGamePathKey, stored);
+  reg_path_get(kRegGameKey, stored);
   g_app_state.game_folder = stored;
-  reg_path_set(kGamePathKey, stored);
+  reg_path_set(kRegGameKey, stored);
 }
 
 void folder_from_registry() {
   char stored[4096] = {};
   retry([&] {
-    reg_path_get(kGamePathKey, stored);
+    reg_path_get(kRegGameKey, stored);
     return stored[0] != '\0';
   });
   g_app_state.registry_folder = stored;
@@ -91,16 +92,27 @@ void folder_from_registry() {
 // False when the start must stop (a settings file that cannot be written).
 bool load_settings() {
   sys_save_load();
-  sys_save_set_i32(SYS_SAVE_START_MARK, 1);
-  file_save("QM_SYS.SAV", sys_save, kSysSaveSize);
+  sys_save_set_i32(SYS_SAVE_PAD_OFF, 1);
+  sys_save_write();
   char os[256] = {};
-  os_name_get(os);
+  os_name_get(os, sizeof os);
   log_print("kidou %s %s\n", kGameTitle, os);
-  if (file_last_save_ok() || file_last_save_error() == ERROR_FILE_NOT_FOUND) return true;
+  DWORD error = win32_error_from_errno(int(file_save_error));
+  if (file_save_result || error == ERROR_FILE_NOT_FOUND) return true;
   Application::InfoBox(
       "システムファイルの%sがセーブできません。\nERR_ID:%d\n原因：%s\n%sを管理権限で実行すると、解決する場合があります。\n",
-      file_last_path(), int(file_last_save_error()), error_text(file_last_save_error()).c_str(), module_exe_name().c_str());
+      file_last_path, int(error), error_text(error).c_str(), module_exe_name().c_str());
   return false;
+}
+
+// The display-mode check and the system report read what was measured here.
+void publish_display(const DesktopInfo& desk) {
+  static sys_display_mode modes[256];
+  int count = 0;
+  DEVMODEA m;
+  for (DWORD i = 0; count < 256 && EnumDisplaySettingsA(nullptr, i, &m); ++i)
+    modes[count++] = sys_display_mode{int(m.dmPelsWidth), int(m.dmPelsHeight), int(m.dmBitsPerPel)};
+  sysinfo_display_set(desk.width, desk.height, modes, count);
 }
 
 void release_steps() {
@@ -145,6 +157,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* command_line, int) {
   if (desk.palette || desk.bits_per_pixel <= 8) err_exit("High Color (16bit) 以上で起動してください。");
   g_app_state.desktop_width = desk.width;
   g_app_state.desktop_height = desk.height;
+  publish_display(desk);
   g_app_state.game_folder = command_line ? command_line : "";
   g_app_state.module_folder.clear();
   g_app_state.registry_folder.clear();

@@ -182,8 +182,8 @@ int ErrorBox(UINT type, const char* title, const char* fmt, ...) {
 }
 
 void SetScreenMode(bool windowed) {
-  g_app_config.screen_width = sys_save_i32(SYS_SAVE_DISP_WIDTH);
-  g_app_config.screen_height = sys_save_i32(SYS_SAVE_DISP_HEIGHT);
+  g_app_config.screen_width = sys_save_i32(SYS_SAVE_DISP_W);
+  g_app_config.screen_height = sys_save_i32(SYS_SAVE_DISP_H);
   g_app_config.windowed = windowed;
   g_app_config.scale2d_x = g_app_config.scale2d_y = 1.0f;
   g_app_config.scale2d_x2 = g_app_config.scale2d_y2 = 1.0f;
@@ -223,7 +223,7 @@ void AdjustWindow() {
 }
 
 void ChangeDisplayMode() {
-  DWORD want_w = DWORD(sys_save_i32(SYS_SAVE_DISP_WIDTH)), want_h = DWORD(sys_save_i32(SYS_SAVE_DISP_HEIGHT));
+  DWORD want_w = DWORD(sys_save_i32(SYS_SAVE_DISP_W)), want_h = DWORD(sys_save_i32(SYS_SAVE_DISP_H));
   DEVMODEA mode{}, found{};
   bool any = false;
   for (DWORD i = 0; EnumDisplaySettingsA(nullptr, i, &mode); ++i)

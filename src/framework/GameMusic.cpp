@@ -15,10 +15,24 @@ MediaSlot* g_media = nullptr;
 uint32_t g_media_count = 0;
 uint32_t g_media_configured = 0;
 
+// The start of a slot table: heading, the allocation and its failure line.
 template <class Slot>
-Slot* alloc_slots(uint32_t count) {
-  ScopedLock lock(&HeapLogLock);
-  return static_cast<Slot*>(MemAllocZero(sizeof(Slot) * count));
+Slot* start_table(const char* heading, const char* bold, const char* failed, uint32_t configured, uint32_t& count) {
+  GameLog::PrintHeading("%s", heading);
+  GameLog::NewLine();
+  GameLog::PrintBold("%s", bold);
+  GameLog::NewLine();
+  count = configured ? configured : kMediaDefaultSlots;
+  Slot* slots;
+  {
+    ScopedLock lock(&HeapLogLock);
+    slots = static_cast<Slot*>(MemAllocZero(sizeof(Slot) * count));
+  }
+  if (!slots) {
+    GameLog::PrintRed("%s", failed);
+    GameLog::NewLine();
+  }
+  return slots;
 }
 
 void free_slots(void* slots) {
@@ -38,17 +52,9 @@ MusicSlot* Slots() { return g_music; }
 uint32_t SlotCount() { return g_music_count; }
 
 bool Initialize() {
-  GameLog::PrintHeading("GameMusicクラスの初期化");
-  GameLog::NewLine();
-  GameLog::PrintBold("ミュージック用メモリ確保");
-  GameLog::NewLine();
-  g_music_count = g_music_configured ? g_music_configured : kMediaDefaultSlots;
-  g_music = alloc_slots<MusicSlot>(g_music_count);
-  if (!g_music) {
-    GameLog::PrintRed("　　　ミュージック用メモリの確保に失敗");
-    GameLog::NewLine();
-    return false;
-  }
+  g_music = start_table<MusicSlot>("GameMusicクラスの初期化", "ミュージック用メモリ確保",
+                                   "　　　ミュージック用メモリの確保に失敗", g_music_configured, g_music_count);
+  if (!g_music) return false;
   if (!create_music_loader()) {
     GameLog::PrintRed("　エラー : DirectMusicLoaderの生成に失敗");
     GameLog::NewLine();
@@ -101,18 +107,9 @@ MediaSlot* Slots() { return g_media; }
 uint32_t SlotCount() { return g_media_count; }
 
 bool Initialize() {
-  GameLog::PrintHeading("GameMediaクラスの初期化");
-  GameLog::NewLine();
-  GameLog::PrintBold("メディア用メモリ確保");
-  GameLog::NewLine();
-  g_media_count = g_media_configured ? g_media_configured : kMediaDefaultSlots;
-  g_media = alloc_slots<MediaSlot>(g_media_count);
-  if (!g_media) {
-    GameLog::PrintRed("　　　メディア用メモリの確保に失敗");
-    GameLog::NewLine();
-    return false;
-  }
-  return true;
+  g_media = start_table<MediaSlot>("GameMediaクラスの初期化", "メディア用メモリ確保", "　　　メディア用メモリの確保に失敗",
+                                   g_media_configured, g_media_count);
+  return g_media != nullptr;
 }
 
 bool ReleaseSlot(int slot) {

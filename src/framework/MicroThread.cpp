@@ -102,9 +102,11 @@ void Terminate(int slot) {
 
 void Exit() {
   if (!g_slots) return;
+  bool others = false;
   for (int i = 0; i < kMicroThreadMain; ++i) {
     MicroThreadSlot& s = g_slots[i];
     if (!s.thread) continue;
+    others = true;
     GameLog::Print("MicroThread::Exit");
     GameLog::Print(" : [%02d] : ", i);
     s.running = 0;
@@ -115,7 +117,7 @@ void Exit() {
   MicroThreadSlot& m = g_slots[kMicroThreadMain];
   if (m.semaphore) CloseHandle(m.semaphore);
   m.semaphore = nullptr;
-  if (m.thread) GameLog::Print("MicroThread::全マイクロスレッドの終了");
+  if (others) GameLog::Print("MicroThread::全マイクロスレッドの終了");
 }
 
 void FreeSlots() {
@@ -221,17 +223,18 @@ void OnChar(uint8_t c) {
 }
 
 // Walks from the start so a trail byte that looks like a lead byte is not
-// mistaken for one.
+// mistaken for one. A lead byte still waiting for its trail byte is removed
+// alone, never together with the character before it.
 void BackSpace() {
   if (!g_fep.context || !g_fep.enabled || g_fep.length == 0) return;
-  int i = 0, last = 1;
+  int i = 0, start = 0;
   while (i < g_fep.length) {
-    last = lead_byte(uint8_t(g_fep.text[i])) ? 2 : 1;
-    i += last;
+    start = i;
+    i += lead_byte(uint8_t(g_fep.text[i])) ? 2 : 1;
   }
-  if (last > g_fep.length) last = g_fep.length;
-  g_fep.length -= last;
-  std::memset(g_fep.text + g_fep.length, 0, size_t(last));
+  std::memset(g_fep.text + start, 0, size_t(g_fep.length - start));
+  g_fep.length = start;
+  g_fep.previous = 0;
 }
 
 const char* Text() { return g_fep.text; }

@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/kernel.h"
@@ -35,7 +36,9 @@ struct WindowClass {
 
 std::map<std::string, WindowClass> g_classes;
 std::map<Uint32, HWND> g_by_sdl_id;
-std::deque<HWND> g_all_windows;  // every record ever made; destroyed ones stay as tombstones
+// Every record ever made; destroyed ones stay as tombstones so a stale
+// handle is refused instead of dangling. Never freed, so always reachable.
+std::vector<HWND>* const g_all_windows = new std::vector<HWND>;
 std::deque<MSG> g_queue;
 bool g_quit_posted = false;
 int g_quit_code = 0;
@@ -171,7 +174,6 @@ bool platform_video_init() {
   // The game decides about the screen saver through WM_SYSCOMMAND.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   g_video_ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  if (g_video_ok) std::atexit(SDL_Quit);
   return g_video_ok;
 }
 
@@ -217,7 +219,7 @@ HWND CreateWindowExA(DWORD, const char* class_name, const char* caption, DWORD s
   auto cls = g_classes.find(class_name ? class_name : "");
   if (cls == g_classes.end() || !platform_video_init()) return nullptr;
   HWND h = new HWND__;
-  g_all_windows.push_back(h);
+  g_all_windows->push_back(h);
   h->class_name = class_name;
   h->proc = cls->second.proc;
   h->class_style = cls->second.style;
@@ -526,4 +528,10 @@ void window_inject_double_click(HWND hwnd, int button) {
   e.button.button = Uint8(button);
   e.button.clicks = 2;
   SDL_PushEvent(&e);
+}
+
+void platform_quit() {
+  if (g_video_ok) SDL_Quit();
+  g_video_ok = false;
+  g_video_tried = false;
 }

@@ -208,6 +208,8 @@ bool platform_headless();
 // Starts SDL's video (once); false when no display can be opened.
 bool platform_video_init();
 const char* platform_video_driver();
+// Ends SDL at the program's end (the drivers it loaded are unloaded).
+void platform_quit();
 // The SDL window behind a handle (an SDL_Window*), for the graphics layer.
 void* window_sdl(HWND hwnd);
 // Queues a close request as the desktop would send it (tests).

@@ -58,6 +58,14 @@ case "$case_name" in
     expect_in_order "boot start" "GAME END"
     [ ! -e "$work/elsewhere/QM_SYS.SAV" ] || fail "settings written outside the game folder"
     ;;
+  no-stored-folder)
+    # Started with an argument before any start stored the folder: the
+    # stored value is retried, stays empty, and the files stay where the
+    # program was started (never in the root folder).
+    mkdir -p "$work/cwd"
+    (cd "$work/cwd" && QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=3 "$work/QM" any) || fail "exit status $?"
+    [ -f "$work/cwd/QM_SYS.SAV" ] || fail "settings record not in the starting folder"
+    ;;
   second-instance)
     settings_with_log
     QM_HEADLESS=1 "$work/QM" 2>"$work/first.err" &
@@ -80,12 +88,19 @@ case "$case_name" in
     command -v xvfb-run >/dev/null || exit 77
     helper="$3"
     settings_with_log
-    xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
-      "$1/QM" 2>"$1/x11.err" & qm=$!
-      size=$("$2" "$3") || { kill $qm; exit 5; }
-      wait $qm; status=$?
-      echo "$size" >"$1/size"
-      exit $status' _ "$work" "$helper" "$title" || fail "run under Xvfb failed: $(cat "$work/x11.err" 2>/dev/null)"
+    run_x() {
+      timeout --kill-after=5 25 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+        "$1/QM" 2>"$1/x11.err" & qm=$!
+        size=$("$2" "$3") || { kill $qm; exit 5; }
+        wait $qm; status=$?
+        echo "$size" >"$1/size"
+        exit $status' _ "$work" "$helper" "$title"
+    }
+    # A server that never reports ready (a busy machine) gets one more try.
+    status=0
+    run_x || status=$?
+    [ "$status" = 124 ] && { status=0; run_x || status=$?; }
+    [ "$status" = 0 ] || fail "run under Xvfb failed ($status): $(cat "$work/x11.err" 2>/dev/null)"
     echo "client area $(cat "$work/size")"
     [ "$(cat "$work/size")" = "1280x720" ] || fail "client area $(cat "$work/size")"
     expect_in_order "${boot_lines[@]}" "wm_close" "${end_lines[@]}"

@@ -71,7 +71,14 @@ TEST_F(FepTest, CollectsShiftJisAndBackspacesWholeCharacters) {
 }
 
 TEST_F(FepTest, DropsBytesBeyondItsBufferAndNeedsAContextToBackspace) {
-  for (int i = 0; i < Fep::kBufferSize + 10; ++i) Fep::OnChar('x');
+  for (int i = 0; i < Fep::kBufferSize - 1; ++i) Fep::OnChar('x');
+  Fep::OnChar(0x93);  // the lead byte fills the buffer, its trail byte is dropped
+  Fep::OnChar(0x8C);
+  EXPECT_EQ(Fep::Length(), Fep::kBufferSize);
+  Fep::OnChar(0x08);  // the lone lead byte goes, and nothing past the buffer is touched
+  EXPECT_EQ(Fep::Length(), Fep::kBufferSize - 1);
+  EXPECT_EQ(Fep::Text()[Fep::kBufferSize - 2], 'x');
+  for (int i = 0; i < 10; ++i) Fep::OnChar('x');
   EXPECT_EQ(Fep::Length(), Fep::kBufferSize);
   Fep::Release();  // without an input context a backspace does nothing
   Fep::OnChar(0x08);

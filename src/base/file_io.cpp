@@ -1,0 +1,266 @@
+#include "base/file_io.h"
+
+#include <sys/stat.h>
+#include <time.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "base/log.h"
+#include "base/sys_save.h"
+#include "framework/AppState.h"
+#include "framework/Application.h"
+#include "platform/codepage.h"
+#include "platform/kernel.h"
+#include "platform/msgbox.h"
+#include "platform/registry.h"
+#include "platform/sysinfo.h"
+
+char file_last_path[1024];
+int32_t file_save_result = 0;
+uint32_t file_save_error = 0;
+int32_t file_acl_made = 0;
+uint16_t file_dos_date = 0, file_dos_time = 0;
+int32_t disp_mode_cnt16[kDispModes];
+int32_t disp_mode_cnt32[kDispModes];
+
+namespace {
+
+void sleep_real(uint32_t ms) {
+  timespec t{time_t(ms / 1000), long(ms % 1000) * 1000000L};
+  nanosleep(&t, nullptr);
+}
+
+void (*g_sleep)(uint32_t) = sleep_real;
+int32_t g_fail_opens = 0;
+bool g_stop_before_rename = false;
+
+// Display sizes of the 20 rows of the start-up dialog's mode table.
+constexpr int32_t kDispSize[kDispModes][2] = {
+    {1280, 720},  {1280, 720},  {1280, 720},  {1280, 720},  {1280, 800},  {1280, 800},  {1280, 1024},
+    {1280, 1024}, {1280, 1024}, {1280, 720},  {1280, 720},  {1280, 720},  {1440, 900},  {1600, 900},
+    {1600, 1200}, {1680, 1050}, {1920, 1080}, {1920, 1200}, {2560, 1440}, {2560, 1600}};
+
+// A game-side (Shift-JIS) file name as a host path: '\' separates, but not
+// as the second byte of a two-byte character; the text becomes UTF-8.
+std::string host_name(const char* name) {
+  std::string s(name ? name : "");
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (sjis_lead(static_cast<unsigned char>(s[i]))) ++i;
+    else if (s[i] == '\\') s[i] = '/';
+  }
+  return cp932_to_utf8(s);
+}
+
+void path_make(const char* name) {
+  const std::string& dir = g_app_state.game_folder;
+  std::string host = host_name(name);
+  if (dir.empty()) std::snprintf(file_last_path, sizeof file_last_path, "%s", host.c_str());
+  else std::snprintf(file_last_path, sizeof file_last_path, "%s/%s", dir.c_str(), host.c_str());
+}
+
+void info_box(const char* sjis) { Application::InfoBox("%s", sjis); }
+
+[[noreturn]] void read_fail() {
+  char text[1100];
+  std::snprintf(text, sizeof text, "ファイルの読み込みに失敗しました > %s", file_last_path);
+  err_exit(text);
+}
+
+// One try: the whole data into "<path>.tmp", then renamed over the file.
+// 1 written, 0 failed, -1 stopped by the test fault before the rename.
+int save_try(const void* data, uint32_t size) {
+  std::string tmp = std::string(file_last_path) + ".tmp";
+  FILE* f = nullptr;
+  if (g_fail_opens > 0) {
+    --g_fail_opens;
+    errno = EACCES;
+  } else {
+    f = std::fopen(tmp.c_str(), "wb");
+  }
+  if (!f) {
+    file_save_error = uint32_t(errno);
+    log_print("file save open:err %s\n", file_last_path);
+    g_sleep(120);
+    return 0;
+  }
+  bool ok = std::fwrite(data, 1, size, f) == size;
+  ok = std::fflush(f) == 0 && ok;
+  ok = std::fclose(f) == 0 && ok;
+  if (ok && g_stop_before_rename) {
+    g_stop_before_rename = false;
+    return -1;
+  }
+  if (ok && std::rename(tmp.c_str(), file_last_path) == 0) return 1;
+  file_save_error = uint32_t(errno);
+  std::remove(tmp.c_str());
+  log_print("file save w_err %s\n", file_last_path);
+  return 0;
+}
+
+}  // namespace
+
+FILE* path_fopen(const char* name, const char* mode) {
+  std::string p = host_name(name);
+  return p.empty() ? nullptr : std::fopen(p.c_str(), mode);
+}
+
+int32_t file_load(const char* name, void* buf, uint32_t size) {
+  g_app_state.clock_reset_request = 10;
+  std::memset(buf, 0, size);
+  path_make(name);
+  FILE* f = std::fopen(file_last_path, "rb");
+  if (!f) {
+    if (errno != ENOENT)
+      MessageBoxA(nullptr, error_text(win32_error_from_errno(errno)).c_str(), "Error", MB_ICONASTERISK);
+    return 0;
+  }
+  std::fread(buf, 1, size, f);
+  bool bad = std::ferror(f);
+  std::fclose(f);
+  if (bad) read_fail();
+  return 1;
+}
+
+int32_t file_save(const char* name, const void* data, uint32_t size) {
+  path_make(name);
+  g_app_state.clock_reset_request = 10;
+  file_save_result = 0;
+  log_print("save:%s\n", file_last_path);
+  bool repaired_before = file_acl_made, repaired = false;
+  for (int n = 1; n <= 10; ++n) {
+    int r = save_try(data, size);
+    if (r < 0) return 0;
+    if (r > 0) {
+      if (repaired_before && !repaired) file_acl_set(name);
+      file_save_result = 1;
+      return 1;
+    }
+    if (n <= 9 && !repaired && (n >= 4 || repaired_before)) {
+      repaired = true;
+      file_acl_made = 1;
+      file_acl_set(name);
+      g_sleep(120);
+    }
+  }
+  log_print("file save err %s\n", file_last_path);
+  char text[1100];
+  std::snprintf(text, sizeof text, " %sのセーブに失敗しました！！", file_last_path);
+  info_box(text);
+  return 0;
+}
+
+int32_t file_chk(const char* name) {
+  path_make(name);
+  struct stat st;
+  return stat(file_last_path, &st) == 0 ? 1 : 0;
+}
+
+void file_time_read(const char* name) {
+  path_make(name);
+  struct stat st;
+  if (stat(file_last_path, &st) != 0) read_fail();
+  struct tm t;
+  localtime_r(&st.st_mtime, &t);
+  int year = t.tm_year + 1900 < 1980 ? 0 : t.tm_year + 1900 - 1980;
+  file_dos_date = uint16_t(year << 9 | (t.tm_mon + 1) << 5 | t.tm_mday);
+  file_dos_time = uint16_t(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
+}
+
+file_date file_date_decode(uint16_t d, uint16_t t) {
+  file_date r;
+  r.year = (d >> 9) + 1980;
+  r.month = uint8_t((d >> 5) & 15);
+  r.day = uint8_t(d & 31);
+  r.hour = uint8_t((t >> 11) & 31);
+  r.minute = uint8_t((t >> 5) & 63);
+  r.second = uint8_t((t & 31) * 2);
+  return r;
+}
+
+const file_date* file_date_get(const char* name) {
+  static file_date date;
+  file_time_read(name);
+  date = file_date_decode(file_dos_date, file_dos_time);
+  return &date;
+}
+
+int32_t file_acl_set(const char* name) {
+  // The owner gets read and write back; the file is not opened to others.
+  path_make(name);
+  struct stat st;
+  if (stat(file_last_path, &st) != 0) return 0;
+  return chmod(file_last_path, st.st_mode | S_IRUSR | S_IWUSR) == 0 ? 1 : 0;
+}
+
+void reg_path_set(const char* key, const char* text) {
+  HKEY k;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr) != ERROR_SUCCESS)
+    return;
+  RegSetValueExA(k, "GAMEPATH", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), DWORD(std::strlen(text)));
+  RegCloseKey(k);
+}
+
+void reg_path_get(const char* key, char* out) {
+  out[0] = '\0';
+  HKEY k;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr) != ERROR_SUCCESS)
+    return;
+  char data[256] = {};
+  DWORD type = 0, size = sizeof data - 1;
+  if (RegQueryValueExA(k, "GAMEPATH", nullptr, &type, reinterpret_cast<BYTE*>(data), &size) == ERROR_SUCCESS &&
+      type == REG_SZ) {
+    data[size < sizeof data ? size : sizeof data - 1] = '\0';
+    std::snprintf(out, 256, "%s", data);
+  }
+  RegCloseKey(k);
+}
+
+int32_t disp_monitor_class(int32_t w, int32_t h) {
+  int32_t q = w / 16;
+  if (q == 0) return 0;  // a desktop narrower than 16 pixels: call it 16:9
+  if (q == h / 10) return 3;
+  if (q == h / 9) return 0;
+  if (w / 4 == h / 3) return 6;
+  int32_t r = h / q;
+  return r > 11 ? 6 : r > 9 ? 3 : 0;
+}
+
+void disp_mode_chk() {
+  for (int i = 0; i < kDispModes; ++i) disp_mode_cnt16[i] = disp_mode_cnt32[i] = 0;
+  disp_mode_cnt16[0] = disp_mode_cnt32[0] = 1;
+  sys_display_mode m;
+  for (int k = 0; sysinfo_display_mode(k, &m); ++k)
+    for (int i = 0; i < kDispModes; ++i) {
+      if (m.width != kDispSize[i][0] || m.height != kDispSize[i][1]) continue;
+      if (m.bits == 16) ++disp_mode_cnt16[i];
+      if (m.bits == 32) ++disp_mode_cnt32[i];
+    }
+  int w = 0, h = 0;
+  sysinfo_desktop(&w, &h);
+  int32_t cls = disp_monitor_class(w, h);
+  if (!sys_save_i32(SYS_SAVE_DISP_CHOSEN)) {
+    sys_save_set_i32(SYS_SAVE_DISP_CHOSEN, 1);
+    sys_save_set_i32(SYS_SAVE_DISP_MODE, 0);
+  }
+  sys_save_set_i32(SYS_SAVE_MONITOR_CLASS, cls);
+}
+
+void os_name_get(char* out, uint32_t size) {
+  char name[128];
+  int major = 0, minor = 0, build = 0;
+  sysinfo_os(name, sizeof name, &major, &minor, &build);
+  std::snprintf(out, size, "%s Version %d.%d Build:%d", name, major, minor, build);
+}
+
+void cpu_name_get(char* name, char* ident, char* mhz) {
+  int m = 0;
+  sysinfo_cpu(name, 1024, ident, 1024, &m);
+  if (m > 0) std::snprintf(mhz, 64, "%d", m);
+  else mhz[0] = '\0';
+}
+
+void file_io_sleep_set(void (*sleep_ms)(uint32_t)) { g_sleep = sleep_ms ? sleep_ms : sleep_real; }
+void file_io_fail_opens(int32_t n) { g_fail_opens = n; }
+void file_io_stop_before_rename() { g_stop_before_rename = true; }

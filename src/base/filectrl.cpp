@@ -1,0 +1,353 @@
+#include "base/filectrl.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/bytes_le.h"
+#include "base/data_err.h"
+#include "base/file_io.h"
+#include "base/log.h"
+#include "base/mem.h"
+#include "framework/AppState.h"
+
+namespace {
+
+cls_filectrl_set* g_sets = nullptr;
+
+long file_length(FILE* f) {
+  if (std::fseek(f, 0, SEEK_END) != 0) return -1;
+  long n = std::ftell(f);
+  std::rewind(f);
+  return n;
+}
+
+// A directory name is usable only when it ends within its 39 bytes.
+size_t dir_name_len(const CLS_FILECTRL_DIR* dir) { return strnlen(dir->name, sizeof dir->name); }
+
+bool read_at(FILE* f, long offset, void* out, size_t n) {
+  return std::fseek(f, offset, SEEK_SET) == 0 && std::fread(out, 1, n, f) == n;
+}
+
+void free_file(CLS_FILECTRL_FILE* file) {
+  mem_free(file->header);
+  mem_free(file->dir);
+  file->header = nullptr;
+  file->dir = nullptr;
+}
+
+// Reads the outside file's name from a type-1 record: the u32 at 20 is a
+// position P, the u32 at P a position Q, the name stands at Q; all within
+// the record's first 1,024 bytes.
+bool outside_name(const uint8_t* rec, uint32_t size, char* out, size_t out_size) {
+  uint32_t window = size < uint32_t(kOutsideRecordWindow) ? size : uint32_t(kOutsideRecordWindow);
+  if (window < 24) return false;
+  uint32_t p = rd_le32(rec + 20);
+  if (p > window - 4) return false;
+  uint32_t q = rd_le32(rec + p);
+  if (q >= window) return false;
+  size_t n = strnlen(reinterpret_cast<const char*>(rec + q), window - q);
+  if (n == window - q || n == 0 || n >= out_size) return false;
+  std::memcpy(out, rec + q, n + 1);
+  return true;
+}
+
+const CLS_FILECTRL_DIR* id_dir(const CLS_FILECTRL_ID* id) {
+  if (!g_sets || !id || id->set < 0 || id->set >= kFilectrlSets) return nullptr;
+  const cls_filectrl_set& s = g_sets[id->set];
+  if (!s.used || id->label < 0 || id->label >= s.label_count) return nullptr;
+  const CLS_FILECTRL_DEF& d = s.labels[id->label].defs[0];
+  if (d.archive >= s.file_count) return nullptr;
+  const CLS_FILECTRL_FILE& f = s.files[d.archive];
+  return d.entry < f.entry_count ? &f.dir[d.entry] : nullptr;
+}
+
+const char* id_archive_name(const CLS_FILECTRL_ID* id) {
+  const cls_filectrl_set& s = g_sets[id->set];
+  return s.files[s.labels[id->label].defs[0].archive].name;
+}
+
+// Reads an entry's stored data; a new tracked block, or null.
+uint8_t* read_entry(const CLS_FILECTRL_ID* id, const CLS_FILECTRL_DIR* dir, uint32_t limit, void* buf) {
+  FILE* f = path_fopen(id_archive_name(id), "rb");
+  if (!f) {
+    dbg_print("open err:%s ", id_archive_name(id));
+    return nullptr;
+  }
+  uint32_t n = dir->size < limit ? dir->size : limit;
+  uint8_t* out = buf ? static_cast<uint8_t*>(buf) : static_cast<uint8_t*>(mem_alloc(n, id->name));
+  bool ok = out && read_at(f, long(dir->offset), out, n);
+  std::fclose(f);
+  if (!ok) {
+    data_err("%s: entry %s cannot be read whole", id_archive_name(id), id->name);
+    if (!buf) mem_free(out);
+    return nullptr;
+  }
+  return out;
+}
+
+// Opens the outside file a type-1 entry names.
+FILE* open_outside(const CLS_FILECTRL_ID* id, const CLS_FILECTRL_DIR* dir, long* length) {
+  uint8_t rec[kOutsideRecordWindow];
+  uint8_t* got = read_entry(id, dir, sizeof rec, rec);
+  char name[1024];
+  uint32_t n = dir->size < sizeof rec ? dir->size : uint32_t(sizeof rec);
+  if (!got || !outside_name(rec, n, name, sizeof name)) {
+    if (got) data_err("%s: outside-file record %s is damaged", id_archive_name(id), id->name);
+    return nullptr;
+  }
+  FILE* f = path_fopen(name, "rb");
+  if (!f) return nullptr;
+  *length = file_length(f);
+  if (*length < 0 || *length > long(UINT32_MAX)) {
+    std::fclose(f);
+    return nullptr;
+  }
+  return f;
+}
+
+void* load_outside(const CLS_FILECTRL_ID* id, const CLS_FILECTRL_DIR* dir, void* buf, uint32_t buf_size) {
+  long len = 0;
+  FILE* f = open_outside(id, dir, &len);
+  if (!f) return nullptr;
+  if (buf && uint32_t(len) > buf_size) {
+    data_err("%s: outside file of %ld bytes does not fit the caller's %u", id->name, len, buf_size);
+    std::fclose(f);
+    return nullptr;
+  }
+  void* out = buf ? buf : mem_alloc(size_t(len), "cls_filectrl_fileload_fileid_n");
+  bool ok = out && std::fread(out, 1, size_t(len), f) == size_t(len);
+  std::fclose(f);
+  if (!ok) {
+    data_err("%s: outside file cannot be read whole", id->name);
+    if (!buf) mem_free(out);
+    return nullptr;
+  }
+  return out;
+}
+
+// Counts the archives of the boot list that open (first pass).
+int32_t count_archives(FILE* list) {
+  char line[1024], token[1024];
+  int32_t count = 0;
+  while (std::fgets(line, sizeof line, list)) {
+    if (!cls_filectrl_token(line, token, sizeof token)) continue;
+    std::printf("<<%s>>\n", token);
+    if (FILE* f = path_fopen(token, "rb")) {
+      std::fclose(f);
+      dbg_print("ok :%s", token);
+      ++count;
+    } else {
+      std::printf("err:%s\n", token);
+    }
+  }
+  return count;
+}
+
+void open_archives(FILE* list, cls_filectrl_set* s, int32_t max) {
+  char line[1024], token[1024];
+  while (s->file_count < max && std::fgets(line, sizeof line, list)) {
+    if (!cls_filectrl_token(line, token, sizeof token)) continue;
+    CLS_FILECTRL_FILE* file = &s->files[s->file_count];
+    file->index = s->file_count;
+    dbg_print("init:%s", token);
+    if (cls_filectrl_file_open(file, token)) ++s->file_count;
+  }
+}
+
+}  // namespace
+
+void cls_filectrl_init() {
+  cls_filectrl_reset();
+  g_sets = static_cast<cls_filectrl_set*>(mem_alloc(sizeof(cls_filectrl_set) * kFilectrlSets, "cls_filectrl"));
+  std::memset(g_sets, 0, sizeof(cls_filectrl_set) * kFilectrlSets);
+  for (int i = 0; i < kFilectrlSets; ++i) g_sets[i].index = i;
+}
+
+void cls_filectrl_reset() {
+  if (!g_sets) return;
+  for (int i = 0; i < kFilectrlSets; ++i) {
+    cls_filectrl_set& s = g_sets[i];
+    for (int k = 0; k < s.file_count; ++k) free_file(&s.files[k]);
+    mem_free(s.files);
+    mem_free(s.labels);
+  }
+  mem_free(g_sets);
+  g_sets = nullptr;
+}
+
+const cls_filectrl_set* cls_filectrl_set_get(int32_t index) {
+  return g_sets && index >= 0 && index < kFilectrlSets ? &g_sets[index] : nullptr;
+}
+
+int32_t cls_filectrl_boot() {
+  if (!g_sets) return -1;
+  cls_filectrl_set* s = nullptr;
+  for (int i = 0; i < kFilectrlSets && !s; ++i)
+    if (!g_sets[i].used) s = &g_sets[i];
+  if (!s) return -1;
+  s->used = 1;
+  FILE* list = path_fopen("QM_BOOT.DAT", "rb");
+  if (!list) return -1;
+  int32_t max = count_archives(list);
+  std::rewind(list);
+  s->files = static_cast<CLS_FILECTRL_FILE*>(mem_alloc(sizeof(CLS_FILECTRL_FILE) * size_t(max), "CLS_FILECTRL_FILE_filemax"));
+  std::memset(s->files, 0, sizeof(CLS_FILECTRL_FILE) * size_t(max));
+  open_archives(list, s, max);
+  std::fclose(list);
+  for (int k = 0; k < s->file_count; ++k) s->label_max += s->files[k].entry_count;
+  s->labels = static_cast<CLS_FILECTRL_LABEL*>(mem_alloc(sizeof(CLS_FILECTRL_LABEL) * size_t(s->label_max), "CLS_FILECTRL_LABEL"));
+  std::memset(s->labels, 0, sizeof(CLS_FILECTRL_LABEL) * size_t(s->label_max));
+  for (int k = 0; k < s->file_count; ++k)
+    for (int e = 0; e < s->files[k].entry_count; ++e) cls_filectrl_label_add(s, &s->files[k], &s->files[k].dir[e], e);
+  return s->index;
+}
+
+int32_t cls_filectrl_file_open(CLS_FILECTRL_FILE* file, const char* name) {
+  FILE* f = path_fopen(name, "rb");
+  if (!f) return 0;
+  long len = file_length(f);
+  uint8_t header[kArchiveHeaderSize];
+  if (len < kArchiveHeaderSize || !read_at(f, 0, header, sizeof header)) {
+    data_err("%s: not an archive (shorter than its header)", name);
+    std::fclose(f);
+    return 0;
+  }
+  uint32_t count = rd_le32(header + 16), dir_at = rd_le32(header + 24);
+  // The directory must lie inside the file; this also bounds the count.
+  if (dir_at > uint32_t(len) || count > (uint32_t(len) - dir_at) / sizeof(CLS_FILECTRL_DIR)) {
+    data_err("%s: directory of %u entries at %u lies outside the file", name, count, dir_at);
+    std::fclose(f);
+    return 0;
+  }
+  file->header = static_cast<uint8_t*>(mem_alloc(kArchiveHeaderSize, "CLS_FILECTRL_FILE_loadbuf"));
+  file->dir = static_cast<CLS_FILECTRL_DIR*>(mem_alloc(sizeof(CLS_FILECTRL_DIR) * count, "CLS_FILECTRL_FILE_loadbuf"));
+  std::memcpy(file->header, header, sizeof header);
+  bool ok = read_at(f, long(dir_at), file->dir, sizeof(CLS_FILECTRL_DIR) * count);
+  std::fclose(f);
+  if (!ok) {
+    data_err("%s: directory cannot be read", name);
+    free_file(file);
+    return 0;
+  }
+  for (uint32_t e = 0; e < count; ++e) {
+    CLS_FILECTRL_DIR& d = file->dir[e];
+    if (uint64_t(d.offset) + d.size > uint64_t(len)) {
+      data_err("%s: entry %u lies outside the file and is left out", name, e);
+      d.name[0] = '\0';
+    }
+  }
+  file->used = 1;
+  file->entry_count = int32_t(count);
+  std::snprintf(file->name, sizeof file->name, "%s", name);
+  return 1;
+}
+
+void cls_filectrl_label_erase(const char* name) {
+  for (int i = 0; g_sets && i < kFilectrlSets; ++i) {
+    cls_filectrl_set& s = g_sets[i];
+    if (!s.used) continue;
+    for (int k = 0; k < s.label_count; ++k) {
+      CLS_FILECTRL_LABEL& l = s.labels[k];
+      if (l.def_count && std::strcmp(l.name, name) == 0) l.name[0] = '\0';
+    }
+  }
+}
+
+void cls_filectrl_label_add(cls_filectrl_set* s, const CLS_FILECTRL_FILE* file, const CLS_FILECTRL_DIR* dir,
+                            int32_t entry) {
+  size_t n = dir_name_len(dir);
+  if (n == 0) return;
+  if (n > size_t(kLabelMax)) {
+    dbg_print("label too long in %s", file->name);
+    return;
+  }
+  if (s->label_count >= s->label_max) return;
+  cls_filectrl_label_erase(dir->name);
+  CLS_FILECTRL_LABEL& l = s->labels[s->label_count++];
+  std::memset(&l, 0, sizeof l);
+  std::memcpy(l.name, dir->name, n);
+  l.def_count = 1;
+  l.defs[0] = {uint16_t(file->index), uint16_t(entry), dir->variant, dir->flag_a, dir->flag_b};
+}
+
+int32_t cls_filectrl_label_find(const char* label, CLS_FILECTRL_ID* id) {
+  std::memset(id, 0, sizeof *id);
+  size_t n = label ? strnlen(label, kLabelMax + 1) : 0;
+  if (n == 0) return 0;
+  if (n > size_t(kLabelMax)) {
+    dbg_print("label too long:%.40s", label);
+    return 0;
+  }
+  for (int i = 0; g_sets && i < kFilectrlSets; ++i) {
+    const cls_filectrl_set& s = g_sets[i];
+    if (!s.used) continue;
+    for (int k = 0; k < s.label_count; ++k) {
+      const CLS_FILECTRL_LABEL& l = s.labels[k];
+      if (!l.def_count || std::strcmp(l.name, label) != 0) continue;
+      id->set = i;
+      id->label = k;
+      id->def = 0;
+      id->archive = l.defs[0].archive;
+      id->flag_a = l.defs[0].flag_a;
+      std::memcpy(id->name, label, n + 1);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int32_t cls_filectrl_id_get(const char* label, CLS_FILECTRL_ID* id) {
+  CLS_FILECTRL_ID local;
+  return cls_filectrl_label_find(label, id ? id : &local);
+}
+
+int32_t cls_filectrl_label_chk(const char* label) { return cls_filectrl_id_get(label, nullptr); }
+
+uint32_t cls_filectrl_size(const CLS_FILECTRL_ID* id) {
+  const CLS_FILECTRL_DIR* dir = id_dir(id);
+  if (!dir) return 0;
+  if (dir->type != 1) return dir->size;
+  long len = 0;
+  FILE* f = open_outside(id, dir, &len);
+  if (!f) return 0;
+  std::fclose(f);
+  return uint32_t(len);
+}
+
+void* cls_filectrl_load(const CLS_FILECTRL_ID* id, void* buf, uint32_t buf_size) {
+  const CLS_FILECTRL_DIR* dir = id_dir(id);
+  if (!dir) return nullptr;
+  if (dir->type == 1) return load_outside(id, dir, buf, buf_size);
+  if (buf && dir->size > buf_size) {
+    data_err("%s: entry of %u bytes does not fit the caller's %u", id->name, dir->size, buf_size);
+    return nullptr;
+  }
+  return read_entry(id, dir, dir->size, buf);
+}
+
+void* cls_filectrl_load_label_size(const char* label, uint32_t* size) {
+  g_app_state.clock_reset_request = 10;
+  CLS_FILECTRL_ID id;
+  if (size) *size = 0;
+  if (!cls_filectrl_label_find(label, &id)) return nullptr;
+  uint32_t n = cls_filectrl_size(&id);
+  void* data = cls_filectrl_load(&id, nullptr);
+  if (data && size) *size = n;
+  return data;
+}
+
+void* cls_filectrl_load_label(const char* label) { return cls_filectrl_load_label_size(label, nullptr); }
+
+const char* cls_filectrl_token(const char* line, char* out, size_t out_size) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(line);
+  while (*p == ' ' || *p == '\t') ++p;
+  size_t n = 0;
+  while (*p && *p != ' ' && *p != '\t' && *p != '\n' && !(p[0] == '\r' && p[1] == '\n')) {
+    // A two-byte character is taken whole, even when its second byte is a blank.
+    int w = (*p >= 0x80 && p[1]) ? 2 : 1;
+    for (int k = 0; k < w; ++k, ++p)
+      if (n + 1 < out_size) out[n++] = char(*p);
+  }
+  if (out_size) out[n] = '\0';
+  return n ? reinterpret_cast<const char*>(p) : nullptr;
+}

@@ -1,0 +1,224 @@
+// Settings record, game-save slots and the file layer under them.
+#include <cstdlib>
+#include <cstring>
+
+#include "base/file_io.h"
+#include "base/gameflag.h"
+#include "base/mem.h"
+#include "base/sys_save.h"
+#include "data_fixture.h"
+
+namespace {
+
+int g_sleeps = 0;
+void count_sleep(uint32_t) { ++g_sleeps; }
+
+class SaveTest : public GameFolderTest {
+ protected:
+  void SetUp() override {
+    GameFolderTest::SetUp();
+    std::memset(sys_save, 0, sizeof sys_save);
+    g_sleeps = 0;
+    file_io_sleep_set(count_sleep);
+    file_acl_made = 0;
+  }
+  void TearDown() override {
+    file_io_sleep_set(nullptr);
+    file_io_fail_opens(0);
+    file_acl_made = 0;
+    GameFolderTest::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_F(SaveTest, FirstStartWritesTheDefaults) {
+  sys_save_load();
+  std::vector<uint8_t> file = read("QM_SYS.SAV");
+  ASSERT_EQ(file.size(), size_t(kSysSaveSize));
+  std::memcpy(sys_save, file.data(), file.size());
+  EXPECT_EQ(sys_save_i32(SYS_SAVE_INITIALISED), 1);
+  EXPECT_EQ(sys_save_i32(SYS_SAVE_BGM_VOL), 6);
+  EXPECT_EQ(sys_save_i32(SYS_SAVE_VOICE_VOL), 10);
+  EXPECT_EQ(sys_save_i32(SYS_SAVE_SE_VOL), 8);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sys_save + SYS_SAVE_SHOT_PREFIX), "CG");
+  EXPECT_EQ(sys_save_i32(SYS_SAVE_SHOT_AUTO_INC), 1);
+  EXPECT_EQ(sys_save_i32(SYS_SAVE_MES_SPEED), 10);
+  EXPECT_EQ(sys_save_i32(SYS_SAVE_AUTO_SPEED), 7);
+  for (int i = 48; i <= 59; ++i) EXPECT_EQ(sys_save[i], 1) << i;
+  EXPECT_EQ(sys_save_i32(SYS_SAVE_DISP_MODE), 0);
+  int nonzero = 0;
+  for (int i = 60; i < kSysSaveSize; ++i) nonzero += sys_save[i] != 0;
+  EXPECT_EQ(nonzero, 0);
+}
+
+TEST_F(SaveTest, OldRecordGetsTheSpeechTimes) {
+  std::vector<uint8_t> old(kSysSaveSize, 0);
+  old[0] = 1;
+  old[SYS_SAVE_BGM_VOL] = 3;
+  old[382] = old[383] = old[384] = 1;
+  write("QM_SYS.SAV", old);
+  sys_save_load();
+  EXPECT_EQ(sys_save_i32(SYS_SAVE_BGM_VOL), 3);
+  EXPECT_EQ(sys_save[SYS_SAVE_SPEECH_TIMES_SET], 1);
+  EXPECT_EQ(sys_save[382] | sys_save[383] | sys_save[384], 0);
+  EXPECT_EQ(sys_save_i32(SYS_SAVE_TIME_MJ), 10);
+  EXPECT_EQ(sys_save_i32(SYS_SAVE_TIME_TALK), 10);
+  EXPECT_EQ(sys_save_i32(SYS_SAVE_TIME_WAZA), 10);
+  // A record already up to date keeps its own times.
+  sys_save_set_i32(SYS_SAVE_TIME_MJ, 44);
+  ASSERT_TRUE(sys_save_write());
+  sys_save_load();
+  EXPECT_EQ(sys_save_i32(SYS_SAVE_TIME_MJ), 44);
+}
+
+TEST_F(SaveTest, ShortFileLeavesTheRestZero) {
+  write("QM_SYS.SAV", std::vector<uint8_t>(100, 0x11));
+  std::memset(sys_save, 0xAA, sizeof sys_save);
+  EXPECT_EQ(file_load("QM_SYS.SAV", sys_save, kSysSaveSize), 1);
+  EXPECT_EQ(sys_save[99], 0x11);
+  EXPECT_EQ(sys_save[100], 0);
+  EXPECT_EQ(sys_save[kSysSaveSize - 1], 0);
+  EXPECT_EQ(file_load("NOPE.SAV", sys_save, kSysSaveSize), 0);
+  EXPECT_EQ(sys_save[0], 0);
+}
+
+TEST_F(SaveTest, SlotRoundTripsAndNamesItsFile) {
+  gameflag_reset();
+  gameflag_init();
+  EXPECT_STREQ(save_name_make(2), "QM_002.SAV");
+  std::snprintf(gameflag.folder, sizeof gameflag.folder, "save");
+  EXPECT_STREQ(save_name_make(2), "save\\QM_002.SAV");
+  gameflag.single_file = 1;
+  EXPECT_STREQ(save_name_make(2), "save\\QM_.SAV");
+  gameflag.folder[0] = '\0';
+  gameflag.single_file = 0;
+
+  for (int32_t i = 0; i < kGameflagSize; ++i) gameflag.buf[i] = uint8_t(i * 31 + (i >> 11));
+  ASSERT_TRUE(file_save(save_name_make(3), gameflag.buf, uint32_t(kGameflagSize)));
+  EXPECT_EQ(read("QM_003.SAV").size(), size_t(kGameflagSize));
+  std::vector<uint8_t> want(gameflag.buf, gameflag.buf + kGameflagSize);
+  std::memset(gameflag.buf, 0, size_t(kGameflagSize));
+  save_slot = 3;
+  save_load_slot();
+  EXPECT_EQ(std::memcmp(gameflag.buf, want.data(), want.size()), 0);
+  gameflag.load_to_work = true;
+  save_slot = 4;  // no file: the target is cleared
+  std::memset(gameflag.work, 7, size_t(kGameflagSize));
+  save_load_slot();
+  EXPECT_EQ(gameflag.work[12345], 0);
+  mem_free(gameflag.buf);
+  mem_free(gameflag.work);
+  gameflag_reset();
+  save_slot = -1;
+}
+
+TEST_F(SaveTest, InterruptedSaveKeepsThePreviousSlot) {
+  std::vector<uint8_t> first(1000, 1), second(1000, 2);
+  ASSERT_TRUE(file_save("QM_001.SAV", first.data(), 1000));
+  file_io_stop_before_rename();
+  EXPECT_FALSE(file_save("QM_001.SAV", second.data(), 1000));
+  EXPECT_EQ(read("QM_001.SAV"), first);
+  ASSERT_TRUE(file_save("QM_001.SAV", second.data(), 1000));
+  EXPECT_EQ(read("QM_001.SAV"), second);
+  EXPECT_FALSE(std::filesystem::exists("QM_001.SAV.tmp"));
+}
+
+TEST_F(SaveTest, RetriesRepairAccessOnceAndGiveUpAfterTen) {
+  uint8_t data[4] = {1, 2, 3, 4};
+  // Four failed tries, then the repair and its pause, then success.
+  file_io_fail_opens(4);
+  EXPECT_TRUE(file_save("A.SAV", data, 4));
+  EXPECT_EQ(g_sleeps, 5);  // four after the failed opens, one after the repair
+  EXPECT_EQ(file_acl_made, 1);
+  // Later saves of the run repair after their first failure.
+  g_sleeps = 0;
+  file_io_fail_opens(1);
+  EXPECT_TRUE(file_save("A.SAV", data, 4));
+  EXPECT_EQ(g_sleeps, 2);
+  // Ten failures: the save is reported failed and the old file stays.
+  file_io_fail_opens(10);
+  uint8_t other[4] = {9, 9, 9, 9};
+  EXPECT_FALSE(file_save("A.SAV", other, 4));
+  EXPECT_EQ(file_save_result, 0);
+  EXPECT_EQ(read("A.SAV"), std::vector<uint8_t>(data, data + 4));
+}
+
+TEST(FileDate, DosFieldsDecode) {
+  struct Case {
+    uint16_t date, time;
+    int year, month, day, hour, minute, second;
+  } cases[] = {
+      {uint16_t(46 << 9 | 12 << 5 | 19), uint16_t(23 << 11 | 59 << 5 | 29), 2026, 12, 19, 23, 59, 58},
+      {uint16_t(0 << 9 | 1 << 5 | 1), 0, 1980, 1, 1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    file_date d = file_date_decode(c.date, c.time);
+    EXPECT_EQ(d.year, c.year);
+    EXPECT_EQ(d.month, c.month);
+    EXPECT_EQ(d.day, c.day);
+    EXPECT_EQ(d.hour, c.hour);
+    EXPECT_EQ(d.minute, c.minute);
+    EXPECT_EQ(d.second, c.second);
+  }
+}
+
+TEST_F(SaveTest, FileDateOfAWrittenFileIsToday) {
+  uint8_t b = 0;
+  ASSERT_TRUE(file_save("D.SAV", &b, 1));
+  const file_date* d = file_date_get("D.SAV");
+  EXPECT_GE(d->year, 2020);
+  EXPECT_GE(d->month, 1);
+  EXPECT_LE(d->month, 12);
+  EXPECT_EQ(d->second % 2, 0);
+}
+
+TEST(DisplayCheck, MonitorClasses) {
+  const int cases[][3] = {{1280, 1024, 6}, {1366, 768, 0}, {1440, 900, 3}, {1920, 1080, 0},
+                          {1680, 1050, 3}, {1024, 768, 6}, {1280, 720, 0}, {8, 8, 0}};
+  for (const auto& c : cases) EXPECT_EQ(disp_monitor_class(c[0], c[1]), c[2]) << c[0] << "x" << c[1];
+}
+
+TEST(DisplayCheck, ChoosesModeZeroOnlyOnce) {
+  std::memset(sys_save, 0, sizeof sys_save);
+  sys_save_set_i32(SYS_SAVE_DISP_MODE, 7);
+  disp_mode_chk();
+  EXPECT_EQ(sys_save_i32(SYS_SAVE_DISP_MODE), 0);
+  EXPECT_EQ(sys_save_i32(SYS_SAVE_DISP_CHOSEN), 1);
+  EXPECT_EQ(disp_mode_cnt32[0], 1);
+  sys_save_set_i32(SYS_SAVE_DISP_MODE, 5);
+  disp_mode_chk();
+  EXPECT_EQ(sys_save_i32(SYS_SAVE_DISP_MODE), 5);
+}
+
+TEST(EntryFree, RunsInOrderAndDropsThe81st) {
+  static int calls = 0;
+  entryfree_init();
+  entryfree_call();
+  EXPECT_EQ(entryfree_cnt, 0);
+  for (int i = 0; i < 81; ++i) entryfree_add([] { ++calls; });
+  EXPECT_EQ(entryfree_cnt, 80);
+  entryfree_call();
+  EXPECT_EQ(calls, 80);
+  EXPECT_EQ(entryfree_cnt, 0);
+}
+
+TEST(SystemInfo, NamesComeFromTheSystem) {
+  char os[256], name[1024], ident[1024], mhz[64];
+  os_name_get(os, sizeof os);
+  EXPECT_NE(std::strstr(os, " Version "), nullptr);
+  EXPECT_NE(std::strstr(os, " Build:"), nullptr);
+  cpu_name_get(name, ident, mhz);  // texts, possibly empty on an unusual system
+  EXPECT_LT(std::strlen(name), 1024u);
+}
+
+TEST_F(SaveTest, GamePathRoundTripsThroughTheRegistry) {
+  setenv("QM_CONFIG_DIR", dir_.c_str(), 1);
+  char out[256] = "x";
+  reg_path_get(kRegGameKey, out);
+  EXPECT_STREQ(out, "");
+  reg_path_set(kRegGameKey, "/games/qm");
+  reg_path_get(kRegGameKey, out);
+  EXPECT_STREQ(out, "/games/qm");
+  unsetenv("QM_CONFIG_DIR");
+}

@@ -1,0 +1,14 @@
+// Leak-checker defaults for the sanitizer build of the test suites: the
+// window system's and the graphics driver's libraries keep some blocks for
+// the life of the process, reached through SDL's video start-up.
+extern "C" const char* __lsan_default_options() { return "fast_unwind_on_malloc=0"; }
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libSDL2-2.0.so\n"
+         "leak:libEGL\n"
+         "leak:libGLX\n"
+         "leak:libGL.so\n"
+         "leak:libgallium\n"
+         "leak:swrast_dri\n"
+         "leak:libasound\n";
+}

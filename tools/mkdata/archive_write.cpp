@@ -1,0 +1,73 @@
+#include "mkdata/archive_write.h"
+
+#include <cstring>
+#include <fstream>
+
+namespace qmtool {
+
+bool write_file(const std::string& path, const Bytes& data, std::string& err) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+  if (!out.flush()) {
+    err = path + ": cannot write";
+    return false;
+  }
+  return true;
+}
+
+bool ArchiveWriter::check(const std::string& label, std::string& err) const {
+  if (label.empty() || label.size() > 38 || label.find('\0') != std::string::npos) {
+    err = "label \"" + label + "\": 1 to 38 characters";
+    return false;
+  }
+  return true;
+}
+
+bool ArchiveWriter::add(const std::string& label, Bytes data, std::string& err) {
+  if (!check(label, err)) return false;
+  entries_.push_back({label, 0, std::move(data)});
+  return true;
+}
+
+bool ArchiveWriter::add_outside(const std::string& label, const std::string& file_name, std::string& err) {
+  if (!check(label, err)) return false;
+  if (file_name.empty() || file_name.size() > 900) {
+    err = "outside file name of " + label + " is empty or too long";
+    return false;
+  }
+  entries_.push_back({label, 1, outside_record(file_name)});
+  return true;
+}
+
+Bytes outside_record(const std::string& file_name) {
+  Bytes rec(32 + file_name.size() + 1, 0);
+  put_le32(rec, 20, 24);  // P
+  put_le32(rec, 24, 32);  // Q
+  std::memcpy(&rec[32], file_name.data(), file_name.size());
+  return rec;
+}
+
+Bytes ArchiveWriter::bytes() const {
+  Bytes out(64, 0);
+  std::memcpy(out.data(), "QM_ARCHIVE", 10);
+  std::vector<std::pair<uint32_t, uint32_t>> spans;
+  for (const Entry& e : entries_) {
+    spans.push_back({uint32_t(out.size()), uint32_t(e.data.size())});
+    append(out, e.data);
+    while (out.size() % 16) out.push_back(0);
+  }
+  uint32_t dir = uint32_t(out.size());
+  put_le32(out, 16, uint32_t(entries_.size()));
+  put_le32(out, 24, dir);
+  out.resize(dir + 64 * entries_.size(), 0);
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    size_t at = dir + 64 * i;
+    std::memcpy(&out[at], entries_[i].label.data(), entries_[i].label.size());
+    out[at + 39] = entries_[i].type;
+    put_le32(out, at + 44, spans[i].first);
+    put_le32(out, at + 48, spans[i].second);
+  }
+  return out;
+}
+
+}  // namespace qmtool

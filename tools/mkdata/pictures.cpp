@@ -1,0 +1,168 @@
+#include "mkdata/pictures.h"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace qmtool {
+
+namespace {
+
+constexpr const char* kFace = "IPAGothic";
+
+using Draw = std::function<void(cairo_t*)>;
+
+// Renders into an ARGB32 surface and converts to straight RGBA.
+Image render(int w, int h, const Draw& draw) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(s);
+  draw(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
+  Image img;
+  img.width = w;
+  img.height = h;
+  img.rgba.resize(size_t(w) * size_t(h) * 4);
+  const uint8_t* px = cairo_image_surface_get_data(s);
+  int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t v = *reinterpret_cast<const uint32_t*>(px + size_t(y) * size_t(stride) + size_t(x) * 4);
+      uint32_t a = v >> 24;
+      uint8_t* o = &img.rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+      for (int c = 0; c < 3; ++c) {
+        uint32_t pm = (v >> (16 - 8 * c)) & 0xFF;
+        o[c] = uint8_t(a ? (pm * 255 + a / 2) / a : 0);
+      }
+      o[3] = uint8_t(a);
+    }
+  cairo_surface_destroy(s);
+  return img;
+}
+
+void text_centered(cairo_t* cr, const char* utf8, double cx, double cy, double size) {
+  cairo_select_font_face(cr, kFace, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, utf8, &e);
+  cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
+  cairo_show_text(cr, utf8);
+}
+
+void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr);
+}
+
+void draw_title(cairo_t* cr) {
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 720);
+  cairo_pattern_add_color_stop_rgb(g, 0, 0.05, 0.22, 0.15);
+  cairo_pattern_add_color_stop_rgb(g, 1, 0.01, 0.08, 0.05);
+  cairo_set_source(cr, g);
+  cairo_paint(cr);
+  cairo_pattern_destroy(g);
+  // A loose row of face-down tiles behind the name.
+  for (int i = 0; i < 14; ++i) {
+    rounded_rect(cr, 150 + i * 70, 420, 60, 84, 8);
+    cairo_set_source_rgb(cr, 0.85, 0.55, 0.15);
+    cairo_fill(cr);
+  }
+  cairo_set_source_rgb(cr, 1, 0.95, 0.8);
+  text_centered(cr, "ソルヴァ麻雀", 640, 260, 120);
+}
+
+const char* const kNumerals[9] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
+const char* const kHonours[7] = {"東", "南", "西", "北", "", "發", "中"};
+
+// Centres of the pips of 1..9 on a face, in face units 0..1.
+const std::vector<std::pair<double, double>>& pip_positions(int n) {
+  static const std::vector<std::pair<double, double>> table[9] = {
+      {{0.5, 0.5}},
+      {{0.5, 0.28}, {0.5, 0.72}},
+      {{0.25, 0.2}, {0.5, 0.5}, {0.75, 0.8}},
+      {{0.3, 0.28}, {0.7, 0.28}, {0.3, 0.72}, {0.7, 0.72}},
+      {{0.3, 0.25}, {0.7, 0.25}, {0.5, 0.5}, {0.3, 0.75}, {0.7, 0.75}},
+      {{0.3, 0.2}, {0.7, 0.2}, {0.3, 0.5}, {0.7, 0.5}, {0.3, 0.8}, {0.7, 0.8}},
+      {{0.25, 0.13}, {0.5, 0.25}, {0.75, 0.37}, {0.3, 0.62}, {0.7, 0.62}, {0.3, 0.86}, {0.7, 0.86}},
+      {{0.3, 0.14}, {0.7, 0.14}, {0.3, 0.38}, {0.7, 0.38}, {0.3, 0.62}, {0.7, 0.62}, {0.3, 0.86}, {0.7, 0.86}},
+      {{0.2, 0.2}, {0.5, 0.2}, {0.8, 0.2}, {0.2, 0.5}, {0.5, 0.5}, {0.8, 0.5}, {0.2, 0.8}, {0.5, 0.8}, {0.8, 0.8}},
+  };
+  return table[n - 1];
+}
+
+void draw_pips(cairo_t* cr, int n, double x, double y, bool bamboo) {
+  for (auto [px, py] : pip_positions(n)) {
+    double cx = x + 4 + px * (kTileW - 8), cy = y + 4 + py * (kTileH - 8);
+    if (bamboo) {
+      cairo_rectangle(cr, cx - 3, cy - 8, 6, 16);
+      cairo_set_source_rgb(cr, 0.1, 0.55, 0.25);
+    } else {
+      cairo_arc(cr, cx, cy, n <= 2 ? 9 : 5.5, 0, 2 * M_PI);
+      cairo_set_source_rgb(cr, 0.1, 0.3, 0.7);
+    }
+    cairo_fill(cr);
+  }
+}
+
+void draw_tile(cairo_t* cr, int kind, double x, double y) {
+  rounded_rect(cr, x + 1, y + 1, kTileW - 2, kTileH - 2, 5);
+  cairo_set_source_rgb(cr, 0.97, 0.96, 0.9);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgb(cr, 0.35, 0.3, 0.25);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+  int suit = (kind - 1) / 9, n = (kind - 1) % 9 + 1;
+  if (suit == 0) {
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+    text_centered(cr, kNumerals[n - 1], x + kTileW / 2.0, y + 20, 22);
+    cairo_set_source_rgb(cr, 0.75, 0.1, 0.1);
+    text_centered(cr, "萬", x + kTileW / 2.0, y + 45, 22);
+  } else if (suit <= 2) {
+    draw_pips(cr, n, x, y, suit == 1);
+  } else if (n == 5) {
+    rounded_rect(cr, x + 10, y + 12, kTileW - 20, kTileH - 24, 3);  // white dragon: an empty frame
+    cairo_set_source_rgb(cr, 0.2, 0.35, 0.75);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+  } else {
+    if (n <= 4) cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+    else if (n == 6) cairo_set_source_rgb(cr, 0.1, 0.5, 0.2);
+    else cairo_set_source_rgb(cr, 0.8, 0.1, 0.1);
+    text_centered(cr, kHonours[n - 1], x + kTileW / 2.0, y + kTileH / 2.0, 30);
+  }
+}
+
+void draw_tile_sheet(cairo_t* cr) {
+  for (int k = 1; k <= 34; ++k) draw_tile(cr, k, ((k - 1) % kTileCols) * kTileW, ((k - 1) / kTileCols) * kTileH);
+}
+
+}  // namespace
+
+bool draw_picture(const std::string& recipe, Image& out, std::string& err) {
+  static const std::map<std::string, std::pair<std::pair<int, int>, void (*)(cairo_t*)>> recipes = {
+      {"title", {{1280, 720}, draw_title}},
+      {"tile_sheet", {{kTileW * kTileCols, kTileH * 4}, draw_tile_sheet}},
+  };
+  auto it = recipes.find(recipe);
+  if (it == recipes.end()) {
+    err = "no picture recipe \"" + recipe + "\"";
+    return false;
+  }
+  out = render(it->second.first.first, it->second.first.second, it->second.second);
+  return true;
+}
+
+void pictures_shutdown() {
+  cairo_debug_reset_static_data();
+  FcFini();
+}
+
+}  // namespace qmtool
