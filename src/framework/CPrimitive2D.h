@@ -33,6 +33,7 @@ class CPrimitive2DBase : public CDeviceObject {
   uint32_t Format() const { return format_; }
   bool Sorted() const { return sort_; }
   bool HasBuffer() const { return vb_ != nullptr; }
+  IDirect3DVertexBuffer9* Buffer() const { return vb_; }
   const uint8_t* Store() const { return store_; }
 
  protected:

@@ -7,6 +7,7 @@
 
 #include "framework/Managers.h"
 #include "framework/VexaShaderFx.h"
+#include "test_device.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ TEST_F(EffectListTest, FillRectPushesTwoTrianglesToTheFadeQuad) {
   const float screen[4] = {0, 0, 1280, 720};
   g_fade_primitive = nullptr;
   FillRect2D(screen, 0.0f, 0x80000000u);  // no quad yet: nothing happens
-  auto* mgr = new CPrimitive2DMgr(nullptr);
+  TestDevice dev;
+  auto* mgr = new CPrimitive2DMgr(dev.device);
   g_fade_primitive = mgr->Create(16, 0, false);
   ASSERT_NE(g_fade_primitive, nullptr);
   FillRect2D(screen, 0.0f, 0x80000000u);

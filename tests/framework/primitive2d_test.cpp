@@ -6,7 +6,9 @@
 
 #include "framework/AppState.h"
 #include "framework/CPrimitive2D.h"
+#include "framework/FrameClock.h"
 #include "platform/window.h"
+#include "test_device.h"
 
 namespace {
 
@@ -31,8 +33,22 @@ std::vector<SimpleVertex> rect(float x, float y, float w, float h) {
 
 class Primitive2DTest : public ::testing::Test {
  protected:
-  void SetUp() override { mgr_ = new CPrimitive2DMgr(nullptr); }
+  void SetUp() override {
+    ASSERT_NE(dev_.device, nullptr);
+    mgr_ = new CPrimitive2DMgr(dev_.device);
+  }
   void TearDown() override { delete mgr_; }
+  // The device buffer's bytes, as Flush left them.
+  std::vector<uint8_t> buffer_bytes(CPrimitive2D* p, IDirect3DVertexBuffer9* vb) {
+    void* bits = nullptr;
+    std::vector<uint8_t> out;
+    if (vb && vb->Lock(0, 0, &bits, D3DLOCK_READONLY) == D3D_OK) {
+      out.assign(static_cast<uint8_t*>(bits), static_cast<uint8_t*>(bits) + p->Used() * p->Stride());
+      vb->Unlock();
+    }
+    return out;
+  }
+  TestDevice dev_;
   // Vertices in draw order, read back as (x, z) of each.
   std::vector<float> batch_z(CPrimitive2D* p) {
     std::vector<uint8_t> bytes(p->Used() * p->Stride());
@@ -57,9 +73,15 @@ TEST_F(Primitive2DTest, TheFadeQuadStoresSixVertices) {
   const float* first = reinterpret_cast<const float*>(p->Store());
   EXPECT_FLOAT_EQ(first[0], -0.5f);  // the screen mapping's half-pixel shift
   EXPECT_FLOAT_EQ(first[1], -0.5f);
+  p->Flush();
+  uint32_t polys = g_frame_clock.polys2d_this_second;
+  p->Draw();
+  EXPECT_EQ(g_frame_clock.polys2d_this_second - polys, 2u);
   p->Clear();
   EXPECT_EQ(p->Used(), 0u);
   EXPECT_EQ(p->GetPushedCount(), 0u);
+  p->Draw();  // an empty batch draws nothing
+  EXPECT_EQ(g_frame_clock.polys2d_this_second - polys, 2u);
   EXPECT_EQ(mgr_->Create(16, 5, false), nullptr);  // no such format
 }
 
@@ -161,16 +183,22 @@ TEST_F(Primitive2DTest, ZoomAndDepthScale) {
   EXPECT_FLOAT_EQ(out[0].x, 649.5f);
 }
 
-TEST_F(Primitive2DTest, ResizeAndLossKeepTheBatchDefinition) {
-  CPrimitive2D* p = mgr_->Create(6, 1, true);
-  auto t = tri(0, 0, 1, 0, 0, 1, 100);
-  p->Push(t.data(), 1);
-  std::vector<uint8_t> before(p->Store(), p->Store() + 6 * 160 / 3);
-  p->OnLostDevice();
+TEST_F(Primitive2DTest, LossAndResetRebuildTheSameBuffer) {
+  CPrimitive2D* p = mgr_->Create(30, 1, true);
+  ASSERT_NE(p, nullptr);
+  auto a = tri(0, 0, 1, 0, 0, 1, 100), b = tri(0, 0, 2, 0, 0, 2, 9000);
+  p->Push(a.data(), 1);
+  p->Push(b.data(), 1);
+  p->Flush();
+  std::vector<uint8_t> before = buffer_bytes(p, p->Buffer());
+  ASSERT_EQ(before.size(), 6u * 28);
+  mgr_->OnLostDevice();
   EXPECT_FALSE(p->HasBuffer());
+  p->Flush();  // no buffer: nothing happens
+  p->Draw();
   mgr_->OnResetDevice();
-  EXPECT_EQ(std::vector<uint8_t>(p->Store(), p->Store() + 6 * 160 / 3), before);
-  EXPECT_EQ(p->Used(), 3u);
+  ASSERT_TRUE(p->HasBuffer());
+  EXPECT_EQ(buffer_bytes(p, p->Buffer()), before);
   ASSERT_TRUE(p->Resize(60));
   EXPECT_EQ(p->Capacity(), 60u);
   EXPECT_EQ(p->Format(), 1u);
