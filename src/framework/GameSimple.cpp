@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/filectrl.h"
+#include "base/mem.h"
 #include "base/sys_save.h"
 #include "framework/AppState.h"
 #include "framework/FrameClock.h"
@@ -38,6 +39,12 @@ void set_vector(const char* name, float x, float y) {
 }
 
 bool load_effect() {
+  // A second start begins afresh rather than keeping the first one's effect.
+  if (g_effect) g_effect->Release();
+  g_effect = nullptr;
+  mem_free(g_fx_data);
+  g_fx_data = nullptr;
+  g_fx_size = 0;
   CLS_FILECTRL_ID id{};
   if (cls_filectrl_id_get("DID_BIC_FX", &id)) {
     g_fx_size = cls_filectrl_size(&id);
