@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/d3dx_effect.h"
 #include "platform/gfx_internal.h"
 
 struct GfxGl {
@@ -443,23 +444,28 @@ bool gfx_gl_probe(std::string* renderer, std::string* vendor, std::string* versi
   return ok;
 }
 
-GfxGl* gfx_gl_create() {
-  GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader), fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-  if (!vs || !fs) return nullptr;
-  auto* gl = new GfxGl();
-  gl->program = glCreateProgram();
-  glAttachShader(gl->program, vs);
-  glAttachShader(gl->program, fs);
-  glLinkProgram(gl->program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(gl->program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    glDeleteProgram(gl->program);
-    delete gl;
-    return nullptr;
+unsigned gfx_gl_link_program(const char* vertex, const char* fragment) {
+  GLuint vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
+  GLuint p = 0;
+  if (vs && fs) {
+    p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) glDeleteProgram(p), p = 0;
   }
+  if (vs) glDeleteShader(vs);
+  if (fs) glDeleteShader(fs);
+  return p;
+}
+
+GfxGl* gfx_gl_create() {
+  GLuint program = gfx_gl_link_program(kVertexShader, kFragmentShader);
+  if (!program) return nullptr;
+  auto* gl = new GfxGl();
+  gl->program = program;
   GLuint p = gl->program;
   glUseProgram(p);
   gl->u_target = glGetUniformLocation(p, "u_target");
@@ -561,6 +567,13 @@ void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8
   glBindBuffer(GL_ARRAY_BUFFER, gl->vbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(vertices) * stride), data, GL_STREAM_DRAW);
   set_attributes(d->fvf, stride, gl);
+  // An effect pass in progress draws with its own program (stage 0 stays
+  // bound); switched last, as the steps above set the device program's uniforms.
+  if (GLuint effect = d3dx_effect_pass_program()) {
+    glUseProgram(effect);
+    glUniform2f(glGetUniformLocation(effect, "u_target"), float(d->render_target->px.width),
+                float(d->render_target->px.height));
+  }
   glDrawArrays(gl_mode(type), 0, GLsizei(vertices));
   finish_target(d);
 }
