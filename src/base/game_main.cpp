@@ -1,5 +1,7 @@
 #include "base/game_main.h"
 
+#include "base/filectrl.h"
+
 #include "base/log.h"
 #include "base/sys_save.h"
 #include "framework/AppState.h"
@@ -88,6 +90,8 @@ void game_main() {
   char folder[1024] = {};
   GetCurrentDirectoryA(sizeof folder, folder);
   g_app_state.game_folder = folder;
+  cls_filectrl_init();
+  cls_filectrl_boot();
   log_print("GAME START\n");
   if (Application::Start()) {
     log_print("MSTART OK!\n");

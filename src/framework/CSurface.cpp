@@ -80,7 +80,8 @@ bool CSurface::CreateVram(int, int, uint32_t category) {
 bool CSurface::CreateFromFile(const char* path, uint32_t category) {
   GameLog::PrintBlue("CSurface::CreateFromFile");
   uint32_t size = 0;
-  void* data = GameFile::Load(path, &size);
+  uint8_t* data = nullptr;
+  if (!GameFile::Load(path, &data, &size)) data = nullptr;
   bool ok = false;
   if (!data) {
     GameLog::PrintRed("ファイルがみつかりません");
@@ -225,7 +226,7 @@ CSurface* CSurfaceMgr::CreateVram(int w, int h, uint32_t category) {
 
 CSurface* CSurfaceMgr::CreateFromFile(const char* file, uint32_t category) {
   char path[260];
-  if (!GameFile::ResolvePath(file, path, sizeof path)) return nullptr;
+  if (!GameFile::ResolvePath(path, file)) return nullptr;
   return make_surface(this, path, [&](CSurface* s) { return s->CreateFromFile(path, category); });
 }
 

@@ -182,7 +182,8 @@ bool CTexture::LoadFromMemory(const void* data, uint32_t size, uint32_t category
 bool CTexture::LoadFromFile(const char* path, uint32_t category, D3DCOLOR key) {
   release_textures();
   uint32_t size = 0;
-  void* data = GameFile::Load(path, &size);
+  uint8_t* data = nullptr;
+  if (!GameFile::Load(path, &data, &size)) data = nullptr;
   bool ok = false;
   if (!data) {
     GameLog::PrintRed("ファイルがみつかりません");

@@ -85,7 +85,7 @@ CTexture* CTextureMgr::CreateCopy(CTexture* src) {
 
 CTexture* CTextureMgr::FindOrCreateFromLAG(const char* archive, const char* entry, uint32_t category) {
   char path[260], key[520];
-  if (!GameFile::ResolvePath(archive, path, sizeof path)) return nullptr;
+  if (!GameFile::ResolvePath(path, archive)) return nullptr;
   snprintf(key, sizeof key, "%s[%s]", path, entry);
   if (CTexture* found = Find(key)) {
     found->AddRef();
@@ -97,7 +97,7 @@ CTexture* CTextureMgr::FindOrCreateFromLAG(const char* archive, const char* entr
 
 CTexture* CTextureMgr::FindOrCreateFromFile(const char* name, uint32_t category, D3DCOLOR key) {
   char path[260];
-  if (!GameFile::ResolvePath(name, path, sizeof path)) return nullptr;
+  if (!GameFile::ResolvePath(path, name)) return nullptr;
   if (CTexture* found = Find(path)) {
     found->AddRef();
     return found;

@@ -3,18 +3,17 @@
 // own create operations come with their object kinds.
 #pragma once
 #include "framework/CBaseObject.h"
+#include "framework/CFont.h"
+#include "framework/CPrimitive2D.h"
 #include "framework/CSurface.h"
 #include "framework/CTexture.h"
 
 class CSheetMgr : public CBaseMgr { using CBaseMgr::CBaseMgr; };
-class CFontMgr : public CBaseMgr { using CBaseMgr::CBaseMgr; };
-class CPrimitive2DBaseMgr : public CDeviceObjectMgr { using CDeviceObjectMgr::CDeviceObjectMgr; };
 class CPrimitive3DBaseMgr : public CDeviceObjectMgr { using CDeviceObjectMgr::CDeviceObjectMgr; };
 class CPoint2DMgr : public CPrimitive2DBaseMgr { using CPrimitive2DBaseMgr::CPrimitive2DBaseMgr; };
 class CPoint3DMgr : public CPrimitive3DBaseMgr { using CPrimitive3DBaseMgr::CPrimitive3DBaseMgr; };
 class CLine2DMgr : public CPrimitive2DBaseMgr { using CPrimitive2DBaseMgr::CPrimitive2DBaseMgr; };
 class CLine3DMgr : public CPrimitive3DBaseMgr { using CPrimitive3DBaseMgr::CPrimitive3DBaseMgr; };
-class CPrimitive2DMgr : public CPrimitive2DBaseMgr { using CPrimitive2DBaseMgr::CPrimitive2DBaseMgr; };
 class CPrimitive3DMgr : public CPrimitive3DBaseMgr { using CPrimitive3DBaseMgr::CPrimitive3DBaseMgr; };
 class CSprite2DMgr : public CPrimitive2DBaseMgr { using CPrimitive2DBaseMgr::CPrimitive2DBaseMgr; };
 class CSprite3DMgr : public CPrimitive3DBaseMgr { using CPrimitive3DBaseMgr::CPrimitive3DBaseMgr; };

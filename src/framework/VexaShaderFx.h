@@ -1,8 +1,40 @@
-// The effect list's part in a device reset. Effects join the list when the
-// effect classes exist; until then the walks meet an empty list.
+// Effect objects and the list that carries device loss and reset to them,
+// and the one-colour rectangle fill through the game's fade primitive.
 #pragma once
+#include <cstdint>
+
+#include "framework/CBaseObject.h"
+
+class ID3DXEffect;
+class CPrimitive2D;
+
+// An effect wrapper. Its create operation is the engine's effect generator;
+// until one is given, creation builds no effect and fails.
+class CShader : public CBaseObject {
+ public:
+  CShader() = default;
+  ~CShader() override;
+  virtual void OnLostDevice();
+  virtual void OnResetDevice();
+  // True when an effect was built.
+  virtual bool Create(uint32_t flags, uint32_t weights, uint32_t bones, void* param_mask);
+
+  ID3DXEffect* effect = nullptr;
+};
 
 namespace VexaShaderFx {
+// A listed effect with one reference, or null.
+CShader* Create(uint32_t flags, uint32_t weights, uint32_t bones, void* param_mask);
+// Creation with a given fresh object (Create's steps 3 and 4); the object's
+// reference passes to the list or is dropped.
+CShader* Adopt(CShader* shader, uint32_t flags, uint32_t weights, uint32_t bones, void* param_mask);
+void Release(CShader* shader);
 void OnLostDevice();
 void OnResetDevice();
 }  // namespace VexaShaderFx
+
+// The game's fade quad; the fade set-up stores it here, null until then.
+extern CPrimitive2D* g_fade_primitive;
+
+// Pushes two triangles covering the rectangle in one colour to the fade quad.
+void FillRect2D(const float rect[4], float z, uint32_t colour);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/d3dx_effect.h"
 #include "platform/gfx_internal.h"
 
 struct GfxGl {
@@ -561,6 +562,13 @@ void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8
   glBindBuffer(GL_ARRAY_BUFFER, gl->vbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(vertices) * stride), data, GL_STREAM_DRAW);
   set_attributes(d->fvf, stride, gl);
+  // An effect pass in progress draws with its own program (stage 0 stays
+  // bound); switched last, as the steps above set the device program's uniforms.
+  if (GLuint effect = d3dx_effect_pass_program()) {
+    glUseProgram(effect);
+    glUniform2f(glGetUniformLocation(effect, "u_target"), float(d->render_target->px.width),
+                float(d->render_target->px.height));
+  }
   glDrawArrays(gl_mode(type), 0, GLsizei(vertices));
   finish_target(d);
 }

@@ -7,6 +7,10 @@ case_name="$2"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp "$qm" "$work/QM"
+# The game data built beside the executable (the 2D quads' effect comes from it).
+for f in QM_BOOT.DAT QM_CG.DAT QM_DATA.DAT; do
+  [ -f "$(dirname "$qm")/$f" ] && cp "$(dirname "$qm")/$f" "$work/"
+done
 export QM_CONFIG_DIR="$work/config"
 title="ソルヴァ麻雀 Version 1.05"
 

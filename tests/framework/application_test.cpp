@@ -8,6 +8,7 @@
 
 #include "framework/AppState.h"
 #include "framework/FrameClock.h"
+#include "base/filectrl.h"
 #include "framework/Game3D.h"
 #include "framework/GameInput.h"
 #include "framework/Managers.h"
@@ -135,6 +136,11 @@ TEST_F(MainWindow, StartCreatesTheManagersAndShutdownReleasesThemOnce) {
   int periods = clock_timer_periods();
   timeBeginPeriod(1);  // as Application::Initialize holds it
   ASSERT_TRUE(Game3D::Initialize());  // as the boot does before the window
+  // The start loads the 2D quads' effect by label from the game data.
+  fs::path cwd = fs::current_path();
+  fs::current_path(QM_GAME_DIR);
+  cls_filectrl_init();
+  ASSERT_GE(cls_filectrl_boot(), 0);
   ASSERT_TRUE(Application::Start());
   EXPECT_TRUE(g_app_state.started);
   EXPECT_NE(Game3D::Device(), nullptr);
@@ -153,6 +159,8 @@ TEST_F(MainWindow, StartCreatesTheManagersAndShutdownReleasesThemOnce) {
   Application::Shutdown();  // a second call releases nothing more
   EXPECT_EQ(clock_timer_periods(), periods);
   Game3D::Release();
+  cls_filectrl_reset();
+  fs::current_path(cwd);
 }
 
 TEST_F(MainWindow, ErrorBoxIsTitledAndTyped) {

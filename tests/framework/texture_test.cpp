@@ -157,7 +157,7 @@ TEST_F(TextureTest, FindByNameFoldsLetterCaseOutsideTwoByteCharacters) {
   EXPECT_EQ(a, b);
   EXPECT_EQ(a->RefCount(), 2);
   EXPECT_EQ(LoadTextureFromFile("missing.png", 12, 0), nullptr);
-  EXPECT_TRUE(Logged("ファイルがみつかりません"));
+  EXPECT_FALSE(Logged("ファイルがみつかりません")) << "a name that does not resolve fails before any load";
   ScopedLock lock(&TextureLock);
   EXPECT_EQ(g_texture_mgr->Count(), 1u) << "a failed creation leaves nothing listed";
   a->Release();

@@ -5,6 +5,7 @@
 
 #include "common/tsv.h"
 #include "mkdata/archive_write.h"
+#include "mkdata/effect_build.h"
 #include "mkdata/mes_write.h"
 #include "mkdata/para_build.h"
 #include "mkdata/pictures.h"
@@ -55,6 +56,7 @@ bool build_game_data(const std::string& data_dir, const std::string& game_dir, s
   pictures_shutdown();
   if (!drawn || !add_messages(data_dir, arc, err)) return false;
   if (!build_para_dat(data_dir, para, err) || !arc.add("DID_SV_PARA_DAT", para, err)) return false;
+  if (!arc.add("DID_BIC_FX", build_bicubic_fx(), err)) return false;
   std::string boot = std::string(kPictureArchive) + "\r\n" + kDataArchive + "\r\n";
   return cg.write(game_dir + "/" + kPictureArchive, err) && arc.write(game_dir + "/" + kDataArchive, err) &&
          write_file(game_dir + "/" + kBootList, Bytes(boot.begin(), boot.end()), err);

@@ -1,0 +1,35 @@
+// Read-only file access for the framework's file layer, shaped after the
+// kernel calls it makes: open for reading (shared), read, seek, size and the
+// three file times. Names are code page 932 with either separator.
+#pragma once
+#include <cstdint>
+#include <string>
+
+inline constexpr int kNoFile = -1;
+
+// The three times of a file in 100 ns units since 1601, as FILETIME holds them.
+struct FileTimes {
+  uint64_t creation;
+  uint64_t last_access;
+  uint64_t last_write;
+};
+
+// The host form of a game path: '\' becomes '/' outside double-byte
+// characters and the text is converted to UTF-8.
+std::string file_host_path(const char* cp932_path);
+
+// A handle, or kNoFile when the file does not exist or cannot be read.
+int file_open_read(const char* cp932_path);
+// Bytes actually read (short at the end of the file), or 0 on an error.
+uint32_t file_read(int handle, void* buffer, uint32_t count);
+// Moves to an absolute position; false when the handle is bad.
+bool file_seek(int handle, uint64_t position);
+uint64_t file_tell(int handle);
+// Size in bytes, or false for a bad handle.
+bool file_size(int handle, uint64_t* size);
+bool file_times_get(int handle, FileTimes* out);
+// Writes the access and write times back (the host keeps no creation time).
+bool file_times_set(int handle, const FileTimes& times);
+void file_close(int handle);
+// Makes the folder the current directory; an empty folder changes nothing.
+bool file_enter_folder(const char* cp932_folder);
