@@ -1,6 +1,10 @@
 #include "base/game_main.h"
 
+#include "base/fade.h"
 #include "base/filectrl.h"
+#include "base/layer.h"
+#include "base/sprite.h"
+#include "base/tex.h"
 
 #include "base/log.h"
 #include "base/sys_save.h"
@@ -19,6 +23,7 @@ namespace {
 int g_prev_active = -1;  // not yet known
 int g_pause = 0;         // 0 running, 1 just deactivated, 2 paused while inactive
 bool g_f1_held = false;
+int g_scene_depth = 0;  // BeginScene/EndScene nesting
 
 void letterbox(int32_t height) {
   bool scaled = sys_save_i32(SYS_SAVE_SCALED) != 0;
@@ -57,13 +62,6 @@ bool f1_pressed() {
   return pressed;
 }
 
-void draw_frame() {
-  IDirect3DDevice9* device = Game3D::Device();
-  if (!device) return;
-  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
-  if (device->BeginScene() == D3D_OK) device->EndScene();
-}
-
 }  // namespace
 
 bool disp_init() {
@@ -86,14 +84,44 @@ bool disp_init() {
   return true;
 }
 
+bool scene_begin() {
+  IDirect3DDevice9* device = Game3D::Device();
+  if (!device) return false;
+  if (g_scene_depth == 0 && device->BeginScene() != D3D_OK) return false;
+  ++g_scene_depth;
+  return true;
+}
+
+void scene_end() {
+  if (g_scene_depth > 0 && --g_scene_depth == 0 && Game3D::Device()) Game3D::Device()->EndScene();
+}
+
+void game_draw_frame() {
+  fade_ctrl();
+  IDirect3DDevice9* device = Game3D::Device();
+  if (!device) return;
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  if (!direct_draw_on()) layer_render_all();
+  if (!scene_begin()) return;
+  spr_draw_all();
+  fade_draw();
+  scene_end();
+}
+
 void game_main() {
   char folder[1024] = {};
   GetCurrentDirectoryA(sizeof folder, folder);
+  spr_init();
+  tex_init();
+  layer_init();
   g_app_state.game_folder = folder;
   cls_filectrl_init();
   cls_filectrl_boot();
   log_print("GAME START\n");
   if (Application::Start()) {
+    log_print("MSTART 1\n");
+    fade_init();
+    direct_draw_mode2 = sys_save_u8(SYS_SAVE_DRAW_MODE2);
     log_print("MSTART OK!\n");
     while (pump()) {
       if (f1_pressed()) {
@@ -102,8 +130,10 @@ void game_main() {
       }
       Game3D::Present();
       game_rand_stir();
-      draw_frame();
+      game_draw_frame();
     }
   }
   log_print("GAME END\n");
+  spr_free_all();
+  tex_free_all();
 }
