@@ -96,6 +96,13 @@ void scene_end() {
   if (g_scene_depth > 0 && --g_scene_depth == 0 && Game3D::Device()) Game3D::Device()->EndScene();
 }
 
+void game_present() {
+  uint32_t resets = Game3D::ResetCount();
+  Game3D::Present();
+  // A reset empties every render target: draw all layers again.
+  if (Game3D::ResetCount() != resets) layer_redraw_all = 2;
+}
+
 void game_draw_frame() {
   fade_ctrl();
   IDirect3DDevice9* device = Game3D::Device();
@@ -128,7 +135,7 @@ void game_main() {
         log_print("F1 ATK\n");
         break;
       }
-      Game3D::Present();
+      game_present();
       game_rand_stir();
       game_draw_frame();
     }

@@ -20,6 +20,8 @@ void game_main();
 // reaches the device. False (count unchanged) when BeginScene fails.
 bool scene_begin();
 void scene_end();
+// Present of the previous frame; after a device reset every layer is drawn again.
+void game_present();
 // The drawing of one frame: the fade step, Clear, the marked render layers
 // and, inside a scene, the sprites and the fade overlay.
 void game_draw_frame();
