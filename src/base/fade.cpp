@@ -4,6 +4,7 @@
 
 #include "base/frame_step.h"
 #include "base/game_main.h"
+#include "base/sprite.h"
 #include "base/sys_save.h"
 #include "framework/CCriticalSection.h"
 #include "framework/Game3D.h"
@@ -31,12 +32,6 @@ void start(uint8_t state) {
   std::memset(fade_color, 0, sizeof fade_color);
   fade_ended = 0;
   fade_step = frame_step();
-}
-
-void draw_size_set(int32_t w, int32_t h) {
-  g_present_view.draw_width = w;
-  g_present_view.draw_height = h;
-  Game3D::SetRenderTarget(nullptr);
 }
 
 void untextured_states() {
@@ -110,13 +105,13 @@ void fade_ctrl() {
 
 void fade_draw() {
   if (!fade_quad || !fade_active || !Game3D::Device()) return;
-  draw_size_set(disp_conf.width, disp_conf.height);
+  spr_draw_size_set(disp_conf.width, disp_conf.height);
   untextured_states();
   fade_quad->Draw();
   if (sys_save_i32(SYS_SAVE_SCALED) != 0)
-    draw_size_set(1280, 720);
+    spr_draw_size_set(1280, 720);
   else
-    draw_size_set(disp_conf.width, disp_conf.height);
+    spr_draw_size_set(disp_conf.width, disp_conf.height);
 }
 
 uint8_t fade_alpha() { return g_alpha; }

@@ -139,10 +139,7 @@ int32_t layer_text_walk(const layer_text* item, layer_cell_fn cell, void* ctx) {
 
 int32_t layer_text_draw(layer_rec* l, const layer_text* item, int32_t mode) {
   sprite_rec q;
-  std::memset(&q, 0, sizeof q);
-  q.used = q.visible = 1;
-  q.blend = 1;
-  q.scale_x = q.scale_y = 100;
+  spr_local(&q);
   std::memcpy(q.color, item->color, sizeof q.color);
   q.attr = l->showing;
   // Glyphs drawn into a target at logical size are not scaled; glyphs drawn

@@ -49,6 +49,17 @@ void draw_groups() {
 
 }  // namespace
 
+void spr_local(sprite_rec* s) {
+  defaults(s, -1);
+  s->visible = 1;
+}
+
+void spr_draw_size_set(int32_t w, int32_t h) {
+  g_present_view.draw_width = w;
+  g_present_view.draw_height = h;
+  Game3D::SetRenderTarget(nullptr);
+}
+
 void spr_init() {
   std::memset(spr_pool, 0, sizeof spr_pool);
   spr_count = 0;

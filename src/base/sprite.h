@@ -77,3 +77,9 @@ void spr_group_range(int32_t group, int32_t* lowest, int32_t* highest);
 bool spr_place(const sprite_rec* s, float dst[4], float src[4]);
 // True in the display modes whose sprites are scaled one by one.
 bool spr_display_scaled();
+// Prepares a record outside the pool: cleared, used and visible, blend mode
+// 1, scale 100/100, white opaque.
+void spr_local(sprite_rec* s);
+// Sets the current drawing size and goes back to the back buffer, so the
+// viewport covers that size.
+void spr_draw_size_set(int32_t width, int32_t height);

@@ -1,7 +1,5 @@
 #include "base/sprite_stretch.h"
 
-#include <cstring>
-
 #include "base/game_main.h"
 #include "base/sprite.h"
 #include "base/sys_save.h"
@@ -12,25 +10,11 @@ namespace {
 
 tex_rec* g_copy;
 
-void draw_size_set(int32_t w, int32_t h) {
-  g_present_view.draw_width = w;
-  g_present_view.draw_height = h;
-  Game3D::SetRenderTarget(nullptr);
-}
-
-// A cleared record outside the pool.
-void plain_sprite(sprite_rec* q, int32_t x, int32_t y, int32_t w, int32_t h) {
-  std::memset(q, 0, sizeof *q);
-  q->used = q->visible = 1;
-  q->blend = 1;
-  q->scale_x = q->scale_y = 100;
-  q->x = x, q->y = y, q->width = w, q->height = h;
-}
-
 void black_quad(int32_t x, int32_t y, int32_t w, int32_t h) {
   sprite_rec q;
-  plain_sprite(&q, x, y, w, h);
-  q.color[3] = 255;
+  spr_local(&q);
+  q.x = x, q.y = y, q.width = w, q.height = h;
+  q.color[0] = q.color[1] = q.color[2] = 0;
   spr_draw(&q);
 }
 
@@ -47,8 +31,8 @@ void draw_copy(int32_t dw, int32_t dh, int32_t band) {
   int32_t rw = sys_save_i32(SYS_SAVE_RENDER_W), rh = sys_save_i32(SYS_SAVE_RENDER_H);
   bool bicubic = sys_save_i32(SYS_SAVE_BICUBIC) != 0;
   sprite_rec q;
-  plain_sprite(&q, 0, band, 0, 0);
-  std::memset(q.color, 255, sizeof q.color);
+  spr_local(&q);
+  q.y = band;
   // A failed copy is drawn untextured.
   spr_tex_bind(&q, g_copy && g_copy->texture ? g_copy : nullptr);
   spr_size_set(&q);
@@ -79,7 +63,7 @@ void scaled(int32_t dw, int32_t dh, int32_t band) {
     black_quad(0, 0, dw, band);
     black_quad(0, dh - band - t, dw, band + t);
   }
-  draw_size_set(1280, 720);
+  spr_draw_size_set(1280, 720);
 }
 
 }  // namespace
@@ -90,7 +74,7 @@ void spr_screen_copy_forget() { g_copy = nullptr; }
 
 void spr_stretch() {
   int32_t dw = disp_conf.width, dh = disp_conf.height;
-  draw_size_set(dw, dh);
+  spr_draw_size_set(dw, dh);
   if (!stretch_needed(dw, dh)) return;
   int32_t band = (dh - sys_save_i32(SYS_SAVE_RENDER_H)) / 2;
   if (sys_save_i32(SYS_SAVE_SCALED) != 0) {
@@ -102,5 +86,5 @@ void spr_stretch() {
     black_quad(0, -band, dw, band);
     black_quad(0, 720, dw, band);
   }
-  draw_size_set(dw, dh);
+  spr_draw_size_set(dw, dh);
 }

@@ -50,11 +50,7 @@ tex_rec* g_sheet;
 void draw_meld(layer_rec*) {
   for (int i = 0; i < 3; ++i) {
     sprite_rec s;
-    std::memset(&s, 0, sizeof s);
-    s.used = s.visible = 1;
-    s.blend = 1;
-    s.scale_x = s.scale_y = 100;
-    std::memset(s.color, 255, sizeof s.color);
+    spr_local(&s);
     spr_tex_set(&s, g_sheet, 8 + i * kTileW, 8, (27 + i) % kTileCols * kTileW, (27 + i) / kTileCols * kTileH, kTileW,
                 kTileH, 0);
     spr_draw(&s);
