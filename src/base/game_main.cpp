@@ -2,10 +2,14 @@
 
 #include <cstdio>
 
+#include "base/fade.h"
 #include "base/filectrl.h"
 #include "base/input.h"
+#include "base/layer.h"
 #include "base/log.h"
 #include "base/sound.h"
+#include "base/sprite.h"
+#include "base/tex.h"
 #include "base/sys_save.h"
 #include "framework/AppState.h"
 #include "framework/Application.h"
@@ -21,6 +25,7 @@ namespace {
 
 int g_prev_active = -1;  // not yet known
 int g_pause = 0;         // 0 running, 1 just deactivated, 2 paused while inactive
+int g_scene_depth = 0;  // BeginScene/EndScene nesting
 
 void letterbox(int32_t height) {
   bool scaled = sys_save_i32(SYS_SAVE_SCALED) != 0;
@@ -60,9 +65,6 @@ void channels_and_archives_init() {
   voice_init();
   std::snprintf(bgm_dir, sizeof bgm_dir, "bgm");
   std::snprintf(se_dir, sizeof se_dir, "se");
-  char folder[1024] = {};
-  GetCurrentDirectoryA(sizeof folder, folder);
-  g_app_state.game_folder = folder;
   cls_filectrl_init();
   cls_filectrl_boot();
 }
@@ -72,13 +74,6 @@ void input_and_channels_ctrl() {
   se_ctrl();
   bgm_ctrl();
   voice_ctrl();
-}
-
-void draw_frame() {
-  IDirect3DDevice9* device = Game3D::Device();
-  if (!device) return;
-  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
-  if (device->BeginScene() == D3D_OK) device->EndScene();
 }
 
 }  // namespace
@@ -103,10 +98,50 @@ bool disp_init() {
   return true;
 }
 
+bool scene_begin() {
+  IDirect3DDevice9* device = Game3D::Device();
+  if (!device) return false;
+  if (g_scene_depth == 0 && device->BeginScene() != D3D_OK) return false;
+  ++g_scene_depth;
+  return true;
+}
+
+void scene_end() {
+  if (g_scene_depth > 0 && --g_scene_depth == 0 && Game3D::Device()) Game3D::Device()->EndScene();
+}
+
+void game_present() {
+  uint32_t resets = Game3D::ResetCount();
+  Game3D::Present();
+  // A reset empties every render target: draw all layers again.
+  if (Game3D::ResetCount() != resets) layer_redraw_all = 2;
+}
+
+void game_draw_frame() {
+  fade_ctrl();
+  IDirect3DDevice9* device = Game3D::Device();
+  if (!device) return;
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  if (!direct_draw_on()) layer_render_all();
+  if (!scene_begin()) return;
+  spr_draw_all();
+  fade_draw();
+  scene_end();
+}
+
 void game_main() {
+  char folder[1024] = {};
+  GetCurrentDirectoryA(sizeof folder, folder);
+  spr_init();
+  tex_init();
+  layer_init();
+  g_app_state.game_folder = folder;
   channels_and_archives_init();
   log_print("GAME START\n");
   if (Application::Start()) {
+    log_print("MSTART 1\n");
+    fade_init();
+    direct_draw_mode2 = sys_save_u8(SYS_SAVE_DRAW_MODE2);
     log_print("MSTART 2\n");
     input_init();
     log_print("MSTART 3\n");
@@ -117,10 +152,10 @@ void game_main() {
         log_print("F1 ATK\n");
         break;
       }
-      Game3D::Present();
+      game_present();
       game_rand_stir();
       input_and_channels_ctrl();
-      draw_frame();
+      game_draw_frame();
       if (fkey_trg & (FKEY_F1 << 1)) log_print("F2 ATK\n");
     }
   }
@@ -128,4 +163,6 @@ void game_main() {
   se_free_all();
   bgm_free_all();
   voice_free_all();
+  spr_free_all();
+  tex_free_all();
 }

@@ -1,8 +1,9 @@
 // The game's side of the spine: the user initialisation that turns the
 // chosen display mode into the framework's configuration, and the run
 // function. The run function's frame loop runs the pause handling, the
-// message pump, Present, the random stir, the input mapping and the sound
-// channels; the scenes come later, so it draws nothing.
+// message pump, Present, the random stir, the input mapping, the sound
+// channels, the fade, and the drawing of the render layers, the sprites and
+// the fade overlay; the scenes come later.
 #pragma once
 #include <cstdint>
 
@@ -16,3 +17,12 @@ extern disp_conf_rec disp_conf;
 
 bool disp_init();
 void game_main();
+// BeginScene and EndScene through the nesting count: only the outermost pair
+// reaches the device. False (count unchanged) when BeginScene fails.
+bool scene_begin();
+void scene_end();
+// Present of the previous frame; after a device reset every layer is drawn again.
+void game_present();
+// The drawing of one frame: the fade step, Clear, the marked render layers
+// and, inside a scene, the sprites and the fade overlay.
+void game_draw_frame();

@@ -154,6 +154,8 @@ CTexture* CurrentRenderTarget();
 // Present, loss and reset, render targets.
 void Present();
 void ResetDevice(bool force = false);
+// Successful resets so far: render targets come back empty after each.
+uint32_t ResetCount();
 bool SetRenderTarget(CTexture* texture);
 bool ResetRenderTarget();
 void SetDepthStencil();

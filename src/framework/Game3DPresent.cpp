@@ -28,6 +28,7 @@ namespace {
 bool g_back_buffer_locked = false;
 // The failure box shows once per loss; every failure is logged.
 bool g_reset_box_shown = false;
+uint32_t g_reset_count = 0;
 
 template <class M>
 void broadcast(M* mgr, CCriticalSection* lock, bool lost) {
@@ -133,14 +134,17 @@ void ResetDevice(bool force) {
   if (back) back->Release();
   back = nullptr;
   HRESULT hr = d->Reset(&pp);
-  if (hr == D3D_OK)
+  if (hr == D3D_OK) {
     g_reset_box_shown = false;
-  else
+    ++g_reset_count;
+  } else
     reset_failed(hr);
   d->GetRenderTarget(0, &back);
   owners(false);
   ResetDeviceStates();
 }
+
+uint32_t ResetCount() { return g_reset_count; }
 
 bool ResetRenderTarget() {
   IDirect3DDevice9* d = Device();

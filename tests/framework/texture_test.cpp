@@ -158,6 +158,7 @@ TEST_F(TextureTest, FindByNameFoldsLetterCaseOutsideTwoByteCharacters) {
   EXPECT_EQ(a->RefCount(), 2);
   // A name that does not resolve gives null before anything is created.
   EXPECT_EQ(LoadTextureFromFile("missing.png", 12, 0), nullptr);
+  EXPECT_FALSE(Logged("ファイルがみつかりません")) << "a name that does not resolve fails before any load";
   ScopedLock lock(&TextureLock);
   EXPECT_EQ(g_texture_mgr->Count(), 1u) << "a failed creation leaves nothing listed";
   a->Release();

@@ -1,6 +1,7 @@
 // Leak-checker defaults for the sanitizer build of the test suites: the
 // window system's and the graphics driver's libraries keep some blocks for
-// the life of the process, reached through SDL's video start-up.
+// the life of the process, reached through SDL's video start-up (and
+// fontconfig its configuration, read once by the glyph outlines).
 extern "C" const char* __lsan_default_options() { return "fast_unwind_on_malloc=0"; }
 
 extern "C" const char* __lsan_default_suppressions() {
@@ -10,5 +11,6 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libGL.so\n"
          "leak:libgallium\n"
          "leak:swrast_dri\n"
-         "leak:libasound\n";
+         "leak:libasound\n"
+         "leak:libfontconfig\n";
 }
