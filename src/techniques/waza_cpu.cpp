@@ -8,6 +8,7 @@
 #include "rules/game_rand.h"
 #include "rules/riti.h"
 #include "techniques/waza_chk.h"
+#include "techniques/waza_set.h"
 
 waza_cand_list_rec waza_cand_list;
 

@@ -58,6 +58,3 @@ int grd_chk_waza(mjbtlteam* team, seki_rec* hand, mjbtlteam* aite, seki_rec* ait
 waza_rec* chk_waza();
 int cpu_waza_jouken(waza_rec* rec, mjbtlteam* team, seki_rec* hand, mjbtlteam* aite, seki_rec* aite_hand);
 int cpu_waza_phase(mjbtlteam* team, int phase);
-
-// The technique in use (set_by is 0 in play).
-void cc_set_waza(const waza_rec* rec, mjbtlteam* team, const mjbtlteam* target, uint32_t set_by);

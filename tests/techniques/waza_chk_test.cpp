@@ -86,7 +86,7 @@ class WazaUse : public WazaChk {
   void run(const UseCase* cases, size_t n) {
     for (size_t i = 0; i < n; ++i) {
       const UseCase& c = cases[i];
-      open(1);
+      reopen();
       team(0).waza = {};
       team(1).waza = {};
       seat(0).ten = seat(1).ten = 25000;
@@ -187,14 +187,14 @@ TEST_F(WazaChk, LastDrawWindow) {
   const Case cases[] = {{2, false, true, 1}, {2, true, true, 1}, {1, false, true, 1}, {1, true, true, 0},
                         {3, true, true, 1},  {3, false, true, 0}, {4, true, true, 0}, {2, false, false, 0}};
   for (const Case& c : cases) {
-    open(1);
+    reopen();
     set_hand(0, c.ready ? "123m456p789s11z23m" : "1357m2468p1357s9s");
     if (c.drawn) seat(0).tehai[13] = tile("9p");
     rk3()->drawn = rk3()->drawable - c.left;
     EXPECT_EQ(last_tumo_chk(&seat(0)), c.ok) << c.left << " left, drawn " << c.drawn << " ready " << c.ready;
   }
   // In riichi the shape is not tested; with a meld the drawn slot moves.
-  open(1);
+  reopen();
   set_hand(0, "1357m2468p1357s9s");
   seat(0).riti = 1;
   rk3()->drawn = rk3()->drawable - 1;

@@ -4,6 +4,7 @@
 
 #include "rules/game_rand.h"
 #include "techniques/waza_cpu.h"
+#include "techniques/waza_set.h"
 #include "waza_fixture.h"
 
 namespace {
@@ -277,7 +278,7 @@ TEST_F(WazaCpu, OwnConditionsByFamilyCodeAndId) {
        1},
   };
   for (const JoukenCase& c : cases) {
-    open(1);
+    reopen();
     set_hand(0, "123m456p789s11z23m");
     set_hand(1, "147m258p369s1234z");
     for (int i = 0; i < 2; ++i) {

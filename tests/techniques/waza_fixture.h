@@ -29,6 +29,10 @@ class WazaTable : public CpuTable {
     CpuTable::SetUp();
     if (!gameflag.buf) gameflag_init();
     gameflag_clear();
+    reopen();
+  }
+  // A fresh two-seat table with empty teams, registered for the lookups.
+  void reopen() {
     open(1);
     for (int i = 0; i < 2; ++i) {
       team_[i].seat = i;
