@@ -10,18 +10,13 @@
 #include "match/cpu_fixture.h"
 #include "match/seat_lookup.h"
 #include "match/ser_mng.h"
-#include "mkdata/para_build.h"
+#include "game_para.h"
 #include "techniques/para_dat.h"
 #include "techniques/waza_chk.h"
 
 class WazaTable : public CpuTable {
  public:
-  static void SetUpTestSuite() {
-    std::vector<uint8_t> img;
-    std::string err;
-    ASSERT_TRUE(qmtool::build_para_dat(QM_DATA_DIR, img, err)) << err;
-    ASSERT_EQ(para_dat_load_image(img.data(), uint32_t(img.size())), 1) << para_dat_error();
-  }
+  static void SetUpTestSuite() { game_para_load(); }
   static void TearDownTestSuite() { para_dat_free(); }
 
  protected:
