@@ -42,7 +42,7 @@ bool resources_short(const waza_rec* rec, const btl_member* m) {
 struct use_ctx {
   const waza_rec* rec;
   const mjbtlteam* team;
-  const seki_rec* hand;
+  seki_rec* hand;
   const mjbtlteam* aite;
   const seki_rec* aite_hand;
   bool dora_off, flag_b, blind;
@@ -52,12 +52,12 @@ bool aite_riti(const use_ctx& c) { return c.aite_hand && c.aite_hand->riti; }
 
 // Conditions of the effect codes under which the technique cannot be used.
 bool code_fails(const use_ctx& c) {
-  const seki_rec* h = c.hand;
+  seki_rec* h = c.hand;
   const bool own39 = slot_of(c.team, KSLOT_SEAL2) != 0;
   switch (c.rec->code) {
     case 10: return (c.aite_hand && !c.aite_hand->riti) || h->riti;
     case 11: return h->sute_num || !h->writi_ok;
-    case 20: return last_tumo_chk(const_cast<seki_rec*>(h)) == 0;
+    case 20: return last_tumo_chk(h) == 0;
     case 24: return !h->sute_num || c.blind;
     case 25: case 35: return c.dora_off || c.flag_b;
     case 39: return !h->riti;
