@@ -5,7 +5,7 @@
 
 #include "base/log.h"
 #include "match/cpu.h"
-#include "match/cpu_standin.h"
+#include "techniques/waza_chk.h"
 #include "rules/agari.h"
 #include "rules/hai_seen.h"
 #include "rules/ten.h"

@@ -7,6 +7,7 @@
 #include "match/mj_pkt.h"
 #include "match/ser_mng.h"
 #include "match/ser_stand_in.h"
+#include "techniques/waza_chk.h"
 
 namespace {
 

@@ -121,19 +121,6 @@ void ser_kyoku_first(int a, int b) {
   team_slots_set(CON_FULL, 0);
 }
 
-void waza_team_entry(mjbtlteam* t0, mjbtlteam* t1, mjbtlteam* t2, mjbtlteam* t3, seki_rec* s0, seki_rec* s1,
-                     seki_rec* s2, seki_rec* s3) {
-  mjbtlteam* t[TEAM_MAX] = {t0, t1, t2, t3};
-  seki_rec* s[TEAM_MAX] = {s0, s1, s2, s3};
-  team_list = {};
-  for (int i = 0; i < TEAM_MAX; ++i) {
-    if (!t[i]) continue;
-    team_list.team[team_list.num] = t[i];
-    team_list.hand[team_list.num] = s[i];
-    ++team_list.num;
-  }
-}
-
 mjgamepkt* mjgamepkt_add(int seat, mjbtlteam* setup) {
   if (mj_client.pkt_num >= CHR_MAX) return nullptr;
   team_list = {};

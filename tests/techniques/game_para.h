@@ -1,0 +1,16 @@
+// Loads the parameter data built from the repository's own data sources.
+#pragma once
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "mkdata/para_build.h"
+#include "techniques/para_dat.h"
+
+inline void game_para_load() {
+  std::vector<uint8_t> img;
+  std::string err;
+  ASSERT_TRUE(qmtool::build_para_dat(QM_DATA_DIR, img, err)) << err;
+  ASSERT_EQ(para_dat_load_image(img.data(), uint32_t(img.size())), 1) << para_dat_error();
+}
