@@ -34,13 +34,19 @@ TEST_F(Progress, LossChangesOnlyTheLossRecord) {
 }
 
 TEST_F(Progress, FourSeatMatchRecordsNothing) {
-  new_game(5);
-  announce();
-  gameflag_set_i32(GF_VS_TEKI, 4);
-  const auto before = snapshot();
-  progress_check();
-  EXPECT_TRUE(changed_words(before).empty());
-  EXPECT_TRUE(announce().empty());
+  for (int start : {2, 5, 15}) {
+    SetUp();
+    new_game(start);
+    play(start == 2 ? 1 : 4, true);
+    announce();
+    // A four-seat match sets no result flag; only its seats and places are written.
+    gameflag_set_i32(GF_VS4_CHR, start);
+    gameflag_set_i32(GF_VS4_RANK, 1);
+    const auto before = snapshot();
+    progress_check();
+    EXPECT_TRUE(changed_words(before).empty()) << start;
+    EXPECT_TRUE(announce().empty()) << start;
+  }
 }
 
 TEST_F(Progress, WinRecordsAndAnnouncesInOrder) {
