@@ -64,6 +64,32 @@ enum GameflagField : int {
   GF_PARTY_SEL = 11748,      // i32, nonzero selects the second party set
   GF_PARTY_SET0 = 11752,     // 2 x 44 bytes
   GF_CHR_REC = 13188,        // 128 x 15,428 bytes
+  GF_VS_MATCH = 356,         // i32 1 after a two-seat versus match
+  GF_WIN_FLAG = 360,         // i32 set by the match driver, consumed by progress_check
+  GF_LOSE_FLAG = 364,
+  GF_NEWS_MARK = 368,        // i32 1 once a result has been processed
+  GF_VS_BONUS_PAID = 690,    // u8 x 4 by difficulty
+  GF_SP_BONUS_PAID = 694,    // u8 x 4 by difficulty
+  GF_TEKI_STATE = 11040,     // 128 x i32 save-wide teki_state
+  // The last match and the announcement slots (flag, then values), up to GF_INFO_END.
+  GF_VS_TEKI = 11560,        // opponent of the last two-seat match
+  GF_VS4_CHR = 11564,        // 4 x i32 characters of the last four-seat match
+  GF_VS4_POINT = 11580,      // 4 x i32 final points by seat
+  GF_VS4_RANK = 11596,       // 4 x i32 final places, -1 until the match ends
+  GF_INFO_EVENT = 11612,     // flag, opponent, event number
+  GF_INFO_NEW_TEKI = 11624,  // flag, opponent
+  GF_INFO_ITEM = 11632,      // flag, item
+  GF_INFO_PATO = 11640,      // flag, character
+  GF_INFO_HERO = 11648,      // flag, character
+  GF_INFO_KAKUSEI = 11656,   // flag, character 5
+  GF_INFO_HERO_ADD = 11664,  // flag, character
+  GF_INFO_STAFF = 11672,     // flag
+  GF_INFO_BONUS = 11676,     // flag, bonus kind
+  GF_INFO_CLEAR = 11688,     // flag, value
+  GF_INFO_PROGRESS = 11696,  // flag, character, mark 6, 7 or 9
+  GF_INFO_WIN50 = 11708,     // flag, character, mark 1
+  GF_INFO_ALL_BEATEN = 11724,  // flag, character, mark 10..13
+  GF_INFO_END = 11736,
 };
 
 // Field access over the current save buffer (gameflag_init must have run).
