@@ -157,8 +157,9 @@ pai tumo_hai_sel(mjgamechr* seat) {
     s.w->tumo_keep = 0;
     if (s.keep) s.chosen = s.keep;
   }
-  // Step 8.
-  if (s.no_swap || s.chosen == 0) {
+  // Step 8. A cell no longer in the wall cannot be drawn, and swapping a
+  // tile into it would take that tile out of its place.
+  if (s.no_swap || s.chosen == 0 || sys->yama[cell].state != YAMA_HIDDEN) {
     s.w->tumo_keep_hai = s.next;
     return s.next;
   }

@@ -170,6 +170,20 @@ TEST_F(Steer, OneShotRequestsAndTheWindsRequest) {
   EXPECT_TRUE(k >= 28 && k <= 31) << k;
 }
 
+TEST_F(Steer, CellOutOfTheWallIsNotSwappedInto) {
+  table(23, kPairs);
+  rk3_sys* s = rk3();
+  yama_cell& c = s->yama[yama_at(s->yama_ptr, 0)];
+  c.state = YAMA_TAKEN;
+  w().tumo_req[TREQ_61] = 1;
+  rates(100, 100, 100);
+  const auto before = snapshot();
+  EXPECT_EQ(tumo_hai_sel(chr()), c.hai);
+  EXPECT_EQ(std::memcmp(before.data() + offsetof(rk3_sys, yama), snapshot().data() + offsetof(rk3_sys, yama),
+                        sizeof(rk3_sys::yama)),
+            0);
+}
+
 TEST_F(Steer, SameKindRequestRepeatsTheLastDraw) {
   table(13, kPairs);
   const pai first = tumo_hai_sel(chr());
