@@ -1,11 +1,8 @@
 // tumo_hai_sel: the steering of one ordinary draw, in its numbered steps.
-#include <cstring>
-
 #include "match/mjgamechr.h"
 #include "rules/agari.h"
 #include "rules/game_rand.h"
 #include "rules/hai_cnt.h"
-#include "rules/hai_query.h"
 #include "rules/yama.h"
 #include "techniques/tumo_sel.h"
 
@@ -47,54 +44,18 @@ bool riti_roll(steer& s) {
   return s.chosen != 0;
 }
 
-void counts_of(const seki_rec* hand, uint8_t cnt[HAI_CNT_SIZE]) {
-  hai_cnt(hand);
-  std::memcpy(cnt, hai_cnt_tbl, HAI_CNT_SIZE);
-}
-
-pai req_dora(const seki_rec* hand) {
-  uint8_t cnt[HAI_CNT_SIZE];
-  counts_of(hand, cnt);
-  const int start = rand_pool_next() % 35;
-  for (int i = 0; i < 35; ++i) {
-    int k = (start + i) % 35;
-    if (k == 0 || dora_cnt(k) == 0 || cnt[k] >= 4) continue;
-    if (pai x = yama_hai_find(k)) return x;
-  }
-  return 0;
-}
-
-pai req_honour() {
-  const int r = rand_pool_next();
-  for (int i = 0; i < 7; ++i)
-    if (pai x = yama_hai_find(28 + (r + i) % 7)) return x;
-  return 0;
-}
-
-pai req_winds(const seki_rec* hand) {
-  uint8_t cnt[HAI_CNT_SIZE];
-  counts_of(hand, cnt);
-  const int r = rand_pool_next() % 7;
-  for (int i = 0; i < 4; ++i) {
-    int k = 28 + (r + i) % 4;
-    if (cnt[k] >= 4) continue;
-    if (pai x = yama_hai_find(k)) return x;
-  }
-  return 0;
-}
-
 // The chooser of one-shot request `req` whose word held v.
 pai req_take(steer& s, int req, uint32_t v) {
   mjgamechr* c = s.seat;
   switch (req) {
     case 0: return tumo_hai_mode(c, 8, int(v) - 1, 0);
-    case 1: return req_dora(s.hand);
+    case 1: return tumo_hai_mode(c, 7, 10, 0);  // a dora
     case 2: return yama_hai_find(pai_kind(pai(s.w->tumo_keep_hai)));
     case 3: return tumo_hai_mode(c, 6, 10, 0);
     case 4: return tumo_hai_mode(c, 5, 10, 0);
     case 5: return yuko_hai_sel(c);
     case 6: case 7: case 8: return tumo_hai_mode(c, req - 5, 10, 0);
-    case 9: return req_honour();
+    case 9: return tumo_hai_mode(c, 4, 10, 0);  // an honour
     case 10: case 11: case 12: return yama_hai_find(PAI_HAKU + (req - 10));
     default: return 0;
   }
@@ -108,7 +69,7 @@ void one_shot_requests(steer& s) {
     s.w->tumo_req[req] = 0;
     s.chosen = req_take(s, req, v);
   }
-  if (s.w->tumo_req[TREQ_X2]) s.chosen = req_winds(s.hand);
+  if (s.w->tumo_req[TREQ_X2]) s.chosen = tumo_hai_mode(s.seat, 13, 10, 0);
 }
 
 // Step 6: the ready-hand winning-draw roll, then the improving roll.

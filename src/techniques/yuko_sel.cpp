@@ -154,7 +154,7 @@ pai syuntu_suit(yuko& y, int base, int pass) {
 
 // Step 7.2: a tile towards a run.
 pai syuntu_part(yuko& y) {
-  static constexpr int kBase[3] = {1, 19, 10};
+  static constexpr int kBase[3] = {1, 19, 10};  // characters, circles, bamboo
   const int a = pool(), b = pool();
   const int start = a >= 80 ? 0 : b % 3;
   for (int pass = 0; pass < 2; ++pass) {

@@ -7,7 +7,7 @@
 
 #include "base/gameflag.h"
 #include "match/match_set.h"
-#include "mkdata/para_build.h"
+#include "techniques/game_para.h"
 #include "rules/game_rand.h"
 #include "techniques/chr_list.h"
 #include "techniques/para_dat.h"
@@ -18,12 +18,7 @@ constexpr int kHero = 1;
 
 class MatchSet : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    std::vector<uint8_t> img;
-    std::string err;
-    ASSERT_TRUE(qmtool::build_para_dat(QM_DATA_DIR, img, err)) << err;
-    ASSERT_EQ(para_dat_load_image(img.data(), uint32_t(img.size())), 1) << para_dat_error();
-  }
+  static void SetUpTestSuite() { game_para_load(); }
   static void TearDownTestSuite() { para_dat_free(); }
 
   void SetUp() override {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "chr_tbl.h"
-#include "mkdata/para_build.h"
+#include "game_para.h"
 #include "para_fixture.h"
 #include "techniques/btl_member.h"
 #include "techniques/chr_list.h"
@@ -26,12 +26,7 @@ bool sjis_has(const char* hay, const char* needle) {
 
 class GameData : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    std::vector<uint8_t> img;
-    std::string err;
-    ASSERT_TRUE(qmtool::build_para_dat(QM_DATA_DIR, img, err)) << err;
-    ASSERT_EQ(para_dat_load_image(img.data(), uint32_t(img.size())), 1) << para_dat_error();
-  }
+  static void SetUpTestSuite() { game_para_load(); }
   static void TearDownTestSuite() { para_dat_free(); }
 
   // Every technique id the program's own tables name.
