@@ -52,6 +52,23 @@ TEST_F(SuteChg, NewTileIsNeitherHeldNorAWaitOfTheOtherTeam) {
   EXPECT_EQ(changed, 40);
 }
 
+// Only 5s, 8s and 9m are left in the wall; seat 1 waits on the first two.
+TEST_F(SuteChg, WaitsOfTheOtherTeamAreNeverGiven) {
+  const int keep[3] = {hand::kinds("5s").at(0), hand::kinds("8s").at(0), hand::kinds("9m").at(0)};
+  for (uint16_t v = 1; v <= 12; ++v) {
+    deal_two("1234m2345p3456s1z", "234m456m678p55s67s");
+    for (yama_cell& y : rk3()->yama) {
+      const int k = pai_kind(y.hai);
+      if (y.owner == NONE_OWNER && k != keep[0] && k != keep[1] && k != keep[2]) y.owner = 1;
+    }
+    for (int n = 0; n < v * 5; ++n) game_rand();
+    seki_rec& k = seat(0);
+    k.sel_pai = k.tehai[0];
+    ASSERT_EQ(sute_chg(&k, &team_[0]), 1);
+    EXPECT_EQ(pai_kind(k.sel_pai), keep[2]) << "seed " << v;
+  }
+}
+
 TEST_F(SuteChg, NothingToGiveLeavesTheChosenTile) {
   deal_two("1234m2345p3456s1z", "234m456m678p55s67s");
   seki_rec& k = seat(0);
