@@ -1,9 +1,10 @@
-// Loads the parameter data built from the repository's own data sources.
+// The game's own parameter data, built from data/ and loaded, for suites
+// that test against it (their target defines QM_DATA_DIR).
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "mkdata/para_build.h"
 #include "techniques/para_dat.h"
