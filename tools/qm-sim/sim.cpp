@@ -14,6 +14,7 @@
 #include "rules/rk3_sys.h"
 #include "rules/seisan.h"
 #include "rules/yama.h"
+#include "rules/yamamake.h"
 
 namespace {
 
@@ -409,14 +410,16 @@ bool play_turns(sim& m) {
   }
 }
 
-// The shuffle stacks two fixed hands for the starting-hand generator to
-// replace; with no generator here, the whole wall is shuffled once more.
-void yama_mix() {
-  rk3_sys* s = rk3();
-  for (int i = YAMA_CELLS - 1; i > 0; --i) {
-    int j = game_rand() % (i + 1);
-    if (j != i) yama_swap(s->yama[i].hai, s->yama[j].hai);
-  }
+// Computer team copies, one per seat record.
+mjbtlteam sim_team[SEKI_MAX];
+
+// Plain teams: no techniques, and the neutral luck the generation's last
+// retries use, so the starting hands are neither helped nor held back.
+void team_luck_neutral(mjbtlteam* t) {
+  t->waza.jk_rate[JK_HAIPAI] = 0;
+  t->waza.shape_rate[SHAPE_T] = 0;
+  t->waza.shape_rate[SHAPE_K] = 50;
+  t->waza.shape_rate[SHAPE_J] = 50;
 }
 
 // One hand from the shuffle to the settlement.
@@ -429,7 +432,8 @@ void play_hand(sim& m) {
     c.tumo_decl = 0;
   }
   yama_shuffle();
-  yama_mix();
+  for (int i = 0; i < s->seats; ++i) team_luck_neutral(&sim_team[i]);
+  yamamake_loop_teams(sim_team);
   haipai_deal();
   dora_open();
   tehai_sort_all();
@@ -471,7 +475,7 @@ void rand_seed(uint32_t seed) {
 // Every seat object on its seat record with a computer team copy; call
 // styles differ by seat so that each is played.
 void seats_join(sim& m) {
-  static mjbtlteam team[SEKI_MAX];
+  mjbtlteam* team = sim_team;
   static const uint32_t style[SEKI_MAX] = {NAKI_RND, NAKI_AHO, NAKI_SPD, NAKI_OFF};
   rk3_sys* s = rk3();
   mj_client = {};
