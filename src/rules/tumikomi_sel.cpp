@@ -1,5 +1,6 @@
 // Stacking patterns of the starting technique and the yaku stack chosen for
 // a two-seat hand.
+#include "base/log.h"
 #include "match/mjbtlteam.h"
 #include "rules/game_rand.h"
 #include "rules/yamamake.h"
@@ -128,6 +129,25 @@ int weighted_pick(const shot_w* list) {
   return list[0].shot;
 }
 
+// Trace labels of the patterns and of the yaku stacks.
+const char* const tumi_pat_name_tbl[38] = {
+    "TUMIKOMI_OFF",
+    "TUMIKOMI_RND_1", "TUMIKOMI_RND_2", "TUMIKOMI_RND_3", "TUMIKOMI_RND_4", "TUMIKOMI_RND_5",
+    "TUMIKOMI_SAIKYO_1", "TUMIKOMI_SAIKYO_2", "TUMIKOMI_SAIKYO_3", "TUMIKOMI_SAIKYO_4", "TUMIKOMI_SAIKYO_5",
+    "TUMIKOMI_ONAJI_1", "TUMIKOMI_ONAJI_2", "TUMIKOMI_ONAJI_3", "TUMIKOMI_ONAJI_4", "TUMIKOMI_ONAJI_5",
+    "TUMIKOMI_MANZU_1", "TUMIKOMI_MANZU_2", "TUMIKOMI_MANZU_3", "TUMIKOMI_MANZU_4", "TUMIKOMI_MANZU_5",
+    "TUMIKOMI_PINZU_1", "TUMIKOMI_PINZU_2", "TUMIKOMI_PINZU_3", "TUMIKOMI_PINZU_4", "TUMIKOMI_PINZU_5",
+    "TUMIKOMI_SOUZU_1", "TUMIKOMI_SOUZU_2", "TUMIKOMI_SOUZU_3", "TUMIKOMI_SOUZU_4", "TUMIKOMI_SOUZU_5",
+    "TUMIKOMI_JIHAI_1", "TUMIKOMI_JIHAI_2", "TUMIKOMI_JIHAI_3", "TUMIKOMI_JIHAI_4", "TUMIKOMI_JIHAI_5",
+    "", "",
+};
+const char* const tumi_shot_name_tbl[TUMI_SHOT_LAST - TUMI_SHOT_FIRST + 1] = {
+    "役牌積", "平和積", "タンヤオ積", "一盃口積", "対々和積", "三色同順積", "一気通貫積",
+    "七対子積", "チャンタ積", "混一色積", "三暗刻積", "小三元積", "純チャンタ積", "二盃口積",
+    "混老頭積", "三色同刻積", "清一色積", "国士無双積", "四暗刻積", "大三元積", "大車輪積",
+    "四喜和積", "字一色積", "清老頭積", "緑一色積", "九蓮宝燈積",
+};
+
 void tumi_clear(mjbtlteam* team) {
   team->waza.tumi_id = 0;
   team->waza.tumi_req = 0;
@@ -160,6 +180,7 @@ void magame_syo_waza_set(mjbtlteam* team) {
   const yaku_choice ch = yaku_list_sel(p, team->seat == 0);
   if (!ch.list) return;
   team->waza.tumi_id = weighted_pick(ch.list);
+  dbg_print("tumikomi %s %s\n", tumi_pat_name_tbl[p], tumi_shot_name_tbl[team->waza.tumi_id - TUMI_SHOT_FIRST]);
   if (p == TUMI_YAKUMAN) team->waza.tumi_req = TUMI_REQ_FULL;
   if (ch.cnt) {
     team->waza.tumi_req = TUMI_REQ_CNT;
