@@ -422,6 +422,19 @@ void team_luck_neutral(mjbtlteam* t) {
   t->waza.shape_rate[SHAPE_J] = 50;
 }
 
+// The deal gave every seat the very tiles generated for it.
+void check_generated(sim& m) {
+  rk3_sys* s = rk3();
+  for (int i = 0; i < s->seats; ++i) {
+    uint8_t want[256] = {}, got[256] = {};
+    for (int n = 0; n < HAIPAI_NUM; ++n) {
+      ++want[yamamake_work.prev_hand[i][n]];
+      ++got[s->seki[i].tehai[n]];
+    }
+    if (std::memcmp(want, got, sizeof want) != 0) m.fail("deal: seat %d was not dealt its generated hand", i);
+  }
+}
+
 // One hand from the shuffle to the settlement.
 void play_hand(sim& m) {
   rk3_sys* s = rk3();
@@ -435,6 +448,7 @@ void play_hand(sim& m) {
   for (int i = 0; i < s->seats; ++i) team_luck_neutral(&sim_team[i]);
   yamamake_loop_teams(sim_team);
   haipai_deal();
+  check_generated(m);
   dora_open();
   tehai_sort_all();
   m.trace("deal dealer %d honba %d round %d sticks %d", s->oya, s->honba, s->bakaze, s->riti_sticks);
