@@ -102,8 +102,11 @@ void team_gen(mjbtlteam* team, int i, int mode) {
   boost b;
   if (mode < YM_RANDOM && g >= 20 && rand_pool_next() < g) boost1(b);
   if (!own) b.add = 0;
-  if (!b.on && mode < YM_RANDOM && g >= (own ? 50 : 40) && rand_pool_next() < g) boost2(b);
-  W.luck_thr = g + b.add;
+  // Boost 2 raises the lucky-pick threshold, even when a retry mode drops it.
+  if (!b.on && mode < YM_RANDOM && g >= (own ? 50 : 40) && rand_pool_next() < g) {
+    boost2(b);
+    W.luck_thr = g + b.add;
+  }
   // Retry modes: boosts for the own team only, then for nobody.
   if ((mode == YM_OWN1 || mode == YM_OWN2) && !own) b.on = false, yamamake_mask_all(1);
   if (mode >= YM_PLAIN) b.on = false, yamamake_mask_all(1);

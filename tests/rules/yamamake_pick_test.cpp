@@ -82,7 +82,9 @@ TEST_F(Gen, CorrectionKeepsPicksApartOrTogether) {
     }
     for (int i = 0; i < 150; ++i) {
       const int k = pai_kind(hosei(hand.data(), int(hand.size()), c.cap));
-      if (!c.only.empty()) ASSERT_TRUE(c.only.count(k)) << c.name << ": kind " << k;
+      if (!c.only.empty()) {
+        ASSERT_TRUE(c.only.count(k)) << c.name << ": kind " << k;
+      }
       ASSERT_FALSE(c.never.count(k)) << c.name << ": kind " << k;
     }
   }

@@ -114,7 +114,9 @@ TEST_F(Gen, RepeatedHandsAreRetriedAndLeaveTheWall) {
     game_rand_state_set(before);
     W.sim_chk = 1;
     EXPECT_EQ(yamamake_set(teams, YM_LUCK), r.result) << r.mode << "/" << r.same;
-    if (r.result) EXPECT_EQ(std::memcmp(wall, rk3()->yama, sizeof wall), 0) << "a rejected set stacks nothing";
+    if (r.result) {
+      EXPECT_EQ(std::memcmp(wall, rk3()->yama, sizeof wall), 0) << "a rejected set stacks nothing";
+    }
   }
   // Every accepted generation leaves the check on for the next hand.
   begin(2, 10);
