@@ -14,6 +14,7 @@
 #include "rules/rk3_sys.h"
 #include "rules/seisan.h"
 #include "rules/yama.h"
+#include "rules/yamamake.h"
 
 namespace {
 
@@ -409,13 +410,28 @@ bool play_turns(sim& m) {
   }
 }
 
-// The shuffle stacks two fixed hands for the starting-hand generator to
-// replace; with no generator here, the whole wall is shuffled once more.
-void yama_mix() {
+// Computer team copies, one per seat record.
+mjbtlteam sim_team[SEKI_MAX];
+
+// Plain teams: no techniques, and the neutral luck the generation's last
+// retries use, so the starting hands are neither helped nor held back.
+void team_luck_neutral(mjbtlteam* t) {
+  t->waza.jk_rate[JK_HAIPAI] = 0;
+  t->waza.shape_rate[SHAPE_T] = 0;
+  t->waza.shape_rate[SHAPE_K] = 50;
+  t->waza.shape_rate[SHAPE_J] = 50;
+}
+
+// The deal gave every seat the very tiles generated for it.
+void check_generated(sim& m) {
   rk3_sys* s = rk3();
-  for (int i = YAMA_CELLS - 1; i > 0; --i) {
-    int j = game_rand() % (i + 1);
-    if (j != i) yama_swap(s->yama[i].hai, s->yama[j].hai);
+  for (int i = 0; i < s->seats; ++i) {
+    uint8_t want[256] = {}, got[256] = {};
+    for (int n = 0; n < HAIPAI_NUM; ++n) {
+      ++want[yamamake_work.prev_hand[i][n]];
+      ++got[s->seki[i].tehai[n]];
+    }
+    if (std::memcmp(want, got, sizeof want) != 0) m.fail("deal: seat %d was not dealt its generated hand", i);
   }
 }
 
@@ -429,8 +445,10 @@ void play_hand(sim& m) {
     c.tumo_decl = 0;
   }
   yama_shuffle();
-  yama_mix();
+  for (int i = 0; i < s->seats; ++i) team_luck_neutral(&sim_team[i]);
+  yamamake_loop_teams(sim_team);
   haipai_deal();
+  check_generated(m);
   dora_open();
   tehai_sort_all();
   m.trace("deal dealer %d honba %d round %d sticks %d", s->oya, s->honba, s->bakaze, s->riti_sticks);
@@ -471,7 +489,7 @@ void rand_seed(uint32_t seed) {
 // Every seat object on its seat record with a computer team copy; call
 // styles differ by seat so that each is played.
 void seats_join(sim& m) {
-  static mjbtlteam team[SEKI_MAX];
+  mjbtlteam* team = sim_team;
   static const uint32_t style[SEKI_MAX] = {NAKI_RND, NAKI_AHO, NAKI_SPD, NAKI_OFF};
   rk3_sys* s = rk3();
   mj_client = {};
