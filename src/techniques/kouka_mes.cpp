@@ -99,6 +99,19 @@ void kouka_text_set(kouka_app& a, const char* fmt, ...) {
   va_end(ap);
 }
 
+const char* kouka_phase_name(uint32_t phase) {
+  switch (phase) {
+    case 6: return "リーチ";
+    case 7: return "鳴き？";
+    case 8: return "チー";
+    case 9: return "ポン";
+    case 10: case 11: case 12: return "カン";
+    case 13: return "ロン";
+    case 14: return "ツモ";
+    default: return "ＸＸＸ";
+  }
+}
+
 void kouka_text_none(kouka_app& a) { kouka_text_set(a, "%sは%sを使ったが効果がなかった…", a.m->name, a.w->name); }
 
 int kouka_bonus_list(const waza_rec* w, char* out) {

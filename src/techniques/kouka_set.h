@@ -81,6 +81,8 @@ void kouka_text_set(kouka_app& a, const char* fmt, ...) __attribute__((format(pr
 void kouka_text_cat(char* out, const char* s);
 void kouka_name_cat(char* out, const char* name);
 void kouka_num_cat(char* out, int32_t v);
+// The action being answered, by the server's phase word.
+const char* kouka_phase_name(uint32_t phase);
 // The "had no effect" text.
 void kouka_text_none(kouka_app& a);
 
@@ -95,3 +97,11 @@ void kouka_use_clear(mjbtlteam* t);
 void kouka_mes_open(mjbtlteam* t, uint32_t kind);
 // Copies the application's text into T's message, cut at a character.
 void kouka_mes_put(kouka_app& a);
+
+// Counter effects: answers an opponent's riichi, call or win with the record
+// (null: the server's pending technique), hitting the reacting team when the
+// server recorded one.
+void waza_kouka_counter(const waza_rec* rec);
+// The halving counter and the defensive point statuses of the losing team,
+// applied to a settled win at a two-seat table.
+void agari_ten_hosei();
