@@ -43,9 +43,9 @@ void counter_nullify(kouka_app& a, int mode) {
   kouka_text_cat(a.text, "を無効化した！！CR");
   char para[KOUKA_TEXT_WORK];
   if (kouka_mes_para(a.w, a.om, para)) kouka_text_cat(a.text, para);
-  if (a.w->waza_id >= 139 && a.w->waza_id <= 145) {
-    for (int i = 139; i <= 146; ++i)
-      if (i != 145) a.t->waza.kouka_cnt[i] = 0;
+  if (a.w->waza_id >= WAZA_BOMB_FIRST && a.w->waza_id < WAZA_BOMB_LAST) {
+    for (int i = WAZA_BOMB_FIRST; i <= WAZA_BOMB_LAST; ++i)
+      if (i != WAZA_BOMB_SPARED) a.t->waza.kouka_cnt[i] = 0;
     if (a.h) {
       a.h->list1_num = 0;
       a.h->list1_hai[0] = 0;

@@ -42,14 +42,30 @@ void piece(char* out, const char* name, const char* what, int32_t v, const char*
   kouka_text_cat(out, tail);
 }
 
+struct cut_piece {
+  int para;
+  const char* what;
+  bool pct;
+};
+constexpr cut_piece kCut[] = {{KP_GAUGE_PCT, "のＣゲージを", true}, {KP_SP_PCT, "のＳＰを", true}, {KP_SP, "のＳＰを", false}};
+
+// The gauge and SP cuts, each closed as a sentence for the team; answers how
+// many were written.
+int cut_pieces(const waza_rec* w, const char* xn, char* out, bool team) {
+  int n = 0;
+  for (const cut_piece& c : kCut) {
+    const int32_t v = w->para[c.para];
+    if (!v) continue;
+    piece(out, xn, c.what, v, c.pct ? (team ? "％削った！！" : "％") : (team ? "削った！！" : ""));
+    ++n;
+  }
+  return n;
+}
+
 // The penalty part on one member; answers 1 when it wrote anything.
 int penalty_one(const waza_rec* w, const char* xn, char* out) {
   const int32_t* p = w->para;
-  int cuts = 0;
-  if (p[KP_GAUGE_PCT]) cuts += (piece(out, xn, "のＣゲージを", p[KP_GAUGE_PCT], "％"), 1);
-  if (p[KP_SP_PCT]) cuts += (piece(out, xn, "のＳＰを", p[KP_SP_PCT], "％"), 1);
-  if (p[KP_SP]) cuts += (piece(out, xn, "のＳＰを", p[KP_SP], ""), 1);
-  if (!cuts) {
+  if (!cut_pieces(w, xn, out, false)) {
     if (p[KP_STOP]) return piece(out, xn, "を", p[KP_STOP], "回ツモる間、行動を停止させた！！"), 1;
     if (p[KP_POISON]) return piece(out, xn, "を", p[KP_POISON], "回ツモる間、毒の状態にさせた！！"), 1;
     return 0;
@@ -61,16 +77,6 @@ int penalty_one(const waza_rec* w, const char* xn, char* out) {
   else
     kouka_text_cat(out, "削った！！");
   return 1;
-}
-
-// The penalty part on the team.
-int penalty_team(const waza_rec* w, const char* xn, char* out) {
-  const int32_t* p = w->para;
-  int n = 0;
-  if (p[KP_GAUGE_PCT]) n += (piece(out, xn, "のＣゲージを", p[KP_GAUGE_PCT], "％削った！！"), 1);
-  if (p[KP_SP_PCT]) n += (piece(out, xn, "のＳＰを", p[KP_SP_PCT], "％削った！！"), 1);
-  if (p[KP_SP]) n += (piece(out, xn, "のＳＰを", p[KP_SP], "削った！！"), 1);
-  return n ? 1 : 0;
 }
 
 }  // namespace
@@ -131,7 +137,7 @@ int kouka_mes_para(const waza_rec* w, const btl_member* x, char* out) {
     res |= 1;
   }
   const char* xn = x ? x->name : "";
-  if (w->para[KP_ONE] ? penalty_one(w, xn, out) : penalty_team(w, xn, out)) res |= 2;
+  if (w->para[KP_ONE] ? penalty_one(w, xn, out) : cut_pieces(w, xn, out, true)) res |= 2;
   return res;
 }
 

@@ -18,9 +18,6 @@ enum : int {
   WAZA_TEN_KAIFUKU = 102,
   WAZA_SUTE_GUARD = 108,
   WAZA_SUTE_GUARD_END = 112,
-  WAZA_BOMB_FIRST = 139,
-  WAZA_BOMB_DISARM = 141,
-  WAZA_BOMB_LAST = 146,
   WAZA_RITI_BAN = 199,
 };
 inline constexpr int KOUKA_CODE_FREE_SEL = 19;
@@ -101,7 +98,7 @@ void bomb_end(kouka_app& a) {
   const int id = a.w->waza_id;
   if (id == WAZA_BOMB_DISARM) {
     for (int i = WAZA_BOMB_FIRST; i <= WAZA_BOMB_LAST; ++i)
-      if (i != 145) cnt(a.t, i) = 0;
+      if (i != WAZA_BOMB_SPARED) cnt(a.t, i) = 0;
     list1_clear(a.h);
     return;
   }

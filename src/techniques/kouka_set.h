@@ -35,6 +35,9 @@ enum kouka_para_no : int {
   KP_POISON = 18,
 };
 
+// The bomb techniques end one another's counters; the disarm spares one.
+enum : int { WAZA_BOMB_FIRST = 139, WAZA_BOMB_DISARM = 141, WAZA_BOMB_SPARED = 145, WAZA_BOMB_LAST = 146 };
+
 // One application: the technique W, its owner M, the user team T and its
 // seat H, the opponent O with its seat and first member, the effect level,
 // the two flags and the text being built.

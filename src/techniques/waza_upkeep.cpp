@@ -6,10 +6,9 @@
 #include "base/log.h"
 #include "match/mng_stand_in.h"
 #include "match/seat_lookup.h"
-#include "rules/agari.h"
 #include "match/ser_mng.h"
+#include "rules/agari.h"
 #include "techniques/jk_rate.h"
-#include "techniques/waza_use_stand_in.h"
 #include "techniques/tehai_edit_stand_in.h"
 
 namespace {

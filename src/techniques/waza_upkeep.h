@@ -14,7 +14,6 @@
 inline constexpr uint32_t ACT_SUTE = 5;       // activate with a plain discard
 inline constexpr uint32_t ACT_SUTE_RITI = 6;  // activate with a riichi discard
 
-// Technique ids and items the upkeep names.
 inline constexpr int KOUKA_CODE_SUTE_CHG = 88;  // the discard is changed before it is made
 inline constexpr int ITEM_CHARGE_AMOUNT = 500;  // charge of the charging items, in percent of the power
 
