@@ -126,5 +126,6 @@ inline constexpr kind_group kind_group_tbl[5] = {{1, 9}, {10, 18}, {19, 27}, {28
 void yamamake_mask_close(int group);
 extern const uint8_t pai_green_tbl[36];
 
-// The team's technique record with that instance id, null when none.
+// The team's technique record with that instance id, null when none
+// (kept with the technique upkeep).
 waza_rec* waza_rec_get(mjbtlteam* team, uint32_t inst_id);
