@@ -1,6 +1,5 @@
 // Stand-ins for what the server and the message layer call of the match but
-// is not written yet: the round state machine step,
-// the first-hand builder, the technique lookups' team registration and the
+// is not written yet: the technique lookups' team registration and the
 // match driver's client records. Each does the least the callers need and
 // goes when the real one lands.
 #pragma once
@@ -8,10 +7,6 @@
 
 #include "match/mjgamechr.h"
 
-// Stand-in: the round state machine's step (match start and hand start only).
-void ser_stat_main();
-// Stand-in: builds the first hand on the current round state and copies it to the server.
-void ser_kyoku_first(int a, int b);
 // Stand-in: the technique lookups' registered teams.
 void waza_team_entry(mjbtlteam* t0, mjbtlteam* t1, mjbtlteam* t2, mjbtlteam* t3, seki_rec* s0, seki_rec* s1,
                      seki_rec* s2, seki_rec* s3);

@@ -1,0 +1,96 @@
+// Stand-ins: see ser_stat_stand_in.h.
+#include "match/ser_stat_stand_in.h"
+
+#include <cstring>
+
+#include "match/ser_mng.h"
+#include "rules/game_rand.h"
+#include "rules/yama.h"
+
+int waza_use_state(const mjbtlteam*) { return 0; }
+int waza_list_chk(mjbtlteam*, int) { return 0; }
+int waza_timing_get(int) { return 0; }
+int team_waza_find(const mjbtlteam*, int) { return 0; }
+
+// Stand-in: with no starting-hand generation the shuffled wall is mixed once
+// more, so that the deal is not the shuffle's two fixed hands.
+void yamamake_loop() {
+  rk3_sys* s = rk3();
+  if (!s) return;
+  for (int i = YAMA_CELLS - 1; i > 0; --i) {
+    const int j = game_rand() % (i + 1);
+    if (j != i) yama_swap(s->yama[i].hai, s->yama[j].hai);
+  }
+}
+
+void waza_turn_upkeep(mjbtlteam*, seki_rec*) {}
+void team_reset(mjbtlteam*, seki_rec*) {}
+void dora_charge(mjbtlteam*, pai) {}
+int sute_waza_chk(mjbtlteam*, seki_rec*) { return 0; }
+void sp_recover(mjbtlteam*) {}
+void naki_charge(mjbtlteam*) {}
+void kan_tumi_item(mjbtlteam*) {}
+void agari_ten_hosei() {}
+void waza_act_ctx() {}
+void waza_pay() {}
+void waza_kouka_set() {}
+void waza_kouka_opp1() {}
+void waza_kouka_opp2() {}
+void waza_kouka_opp3() {}
+void waza_kouka_miss() {}
+void waza_kouka_counter() {}
+mjbtlteam* aite_waza(mjbtlteam*, int) { return nullptr; }
+void waza_req_list_a(mjbtlteam*) {}
+void waza_req_team(mjbtlteam*) {}
+void waza_req_rec_a(mjbtlteam*) {}
+int grd_waza_chk_cur() { return 0; }
+int hanno_waza_146(mjbtlteam*) { return 0; }
+int hanno_waza_140(mjbtlteam*) { return 0; }
+int hanno_waza_naki(mjbtlteam*) { return 0; }
+int hanno_waza_ron(mjbtlteam*) { return 0; }
+int hanno_waza_riti(mjbtlteam*) { return 0; }
+mjbtlteam* algo_make_16() { return nullptr; }
+mjbtlteam* algo_make_24() { return nullptr; }
+void riti_bgm_chk() {}
+
+namespace {
+
+mjbtlteam* ser_team_of(uint32_t player_id) {
+  for (uint32_t k = 0; ser_tbl && k < ser_tbl->team_num && k < TEAM_MAX; ++k)
+    if (ser_tbl->team[k].player_id == player_id) return &ser_tbl->team[k];
+  return nullptr;
+}
+
+void team_set_pks(mjbtlteam* team, uint32_t pks) {
+  mjbtlteam* t = team ? ser_team_of(team->player_id) : nullptr;
+  if (!t) return;
+  std::memcpy(t, team, sizeof *t);
+  t->pks = pks;
+}
+
+}  // namespace
+
+void act_sta_end(mjbtlteam* team, uint32_t answer) {
+  if (!team || !ser) return;
+  if (ser_slot* s = slot_find(team->player_id)) s->act_res = answer;
+  chr_to_mng_copy();
+}
+
+void act_sta_draw(uint32_t stat) {
+  mjgamechr* own = mj_client.chr_num > 0 ? mj_client.chr[0] : nullptr;
+  if (ser && own && own->team)
+    if (ser_slot* s = slot_find(own->team->player_id)) s->draw_done = stat;
+  if (kari_mas_rec) kari_mas_rec->mode = KARI_NONE;
+}
+
+void chr_to_mng_copy() {
+  if (!ser_tbl) return;
+  if (rk3() && rk3() != &ser_tbl->sys) std::memcpy(&ser_tbl->sys, rk3(), sizeof(rk3_sys));
+  for (int i = 0; i < mj_client.chr_num && i < CHR_MAX; ++i)
+    if (mj_client.chr[i] && mj_client.chr[i]->team)
+      if (mjbtlteam* t = ser_team_of(mj_client.chr[i]->team->player_id))
+        std::memcpy(t, mj_client.chr[i]->team, sizeof *t);
+}
+
+void mng_team_set37(mjbtlteam* team) { team_set_pks(team, PKS_SEL1); }
+void mng_team_set38(mjbtlteam* team) { team_set_pks(team, PKS_SEL2); }
