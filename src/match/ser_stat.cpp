@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "base/log.h"
 #include "match/mj_pkt.h"
 #include "match/ser_mng.h"
 #include "match/ser_rule.h"

@@ -9,14 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "base/mem.h"
 #include "match/cpu.h"
-#include "match/mj_pkt.h"
-#include "match/ser_mng.h"
-#include "match/ser_rule.h"
-#include "match/ser_stand_in.h"
-#include "match/ser_stat.h"
-#include "match/ser_stat_stand_in.h"
+#include "match/ser_fixture.h"
 #include "rules/game_rand.h"
 #include "rules/hai_check.h"
 #include "rules/naki.h"
@@ -27,27 +21,12 @@ struct hand_log {
   int32_t win_ten = 0;  // the winner's score
 };
 
-class MatchPlay : public ::testing::Test {
+class MatchPlay : public SerTest {
  protected:
   void SetUp() override {
-    mem_base = mem_count();
-    match_set_test();
+    SerTest::SetUp();
     static const uint32_t style[TEAM_MAX] = {NAKI_RND, NAKI_AHO, NAKI_SPD, NAKI_OFF};
     for (int k = 0; k < TEAM_MAX; ++k) team_set[k].naki_style = style[k];
-    kari = {};
-    kari_mas_rec = &kari;
-    rk3_sys_alloc();
-    ser_mng_init();
-    for (int i = 0; i < 3; ++i) ser_mng_main();
-  }
-  void TearDown() override {
-    kari_mas_rec = nullptr;
-    mjgamechr_free_all();
-    mjgamepkt_free_all();
-    ser_mng_free();
-    rk3_sys_free();
-    mj_pkt_cur = nullptr;
-    EXPECT_EQ(mem_count(), mem_base) << "every tracked block is released";
   }
 
   static void seed(uint32_t s) {
@@ -179,8 +158,6 @@ class MatchPlay : public ::testing::Test {
     return ended != 0;
   }
 
-  kari_mastert kari{};
-  uint32_t mem_base = 0;
   int64_t total = 0;
   uint32_t ended = 0;
   bool dealt = false;
