@@ -81,6 +81,18 @@ void ura_flags_set() {
   for (int n = 0; n < s.dora_num && n < 5; ++n) s.ura_flag[n] = 1;
 }
 
+// The chosen tile when the hand holds it, else the hand's last tile: a tile
+// the hand does not hold would be put in the river twice or out of nothing.
+pai sute_hai(const seki_rec* h) {
+  pai last = 0;
+  for (pai p : h->tehai) {
+    if (p && p == h->sel_pai) return p;
+    if (p) last = p;
+  }
+  dbg_print("mng_sute: %s has no tile %d, discards %d", h->name, int(h->sel_pai), int(last));
+  return last;
+}
+
 void win_settle(seki_rec* w) {
   if (!w) return;
   mng_ura_luck(w->position);
@@ -138,6 +150,8 @@ int mng_sute() {
   ser_ctx c;
   seki_rec* h = c.on ? turn_hand() : nullptr;
   if (!h) return 0;
+  h->sel_pai = sute_hai(h);
+  if (!h->sel_pai) return 0;
   int res = 0;
   if (mjbtlteam* t = team_of_hand(h)) {
     dora_charge(t, h->sel_pai);

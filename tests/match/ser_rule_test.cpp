@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "match/seat_lookup.h"
+#include "rules/hai_check.h"
 #include "rules/pai.h"
 
 namespace {
@@ -80,6 +81,24 @@ TEST_F(SerRule, DiscardOfASeatWithoutTeamStillDiscards) {
   ASSERT_EQ(sys().kawa_num, 1);
   EXPECT_EQ(sys().kawa[0].hai, x);
   for (pai p : h.tehai) EXPECT_NE(p, x);
+}
+
+TEST_F(SerRule, DiscardOfATileNotInTheHandTakesTheLastTile) {
+  deal(1, 2);
+  mng_tumo();
+  seki_rec& h = turn_seat();
+  const pai last = h.tehai[13];
+  h.sel_pai = 0;
+  for (int k = 1; k <= PAI_KINDS && !h.sel_pai; ++k)
+    if (std::none_of(h.tehai, h.tehai + HAND_SLOTS, [k](pai p) { return pai_kind(p) == k; })) h.sel_pai = pai_make(k, 0);
+  ASSERT_NE(h.sel_pai, 0);
+  mng_sute();
+  ASSERT_EQ(sys().kawa_num, 1);
+  EXPECT_EQ(sys().kawa[0].hai, last);
+  char why[256];
+  ASSERT_TRUE(rk3_sys_push(&sys()));
+  EXPECT_TRUE(hai_check(why, sizeof why)) << why;
+  rk3_sys_pop();
 }
 
 int held(const seki_rec& w, int kind) {

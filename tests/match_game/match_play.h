@@ -126,6 +126,18 @@ class MatchPlay : public SerTest {
     const int ok = hai_check(why, sizeof why);
     rk3_sys_pop();
     ASSERT_TRUE(ok) << where << " stat " << ser_tbl->stat << ": " << why;
+    // After a draw the turn seat holds one tile more; after a discard no seat does.
+    const uint32_t st = ser_tbl->stat;
+    if (st == 131 || st == 151) {
+      const rk3_sys& s = ser_tbl->sys;
+      const int turn = s.seat_map[s.turn];
+      for (int i = 0; i < s.seats; ++i) {
+        int n = 0;
+        for (pai p : s.seki[i].tehai) n += p != 0;
+        const int want = 13 - 3 * s.seki[i].naki_num + (st == 131 && i == turn ? 1 : 0);
+        ASSERT_EQ(n, want) << "seat " << i << " at stat " << st;
+      }
+    }
     ASSERT_EQ(points_total(), total) << where << " stat " << ser_tbl->stat;
   }
 

@@ -49,7 +49,8 @@ TEST_P(MatchPlayTest, PlaysToTheFinalStandings) {
 INSTANTIATE_TEST_SUITE_P(Tables, MatchPlayTest,
                          ::testing::Values(match_case{"two_a", 1, 2, 1}, match_case{"two_b", 1, 2, 77},
                                            match_case{"four_a", 2, 4, 5}, match_case{"four_b", 2, 4, 901},
-                                           match_case{"two_c", 1, 2, 4242}, match_case{"four_c", 2, 4, 31337}),
+                                           match_case{"two_c", 1, 2, 4242}, match_case{"four_c", 2, 4, 3849},
+                                           match_case{"four_d", 2, 4, 3035}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
