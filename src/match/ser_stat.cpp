@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/log.h"
 #include "match/mj_pkt.h"
 #include "match/ser_mng.h"
 #include "match/ser_rule.h"
@@ -43,6 +44,111 @@ constexpr uint32_t common_end_tbl[] = {51,  53,  71,  73,  87,  89,  103, 105, 1
                                        190, 194, 201, 220, 224, 231, 246, 252, 261, 265, 272, 276, 285, 289, 296,
                                        300, 309, 313, 320, 324, 336, 340, 347, 351, 358, 362, 369, 381, 384, 387,
                                        216, 249, 282, 306, 331};
+
+struct label_row {
+  uint32_t s;
+  const char* label;
+};
+// The words the server's trace line of a stat begins with.
+constexpr label_row label_tbl[] = {{35, "haipai_sel"},
+                                   {37, "haipai_wait"},
+                                   {44, "koyku_st"},
+                                   {46, "koyku_st"},
+                                   {49, "hai st_waza_st"},
+                                   {62, "kubari_st"},
+                                   {63, "kubari_st"},
+                                   {114, "tumo_1st_init"},
+                                   {115, "tumo_1st_act"},
+                                   {116, "tumo_1st_draw"},
+                                   {117, "tw_in"},
+                                   {118, "tw_act"},
+                                   {130, "tumo_init"},
+                                   {131, "tumo_draw"},
+                                   {139, "selinit"},
+                                   {140, "selloop"},
+                                   {151, "sute_draw"},
+                                   {162, "riti_set"},
+                                   {163, "riti_draw"},
+                                   {164, "riti_chk"},
+                                   {165, "riti_waza_s"},
+                                   {180, "riti_retry"},
+                                   {181, "riti_ok_end"},
+                                   {185, "riti_draw2"},
+                                   {186, "riti_end"},
+                                   {187, "ankan_init"},
+                                   {188, "ankan_call_draaw"},
+                                   {189, "ankan_pai_draw"},
+                                   {190, "ankan_chk"},
+                                   {191, "ankan_waza_s"},
+                                   {193, "ankan_waza_d"},
+                                   {205, "ankan_waza_ed"},
+                                   {206, "ankan_retry"},
+                                   {207, "ankan_ok_end"},
+                                   {215, "ankan_yama"},
+                                   {216, "ankan_end"},
+                                   {217, "kakan_init"},
+                                   {218, "kakan_call_draaw"},
+                                   {219, "kakan_pai_draw"},
+                                   {248, "kakan_yama"},
+                                   {249, "kakan_end"},
+                                   {250, "end_dead_init"},
+                                   {252, "end_deda_end"},
+                                   {253, "naki_init"},
+                                   {254, "naki_chk"},
+                                   {255, "naki_sel"},
+                                   {256, "naki_next"},
+                                   {257, "naki_next"},
+                                   {258, "naki_all_end"},
+                                   {259, "tii_init"},
+                                   {260, "tii_draw_c"},
+                                   {261, "tii_chk"},
+                                   {262, "tii_waza_s"},
+                                   {277, "tii_retry"},
+                                   {278, "tii_ok_end"},
+                                   {281, "tii_dp"},
+                                   {282, "tii_end"},
+                                   {283, "pon_init"},
+                                   {284, "pon_draw_c"},
+                                   {285, "pon_chk"},
+                                   {286, "pon_waza_s"},
+                                   {301, "pon_retry"},
+                                   {302, "pon_ok_end"},
+                                   {305, "pon_dp"},
+                                   {306, "pon_end"},
+                                   {307, "minkan_init"},
+                                   {308, "minkan_draw_c"},
+                                   {309, "minkan_chk"},
+                                   {310, "minkan_waza_s"},
+                                   {325, "minkan_retry"},
+                                   {326, "minkan_ok_end"},
+                                   {329, "minkan_dp"},
+                                   {330, "minkan_dyama"},
+                                   {331, "minkan_end"},
+                                   {334, "ron_init"},
+                                   {335, "ron_draw_c"},
+                                   {336, "ron_chk"},
+                                   {337, "ron_waza_s"},
+                                   {352, "ron_retry"},
+                                   {353, "ron_ok_end"},
+                                   {356, "tumo_init"},
+                                   {357, "tumo_draw_c"},
+                                   {358, "tumo_chk"},
+                                   {359, "tumo_waza_s"},
+                                   {361, "tumo_waza_d"},
+                                   {373, "tumo_waza_ed"},
+                                   {374, "tumo_retry"},
+                                   {375, "tumo_ok_end"},
+                                   {378, "agari_init"},
+                                   {379, "agari_chk"},
+                                   {383, "agari_ten_"},
+                                   {385, "agari_next"},
+                                   {386, "agari_exit"},
+                                   {387, "agari_end"},
+                                   {388, "ryu_init"},
+                                   {389, "ryu_draw"},
+                                   {394, "ryu_end"},
+                                   {401, "ten_end"},
+                                   {402, "turn_end"}};
 
 template <class T, size_t N>
 const T* row_of(const T (&tbl)[N], uint32_t s) {
@@ -774,9 +880,15 @@ uint32_t ser_stat_next(uint32_t s) {
 
 int ser_stat_is_branch(uint32_t s) { return listed(branch_tbl, s) ? 1 : 0; }
 
+const char* ser_stat_label(uint32_t s) {
+  const label_row* r = row_of(label_tbl, s);
+  return r ? r->label : nullptr;
+}
+
 void ser_stat_main() {
   if (!ser || !ser_tbl) return;
   const uint32_t s = stat();
+  if (const char* l = ser_stat_label(s)) dbg_print("%s %u", l, s);
   stat_work();
   if (const dec_row* r = row_of(dec_tbl, s)) {
     decision(s, r->n);

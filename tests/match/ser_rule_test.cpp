@@ -1,10 +1,10 @@
 // The server's rule wrappers: they work on the server's copies, leave the
 // current round state as they found it, and keep their own small rules (the
 // discard, the hidden indicators at a win, the option cursor).
-#include "match/ser_fixture.h"
 #include <algorithm>
 
 #include "match/seat_lookup.h"
+#include "match/ser_fixture.h"
 #include "rules/hai_check.h"
 #include "rules/pai.h"
 
@@ -90,7 +90,8 @@ TEST_F(SerRule, DiscardOfATileNotInTheHandTakesTheLastTile) {
   const pai last = h.tehai[13];
   h.sel_pai = 0;
   for (int k = 1; k <= PAI_KINDS && !h.sel_pai; ++k)
-    if (std::none_of(h.tehai, h.tehai + HAND_SLOTS, [k](pai p) { return pai_kind(p) == k; })) h.sel_pai = pai_make(k, 0);
+    if (std::none_of(h.tehai, h.tehai + HAND_SLOTS, [k](pai p) { return pai_kind(p) == k; }))
+      h.sel_pai = pai_make(k, 0);
   ASSERT_NE(h.sel_pai, 0);
   mng_sute();
   ASSERT_EQ(sys().kawa_num, 1);
@@ -163,7 +164,8 @@ TEST_F(SerRule, EndChecksAndPhaseTable) {
   EXPECT_EQ(mng_turn_end_chk(), 1);
   struct {
     int s, f, want;
-  } rows[] = {{2, 17, 1}, {2, 2, 0}, {3, 2, 1}, {4, 17, 1}, {4, 1, 0}, {6, 14, 1}, {8, 1, 1}, {18, 18, 1}, {5, 5, 0}};
+  } rows[] = {{2, 17, 1}, {2, 2, 0}, {3, 2, 1},   {4, 17, 1}, {4, 1, 0},
+              {6, 14, 1}, {8, 1, 1}, {18, 18, 1}, {5, 5, 0}};
   for (const auto& r : rows) EXPECT_EQ(mng_kind_phase_chk(r.s, r.f), r.want) << r.s << " " << r.f;
 }
 

@@ -76,8 +76,10 @@ class MatchPlay : public SerTest {
         const int r = cpu_naki_chk(c);
         return r == CPU_RON || r == CPU_PON || r == CPU_CHI ? uint32_t(r) : 1;
       }
-      case 240: return 244;
-      default: return 1;
+      case 240:
+        return 244;
+      default:
+        return 1;
     }
   }
 
@@ -96,7 +98,8 @@ class MatchPlay : public SerTest {
           mj_client.chr[i]->sel_slot = -1;
         }
       act_sta_draw(s);
-      for (int i = 0; i < mj_client.chr_num; ++i) mj_client.chr[i]->pks_seen = -1, mj_client.chr[i]->pks_done = 0;
+      for (int i = 0; i < mj_client.chr_num; ++i)
+        mj_client.chr[i]->pks_seen = -1, mj_client.chr[i]->pks_done = 0;
       return;
     }
     if (kari.mode != KARI_ACT) return;
@@ -109,9 +112,12 @@ class MatchPlay : public SerTest {
       const uint32_t r = answer(c, pks);
       if (!r) continue;
       c->pks_done = c->pks_seen;
-      if (pks == 35) mng_team_set37(c->team);
-      else if (pks == 37) mng_team_set38(c->team);
-      else act_sta_end(c->team, r < 3 ? pks : r);
+      if (pks == 35)
+        mng_team_set37(c->team);
+      else if (pks == 37)
+        mng_team_set38(c->team);
+      else
+        act_sta_end(c->team, r < 3 ? pks : r);
     }
   }
 
