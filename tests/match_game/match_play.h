@@ -74,6 +74,12 @@ class MatchPlay : public SerTest {
       }
       case 255: {
         const int r = cpu_naki_chk(c);
+        // The computer player never asks for an open kan; a pon it wants
+        // becomes one whenever the seat may, so that the kan road is played.
+        if (r == CPU_PON && minkan_chk(h)) {
+          h->opt_sel = h->opt[0];
+          return 307;
+        }
         return r == CPU_RON || r == CPU_PON || r == CPU_CHI ? uint32_t(r) : 1;
       }
       case 240:
