@@ -7,6 +7,7 @@
 #include "rules/game_rand.h"
 #include "rules/yama.h"
 
+// Stand-in: no technique is usable, listed or found.
 int waza_use_state(const mjbtlteam*) { return 0; }
 int waza_list_chk(mjbtlteam*, int) { return 0; }
 int waza_timing_get(int) { return 0; }
@@ -23,6 +24,7 @@ void yamamake_loop() {
   }
 }
 
+// Stand-in: the upkeep, charges and item effects change nothing.
 void waza_turn_upkeep(mjbtlteam*, seki_rec*) {}
 void team_reset(mjbtlteam*, seki_rec*) {}
 void dora_charge(mjbtlteam*, pai) {}
@@ -31,6 +33,8 @@ void sp_recover(mjbtlteam*) {}
 void naki_charge(mjbtlteam*) {}
 void kan_tumi_item(mjbtlteam*) {}
 void agari_ten_hosei() {}
+// Stand-in: the technique road pays and applies nothing and finds no
+// reaction, guard or counter.
 void waza_act_ctx() {}
 void waza_pay() {}
 void waza_kouka_set() {}
@@ -51,6 +55,7 @@ int hanno_waza_ron(mjbtlteam*) { return 0; }
 int hanno_waza_riti(mjbtlteam*) { return 0; }
 mjbtlteam* algo_make_16() { return nullptr; }
 mjbtlteam* algo_make_24() { return nullptr; }
+// Stand-in: the riichi music check of the driver.
 void riti_bgm_chk() {}
 
 namespace {
@@ -70,6 +75,7 @@ void team_set_pks(mjbtlteam* team, uint32_t pks) {
 
 }  // namespace
 
+// Stand-ins: the driver's answer copies, whole records matched by player id.
 void act_sta_end(mjbtlteam* team, uint32_t answer) {
   if (!team || !ser) return;
   if (ser_slot* s = slot_find(team->player_id)) s->act_res = answer;
