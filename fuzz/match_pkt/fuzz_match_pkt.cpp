@@ -14,6 +14,7 @@
 #include "base/mem.h"
 #include "match/mj_pkt.h"
 #include "match/ser_mng.h"
+#include "match/ser_rule.h"
 #include "match/ser_stand_in.h"
 
 namespace {

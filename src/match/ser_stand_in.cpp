@@ -12,45 +12,6 @@ int mj_full_applied = 0;
 
 namespace {
 
-bool every_team_slot(uint32_t con, uint32_t ack) {
-  uint32_t n = ser_tbl->team_num < TEAM_MAX ? ser_tbl->team_num : TEAM_MAX;
-  if (n == 0 || ser_tbl->entry_num < n) return false;
-  for (uint32_t k = 0; k < n; ++k) {
-    const ser_slot* s = ser_tbl->team_slot[k];
-    if (!s || s->con != con || s->ack != ack) return false;
-  }
-  return true;
-}
-
-void team_slots_set(uint32_t con, uint32_t free_type) {
-  for (uint32_t k = 0; k < TEAM_MAX && k < ser_tbl->team_num; ++k) {
-    ser_slot* s = ser_tbl->team_slot[k];
-    if (!s) continue;
-    if (free_type) ser_free_type(&s->addr, free_type);
-    slot_sta_set(&s->addr, con);
-  }
-}
-
-void stat10() {
-  ser_tbl->phase = 0;
-  if (every_team_slot(CON_ENTRY, PKT_ENTRY_ACK)) team_slots_set(CON_ENTRY_DONE, PKT_ENTRY_ACK);
-  if (every_team_slot(CON_ENTRY_DONE, PKT_ENTRY_END)) ser_tbl->stat = 15;
-}
-
-void stat15() {
-  if (!every_team_slot(CON_FULL, PKT_FULL)) return;
-  team_slots_set(CON_PLAY, 0);
-  ser_tbl->stat = 26;
-}
-
-void stat26() {
-  ser_tbl->jump_stat = 0;
-  ser_hand_backup();
-  ser_tbl->tumo_choice = 0;
-  ser_tbl->turn_start = 0;
-  ser_tbl->phase = 2;
-}
-
 mjgamechr* chr_of_slot(uint32_t slot_id) {
   for (int i = 0; i < mj_client.chr_num && i < CHR_MAX; ++i)
     if (mj_client.chr[i] && mj_client.chr[i]->addr.slot_id == slot_id) return mj_client.chr[i];
@@ -88,38 +49,6 @@ uint32_t full_team_num(const uint8_t* msg) {
 }
 
 }  // namespace
-
-void ser_stat_main() {
-  if (!ser_tbl) return;
-  switch (ser_tbl->stat) {
-    case 10: stat10(); break;
-    case 15: stat15(); break;
-    case 26: stat26(); break;
-    default: break;
-  }
-}
-
-void ser_kyoku_first(int a, int b) {
-  if (!ser_tbl) return;
-  rk3_sys_init(int(ser_tbl->mode));
-  rk3_sys* s = rk3();
-  if (!s) return;
-  for (uint32_t k = 0; k < ser_tbl->team_num && k < TEAM_MAX && s->seats_reg < SEKI_MAX; ++k) {
-    mjbtlteam& t = ser_tbl->team[k];
-    if (ser_tbl->team_slot[k]) t.player_id = ser_tbl->team_slot[k]->slot_id;
-    seki_rec& r = s->seki[s->seats_reg];
-    r.player_id = int32_t(t.player_id);
-    static_assert(sizeof r.name > sizeof t.name);
-    std::memcpy(r.name, t.name, sizeof t.name);
-    r.name[sizeof t.name] = 0;
-    r.ten_start = r.ten = t.ten;
-    r.seat = s->seats_reg;
-    ++s->seats_reg;
-  }
-  seki_set(a, b);
-  std::memcpy(&ser_tbl->sys, s, sizeof *s);
-  team_slots_set(CON_FULL, 0);
-}
 
 mjgamepkt* mjgamepkt_add(int seat, mjbtlteam* setup) {
   if (mj_client.pkt_num >= CHR_MAX) return nullptr;

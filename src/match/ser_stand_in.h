@@ -1,16 +1,10 @@
 // Stand-ins for what the server and the message layer call of the match but
-// is not written yet: the round state machine step, the first-hand builder
-// and the match driver's client records. Each does the least the callers
-// need and goes when the real one lands.
+// is not written yet: the match driver's client records. Each does the least
+// the callers need and goes when the real one lands.
 #pragma once
 #include <cstdint>
 
 #include "match/mjgamechr.h"
-
-// Stand-in: the round state machine's step (match start and hand start only).
-void ser_stat_main();
-// Stand-in: builds the first hand on the current round state and copies it to the server.
-void ser_kyoku_first(int a, int b);
 
 // Stand-ins of the match driver: endpoints, seat objects and the records
 // the full-state and record messages carry to the client.

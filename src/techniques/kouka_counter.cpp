@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/log.h"
-#include "match/mng_stand_in.h"
+#include "match/ser_rule.h"
 #include "match/ser_mng.h"
 #include "rules/ten.h"
 #include "techniques/kouka_set.h"

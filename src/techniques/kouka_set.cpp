@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/log.h"
-#include "match/mng_stand_in.h"
+#include "match/ser_rule.h"
 #include "match/ser_mng.h"
 #include "techniques/jk_rate.h"
 #include "techniques/waza_chk.h"

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "match/mng_stand_in.h"
+#include "match/ser_rule.h"
 #include "match/seat_lookup.h"
 #include "rules/hai_cnt.h"
 #include "techniques/waza_cpu.h"

@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "base/gameflag.h"
-#include "match/mng_stand_in.h"
+#include "match/ser_rule.h"
 #include "match/seat_lookup.h"
 #include "rules/game_rand.h"
 #include "rules/riti.h"

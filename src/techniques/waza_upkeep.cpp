@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "base/log.h"
-#include "match/mng_stand_in.h"
+#include "match/ser_rule.h"
 #include "match/seat_lookup.h"
 #include "match/ser_mng.h"
 #include "rules/agari.h"
