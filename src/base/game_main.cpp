@@ -1,13 +1,16 @@
 #include "base/game_main.h"
 
+#include <cstdio>
+
 #include "base/fade.h"
 #include "base/filectrl.h"
+#include "base/input.h"
 #include "base/layer.h"
-#include "base/sprite.h"
-#include "base/tex.h"
-
 #include "base/log.h"
+#include "base/sound.h"
+#include "base/sprite.h"
 #include "base/sys_save.h"
+#include "base/tex.h"
 #include "framework/AppState.h"
 #include "framework/Application.h"
 #include "framework/Game3D.h"
@@ -22,7 +25,6 @@ namespace {
 
 int g_prev_active = -1;  // not yet known
 int g_pause = 0;         // 0 running, 1 just deactivated, 2 paused while inactive
-bool g_f1_held = false;
 int g_scene_depth = 0;  // BeginScene/EndScene nesting
 
 void letterbox(int32_t height) {
@@ -55,11 +57,29 @@ bool pump() {
   return ok;
 }
 
-bool f1_pressed() {
-  bool held = (GetAsyncKeyState(VK_F1) & 0x8000) != 0;
-  bool pressed = held && !g_f1_held;
-  g_f1_held = held;
-  return pressed;
+// The channels are cleared before the framework exists; the file sets
+// hold the archives the effects and voices come from.
+void channels_and_archives_init() {
+  spr_init();
+  tex_init();
+  layer_init();
+  bgm_init();
+  se_init();
+  voice_init();
+  std::snprintf(bgm_dir, sizeof bgm_dir, "bgm");
+  std::snprintf(se_dir, sizeof se_dir, "se");
+  char folder[1024] = {};
+  GetCurrentDirectoryA(sizeof folder, folder);
+  g_app_state.game_folder = folder;
+  cls_filectrl_init();
+  cls_filectrl_boot();
+}
+
+void input_and_channels_ctrl() {
+  if (g_app_state.active) input_ctrl();
+  se_ctrl();
+  bgm_ctrl();
+  voice_ctrl();
 }
 
 }  // namespace
@@ -116,31 +136,33 @@ void game_draw_frame() {
 }
 
 void game_main() {
-  char folder[1024] = {};
-  GetCurrentDirectoryA(sizeof folder, folder);
-  spr_init();
-  tex_init();
-  layer_init();
-  g_app_state.game_folder = folder;
-  cls_filectrl_init();
-  cls_filectrl_boot();
+  channels_and_archives_init();
   log_print("GAME START\n");
   if (Application::Start()) {
     log_print("MSTART 1\n");
     fade_init();
+    log_print("MSTART 2\n");
+    input_init();
+    log_print("MSTART 3\n");
+    sys_se_load();
     direct_draw_mode2 = sys_save_u8(SYS_SAVE_DRAW_MODE2);
     log_print("MSTART OK!\n");
     while (pump()) {
-      if (f1_pressed()) {
+      if (fkey_trg & FKEY_F1) {
         log_print("F1 ATK\n");
         break;
       }
       game_present();
       game_rand_stir();
+      input_and_channels_ctrl();
       game_draw_frame();
+      if (fkey_trg & (FKEY_F1 << 1)) log_print("F2 ATK\n");
     }
   }
   log_print("GAME END\n");
+  se_free_all();
+  bgm_free_all();
+  voice_free_all();
   spr_free_all();
   tex_free_all();
 }

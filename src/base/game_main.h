@@ -1,7 +1,8 @@
 // The game's side of the spine: the user initialisation that turns the
 // chosen display mode into the framework's configuration, and the run
 // function. The run function's frame loop runs the pause handling, the
-// message pump, Present, the random stir, the fade, and the drawing of the
+// message pump, Present, the random stir, the input mapping, the sound
+// channels, the fade, and the drawing of the
 // render layers, the sprites and the fade overlay; the scenes come later.
 #pragma once
 #include <cstdint>

@@ -72,8 +72,6 @@ enum SysSaveField : int {
   SYS_SAVE_EVENT_SEEN = 8044,  // + event number
   SYS_SAVE_DEVICE_CAPS = 10360,  // 184 bytes
   SYS_SAVE_ADAPTER_MODES = 10544,  // 7,184 bytes
-  SYS_SAVE_DISP_WIDTH = 1744,  // the names the device layer uses
-  SYS_SAVE_DISP_HEIGHT = 1748,
 };
 static_assert(SYS_SAVE_ADAPTER_MODES + 7184 == kSysSaveSize);
 

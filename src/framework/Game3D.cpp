@@ -57,11 +57,8 @@ void cut_copy(char* dst, size_t size, const char* src) {
 void log_identifier() {
   D3DADAPTER_IDENTIFIER9 id;
   if (g_d3d->GetAdapterIdentifier(0, 0, &id) != D3D_OK) return;
-  AdapterInfo& a = g_adapter_info;
-  cut_copy(a.description, sizeof a.description, id.Description);
-  cut_copy(a.driver, sizeof a.driver, id.Driver);
+  Game3D::KeepAdapterIdentifier(id);
   uint32_t hi = uint32_t(id.DriverVersionHighPart), lo = id.DriverVersionLowPart;
-  snprintf(a.driver_version, sizeof a.driver_version, "%u.%u.%u.%u", hi >> 16, hi & 0xFFFF, lo >> 16, lo & 0xFFFF);
   GameLog::Print("　　　Name [ %s ]", id.Description);
   GameLog::NewLine();
   GameLog::Print("　　　Device [ %s ]", id.DeviceName);
@@ -149,20 +146,6 @@ void find_full_screen_modes() {
   match_full_screen(a.startup_desktop.width, a.startup_desktop.height, a.full16.format == 0, a.full32.format == 0);
 }
 
-constexpr D3DFORMAT kTextureCandidates[56] = {
-    D3DFMT_R5G6B5, D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4, D3DFMT_R8G8B8, D3DFMT_A8R8G8B8,
-    D3DFMT_X8R8G8B8, D3DFMT_R3G3B2, D3DFMT_A8, D3DFMT_A8R3G3B2, D3DFMT_X4R4G4B4, D3DFMT_A2B10G10R10,
-    D3DFMT_A2R10G10B10, D3DFMT_A16B16G16R16, D3DFMT_A8P8, D3DFMT_P8, D3DFMT_L8, D3DFMT_L16, D3DFMT_A8L8,
-    D3DFMT_A4L4, D3DFMT_V8U8, D3DFMT_Q8W8V8U8, D3DFMT_V16U16, D3DFMT_Q16W16V16U16, D3DFMT_CxV8U8, D3DFMT_L6V5U5,
-    D3DFMT_X8L8V8U8, D3DFMT_A2W10V10U10, D3DFMT_G8R8_G8B8, D3DFMT_R8G8_B8G8, D3DFMT_DXT5, D3DFMT_DXT4,
-    D3DFMT_DXT3, D3DFMT_DXT2, D3DFMT_DXT1, D3DFMT_UYVY, D3DFMT_YUY2, D3DFMT_D16_LOCKABLE, D3DFMT_D32,
-    D3DFMT_D15S1, D3DFMT_D24S8, D3DFMT_D24X8, D3DFMT_D24X4S4, D3DFMT_D32F_LOCKABLE, D3DFMT_D24FS8, D3DFMT_D16,
-    D3DFMT_VERTEXDATA, D3DFMT_INDEX16, D3DFMT_INDEX32, D3DFMT_R16F, D3DFMT_G16R16F, D3DFMT_A16B16G16R16F,
-    D3DFMT_R32F, D3DFMT_G32R32F, D3DFMT_A32B32G32R32F, D3DFMT_G16R16,
-};
-constexpr D3DFORMAT kDepthCandidates[] = {D3DFMT_D16,    D3DFMT_D32,     D3DFMT_D24S8, D3DFMT_D24X8,
-                                          D3DFMT_D24X4S4, D3DFMT_D24FS8, D3DFMT_D15S1};
-
 void check_formats(D3DFORMAT adapter, DWORD usage, D3DRESOURCETYPE type, const D3DFORMAT* list, int n,
                    int32_t* count, uint32_t* out, bool log) {
   for (int i = 0; i < n; ++i) {
@@ -179,12 +162,13 @@ void survey_formats() {
   AdapterModeTable& t = g_adapter_info.modes;
   D3DFORMAT adapter = D3DFORMAT(g_adapter_info.full32.format ? g_adapter_info.full32.format : g_adapter_info.desktop.format);
   heading("使用可能なテクスチャフォーマットを列挙");
-  check_formats(adapter, 0, D3DRTYPE_TEXTURE, kTextureCandidates, 56, &t.texture_count, t.texture_formats, true);
+  check_formats(adapter, 0, D3DRTYPE_TEXTURE, Game3D::kTextureCandidates, 56, &t.texture_count,
+                t.texture_formats, true);
   heading("使用可能なレンダリングターゲットテクスチャフォーマットを列挙");
-  check_formats(adapter, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, kTextureCandidates, 56, &t.target_count,
-                t.target_formats, true);
+  check_formats(adapter, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, Game3D::kTextureCandidates, 56,
+                &t.target_count, t.target_formats, true);
   heading("使用可能な深度バッファフォーマットを列挙");
-  check_formats(adapter, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, kDepthCandidates, 7, &t.depth_count,
+  check_formats(adapter, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, Game3D::kDepthCandidates, 7, &t.depth_count,
                 t.depth_formats, true);
 }
 
@@ -263,6 +247,14 @@ IDirect3DSurface9*& saved_back_buffer_slot() { return g_back_buffer; }
 IDirect3DSurface9* SavedBackBuffer() { return g_back_buffer; }
 uint32_t TextureMemoryAtStart() { return g_texture_memory; }
 bool Use32BitColor() { return g_color32; }
+
+void KeepAdapterIdentifier(const D3DADAPTER_IDENTIFIER9& id) {
+  AdapterInfo& a = g_adapter_info;
+  cut_copy(a.description, sizeof a.description, id.Description);
+  cut_copy(a.driver, sizeof a.driver, id.Driver);
+  uint32_t hi = uint32_t(id.DriverVersionHighPart), lo = id.DriverVersionLowPart;
+  snprintf(a.driver_version, sizeof a.driver_version, "%u.%u.%u.%u", hi >> 16, hi & 0xFFFF, lo >> 16, lo & 0xFFFF);
+}
 
 bool LoadD3D() {
   g_module = gfx_load_library("d3d9.dll");

@@ -128,6 +128,8 @@ IDirect3DDevice9* Device();
 IDirect3D9* Direct3D();
 IDirect3DSurface9* SavedBackBuffer();
 uint32_t TextureMemoryAtStart();
+// Description, driver and driver-version text into the adapter record.
+void KeepAdapterIdentifier(const D3DADAPTER_IDENTIFIER9& id);
 bool Use32BitColor();
 
 // The state cache and named settings.
@@ -163,6 +165,20 @@ bool ClipRect(RECT* dst, RECT* src);
 CTexture* CopyBackBuffer();
 
 // Formats, capabilities and texts.
+// The candidates of the adapter's format survey, in survey order.
+inline constexpr D3DFORMAT kTextureCandidates[56] = {
+    D3DFMT_R5G6B5, D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4, D3DFMT_R8G8B8, D3DFMT_A8R8G8B8,
+    D3DFMT_X8R8G8B8, D3DFMT_R3G3B2, D3DFMT_A8, D3DFMT_A8R3G3B2, D3DFMT_X4R4G4B4, D3DFMT_A2B10G10R10,
+    D3DFMT_A2R10G10B10, D3DFMT_A16B16G16R16, D3DFMT_A8P8, D3DFMT_P8, D3DFMT_L8, D3DFMT_L16, D3DFMT_A8L8,
+    D3DFMT_A4L4, D3DFMT_V8U8, D3DFMT_Q8W8V8U8, D3DFMT_V16U16, D3DFMT_Q16W16V16U16, D3DFMT_CxV8U8, D3DFMT_L6V5U5,
+    D3DFMT_X8L8V8U8, D3DFMT_A2W10V10U10, D3DFMT_G8R8_G8B8, D3DFMT_R8G8_B8G8, D3DFMT_DXT5, D3DFMT_DXT4,
+    D3DFMT_DXT3, D3DFMT_DXT2, D3DFMT_DXT1, D3DFMT_UYVY, D3DFMT_YUY2, D3DFMT_D16_LOCKABLE, D3DFMT_D32,
+    D3DFMT_D15S1, D3DFMT_D24S8, D3DFMT_D24X8, D3DFMT_D24X4S4, D3DFMT_D32F_LOCKABLE, D3DFMT_D24FS8, D3DFMT_D16,
+    D3DFMT_VERTEXDATA, D3DFMT_INDEX16, D3DFMT_INDEX32, D3DFMT_R16F, D3DFMT_G16R16F, D3DFMT_A16B16G16R16F,
+    D3DFMT_R32F, D3DFMT_G32R32F, D3DFMT_A32B32G32R32F, D3DFMT_G16R16,
+};
+inline constexpr D3DFORMAT kDepthCandidates[7] = {D3DFMT_D16,     D3DFMT_D32,    D3DFMT_D24S8, D3DFMT_D24X8,
+                                                  D3DFMT_D24X4S4, D3DFMT_D24FS8, D3DFMT_D15S1};
 void ReadDeviceCaps(const D3DCAPS9& in, DeviceCaps* out);
 D3DFORMAT ChooseFormat(uint32_t category, D3DFORMAT explicit_format);
 const char* GetFormatName(D3DFORMAT format);

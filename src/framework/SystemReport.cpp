@@ -19,15 +19,8 @@ namespace {
 
 constexpr int kSys16Bit = 62;
 
-void headings_only(FILE* f, int section) {
-  std::fprintf(f, "%s\n", ReportGraphicsHeading(section));
-  if (section == 4) std::fprintf(f, "\n■現在の空きＶＲＡＭサイズ\n");
-}
-
-ReportGraphicsWriter g_graphics = headings_only;
-
 void graphics(FILE* f, int section) {
-  g_graphics(f, section);
+  WriteReportGraphics(f, section);
   std::fprintf(f, "\n");
 }
 
@@ -79,24 +72,6 @@ FILE* open_report(const char* path) {
 }
 
 }  // namespace
-
-const char* ReportGraphicsHeading(int section) {
-  switch (section) {
-    case 4: return "■起動時の空きＶＲＡＭサイズ";
-    case 6: return "■起動時の画面情報";
-    case 7: return "■現在の画面情報";
-    case 9: return "■アダプター情報";
-    case 10: return "■使用可能な画面モード";
-    case 11: return "■ディスプレイフォーマット";
-    case 12: return "■使用可能なテクスチャフォーマット";
-    case 13: return "■使用可能なレンダリングターゲットテクスチャフォーマット";
-    case 14: return "■使用可能な深度バッファフォーマット";
-    case 15: return "■デバイス能力";
-    default: return "";
-  }
-}
-
-void SetReportGraphicsWriter(ReportGraphicsWriter writer) { g_graphics = writer ? writer : headings_only; }
 
 bool WriteSystemReport(const char* path) {
   FILE* f = path ? open_report(path) : nullptr;

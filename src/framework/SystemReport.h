@@ -8,15 +8,9 @@
 // rewrites "QM_SYS.SAV" as its save test.
 bool WriteSystemReport(const char* path);
 
-// The graphics sections come from the device layer: section 4 (video
-// memory) and 6, 7, 9..15 (display modes, adapter, formats, capabilities).
-// The writer puts the section's heading and lines; until a device layer
-// sets one, each section is its heading alone, as when every Direct3D call
-// fails.
-using ReportGraphicsWriter = void (*)(FILE* report, int section);
-void SetReportGraphicsWriter(ReportGraphicsWriter writer);
-// The heading of a graphics section (first line; section 4 has two).
-const char* ReportGraphicsHeading(int section);
+// The graphics sections, each with its heading: 4 (video memory), 6 and 7
+// (display modes), 9 to 15 (adapter, modes, formats, capabilities).
+void WriteReportGraphics(FILE* report, int section);
 
 // Full paths of the settings file and of the game save last written; the
 // save functions record them.

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gfx_internal.h"
+
 namespace {
 
 constexpr HRESULT kInvalidCall = HRESULT(0x8876086Cu);
@@ -144,39 +146,6 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const char* src) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
-    std::fprintf(stderr, "bicubic shader: %s\n", log);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-GLuint link_bicubic() {
-  GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
-  GLuint p = 0;
-  if (vs && fs) {
-    p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) glDeleteProgram(p), p = 0;
-  }
-  if (vs) glDeleteShader(vs);
-  if (fs) glDeleteShader(fs);
-  return p;
-}
-
 class BicubicEffect;
 BicubicEffect* g_active = nullptr;
 
@@ -216,7 +185,7 @@ class BicubicEffect final : public ID3DXEffect {
   }
   HRESULT BeginPass(UINT pass) override {
     if (!begun_ || pass != 0) return kInvalidCall;
-    if (!program_) program_ = link_bicubic();
+    if (!program_) program_ = gfx_gl_link_program(kVertex, kFragment);
     if (!program_) return kFail;
     glUseProgram(program_);
     glUniform1i(glGetUniformLocation(program_, "u_tex0"), 0);

@@ -7,6 +7,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -52,7 +53,8 @@ std::string family_for(const char* face_cp932) {
 
 // The file fontconfig picks for the family, preferring Japanese faces.
 std::string find_face_file(const std::string& family) {
-  if (!FcInit()) return {};
+  static const bool started = FcInit() && std::atexit(FcFini) == 0;  // the configuration lives until exit
+  if (!started) return {};
   FcPattern* pat = FcPatternCreate();
   if (!family.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));

@@ -444,23 +444,28 @@ bool gfx_gl_probe(std::string* renderer, std::string* vendor, std::string* versi
   return ok;
 }
 
-GfxGl* gfx_gl_create() {
-  GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader), fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-  if (!vs || !fs) return nullptr;
-  auto* gl = new GfxGl();
-  gl->program = glCreateProgram();
-  glAttachShader(gl->program, vs);
-  glAttachShader(gl->program, fs);
-  glLinkProgram(gl->program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(gl->program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    glDeleteProgram(gl->program);
-    delete gl;
-    return nullptr;
+unsigned gfx_gl_link_program(const char* vertex, const char* fragment) {
+  GLuint vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
+  GLuint p = 0;
+  if (vs && fs) {
+    p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) glDeleteProgram(p), p = 0;
   }
+  if (vs) glDeleteShader(vs);
+  if (fs) glDeleteShader(fs);
+  return p;
+}
+
+GfxGl* gfx_gl_create() {
+  GLuint program = gfx_gl_link_program(kVertexShader, kFragmentShader);
+  if (!program) return nullptr;
+  auto* gl = new GfxGl();
+  gl->program = program;
   GLuint p = gl->program;
   glUseProgram(p);
   gl->u_target = glGetUniformLocation(p, "u_target");

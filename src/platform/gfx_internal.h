@@ -237,6 +237,8 @@ GfxTexture* gfx_texture(IDirect3DBaseTexture9* t);
 
 // GL side (gfx_gl.cpp).
 GfxGl* gfx_gl_create();
+// A program of the two shader texts on the current context; 0 when either fails.
+unsigned gfx_gl_link_program(const char* vertex, const char* fragment);
 void gfx_gl_destroy(GfxGl* gl);
 bool gfx_gl_make_target(GfxSurface* s);
 void gfx_gl_free_surface(GfxSurface* s);

@@ -132,6 +132,7 @@ bool GfxSystem::hw_tnl() const {
 
 HRESULT GfxSystem::GetAdapterIdentifier(UINT adapter, DWORD, D3DADAPTER_IDENTIFIER9* id) {
   if (adapter != 0 || !id) return D3DERR_INVALIDCALL;
+  if (g_faults.adapter_identifier) return g_faults.adapter_identifier;
   std::memset(id, 0, sizeof *id);
   snprintf(id->Description, sizeof id->Description, "%s", renderer.c_str());
   snprintf(id->Driver, sizeof id->Driver, "%s", vendor.c_str());
@@ -144,7 +145,7 @@ HRESULT GfxSystem::GetAdapterIdentifier(UINT adapter, DWORD, D3DADAPTER_IDENTIFI
   if (mesa != std::string::npos) std::sscanf(version.c_str() + mesa + 5, "%d.%d.%d", &a, &b, &patch);
   id->DriverVersionHighPart = int32_t(uint32_t(major) << 16 | uint32_t(minor));
   id->DriverVersionLowPart = uint32_t(a) << 16 | uint32_t(b);
-  id->WHQLLevel = 0;
+  id->WHQLLevel = g_faults.whql_level >= 0 ? DWORD(g_faults.whql_level) : 0;
   return D3D_OK;
 }
 
@@ -189,6 +190,7 @@ HRESULT GfxSystem::EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode, D
 
 HRESULT GfxSystem::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* out) {
   if (adapter != 0 || !out) return D3DERR_INVALIDCALL;
+  if (g_faults.adapter_display_mode) return g_faults.adapter_display_mode;
   *out = desktop();
   return D3D_OK;
 }

@@ -22,6 +22,12 @@ struct GfxFaults {
   int hw_transform_and_light = -1;
   // A format the adapter does not offer as a render target.
   D3DFORMAT refuse_target_format = D3DFMT_UNKNOWN;
+  // Adapter queries: every GetAdapterIdentifier / GetAdapterDisplayMode
+  // fails with this result while set.
+  HRESULT adapter_identifier = 0;
+  HRESULT adapter_display_mode = 0;
+  // The driver's WHQL level as reported: -1 honest (0, not certified).
+  long long whql_level = -1;
 };
 GfxFaults& gfx_faults();
 void gfx_faults_clear();

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <vorbis/vorbisenc.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 
 #include "base/sys_save.h"
 #include "framework/AppState.h"
+#include "mkdata/music.h"
 
 namespace fs = std::filesystem;
 
@@ -40,48 +40,11 @@ std::vector<uint8_t> make_wav(const std::vector<int16_t>& samples, uint16_t tag 
 
 // Encodes frames of a 441 Hz tone as mono Ogg Vorbis.
 std::vector<uint8_t> make_ogg(int frames) {
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  EXPECT_EQ(vorbis_encode_init_vbr(&vi, 1, 44100, 0.1f), 0);
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, 1);
+  std::vector<float> tone(static_cast<size_t>(frames));
+  for (int i = 0; i < frames; i++) tone[size_t(i)] = 0.5f * float(std::sin(2 * M_PI * 441 * i / 44100.0));
   std::vector<uint8_t> out;
-  ogg_page og;
-  auto write = [&](const ogg_page& pg) {
-    out.insert(out.end(), pg.header, pg.header + pg.header_len);
-    out.insert(out.end(), pg.body, pg.body + pg.body_len);
-  };
-  ogg_packet h, hc, hcode;
-  vorbis_analysis_headerout(&vd, &vc, &h, &hc, &hcode);
-  ogg_stream_packetin(&os, &h);
-  ogg_stream_packetin(&os, &hc);
-  ogg_stream_packetin(&os, &hcode);
-  while (ogg_stream_flush(&os, &og)) write(og);
-  float** buf = vorbis_analysis_buffer(&vd, frames);
-  for (int i = 0; i < frames; i++) buf[0][i] = 0.5f * std::sin(2 * M_PI * 441 * i / 44100.0);
-  vorbis_analysis_wrote(&vd, frames);
-  vorbis_analysis_wrote(&vd, 0);
-  ogg_packet op;
-  while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-    vorbis_analysis(&vb, nullptr);
-    vorbis_bitrate_addblock(&vb);
-    while (vorbis_bitrate_flushpacket(&vd, &op)) {
-      ogg_stream_packetin(&os, &op);
-      while (ogg_stream_pageout(&os, &og)) write(og);
-    }
-  }
-  while (ogg_stream_flush(&os, &og)) write(og);
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
+  std::string err;
+  EXPECT_TRUE(qmtool::ogg_image(tone, 44100, out, err)) << err;
   return out;
 }
 

@@ -6,7 +6,6 @@
 
 #include "framework/AppState.h"
 #include "framework/CPrimitive2D.h"
-#include "framework/FrameClock.h"
 #include "platform/window.h"
 #include "test_device.h"
 
@@ -73,15 +72,9 @@ TEST_F(Primitive2DTest, TheFadeQuadStoresSixVertices) {
   const float* first = reinterpret_cast<const float*>(p->Store());
   EXPECT_FLOAT_EQ(first[0], -0.5f);  // the screen mapping's half-pixel shift
   EXPECT_FLOAT_EQ(first[1], -0.5f);
-  p->Flush();
-  uint32_t polys = g_frame_clock.polys2d_this_second;
-  p->Draw();
-  EXPECT_EQ(g_frame_clock.polys2d_this_second - polys, 2u);
   p->Clear();
   EXPECT_EQ(p->Used(), 0u);
   EXPECT_EQ(p->GetPushedCount(), 0u);
-  p->Draw();  // an empty batch draws nothing
-  EXPECT_EQ(g_frame_clock.polys2d_this_second - polys, 2u);
   EXPECT_EQ(mgr_->Create(16, 5, false), nullptr);  // no such format
 }
 

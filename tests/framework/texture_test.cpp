@@ -156,6 +156,7 @@ TEST_F(TextureTest, FindByNameFoldsLetterCaseOutsideTwoByteCharacters) {
   CTexture* b = LoadTextureFromFile("TILE.PNG", 12, 0);
   EXPECT_EQ(a, b);
   EXPECT_EQ(a->RefCount(), 2);
+  // A name that does not resolve gives null before anything is created.
   EXPECT_EQ(LoadTextureFromFile("missing.png", 12, 0), nullptr);
   EXPECT_FALSE(Logged("ファイルがみつかりません")) << "a name that does not resolve fails before any load";
   ScopedLock lock(&TextureLock);

@@ -6,6 +6,7 @@
 
 #include "mkdata/game_data.h"
 #include "mkdata/seeds.h"
+#include "mkdata/sounds.h"
 
 int main(int argc, char** argv) {
   std::string mode = argc == 4 ? argv[1] : "";
@@ -14,9 +15,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string err;
-  bool ok = mode == "--game"    ? qmtool::build_game_data(argv[2], argv[3], err)
-            : mode == "--headers" ? qmtool::build_headers(argv[2], argv[3], err)
-                                  : qmtool::write_fuzz_seeds(argv[2], argv[3], err);
+  bool ok;
+  if (mode == "--game")
+    ok = qmtool::build_game_data(argv[2], argv[3], err) && qmtool::build_sound_data(argv[2], argv[3], err);
+  else if (mode == "--headers")
+    ok = qmtool::build_headers(argv[2], argv[3], err) && qmtool::build_sound_headers(argv[2], argv[3], err);
+  else
+    ok = qmtool::write_fuzz_seeds(argv[2], argv[3], err);
   if (!ok) {
     std::fprintf(stderr, "qm-mkdata: %s\n", err.c_str());
     return 1;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "match/cpu.h"
+#include "match/seat_lookup.h"
 #include "rules/game_rand.h"
 #include "rules/hai_check.h"
 #include "rules/kawa.h"
@@ -37,6 +39,13 @@ struct sim {
   int64_t total = 0;   // points plus 1,000 per stick, fixed within a match
   bool hand_ok = true;
   int hand_no = 0;
+
+  // Seat objects and team copies for the computer player, one per seat
+  // record, registered as the client's seat list.
+  mjgamechr chr[SEKI_MAX]{};
+  bool is_cpu(int rec) const { return opt.policy == SIM_CPU || (opt.policy == SIM_MIXED && rec % 2 == 0); }
+  bool is_cpu(const seki_rec* k) const { return is_cpu(int(k - rk3()->seki)); }
+  mjgamechr* cpu_of(const seki_rec* k) { return &chr[k - rk3()->seki]; }
 
   void trace(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
   void fail(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
@@ -149,8 +158,11 @@ int discard_slot(const seki_rec& k, const uint8_t* allowed) {
   return best;
 }
 
-void settle_win(sim& m, seki_rec* w, const char* how) {
+// loser: the seat that dealt in, null for a self-draw.
+void settle_win(sim& m, seki_rec* w, const char* how, const seki_rec* loser) {
   rk3_sys* s = rk3();
+  ++m.st.win[m.is_cpu(w)];
+  if (loser) ++m.st.dealin[m.is_cpu(loser)];
   s->winner = pos_of(rec_of(w));
   agari_ten_set();
   if (w->kekka.ten <= 0) m.fail("%s win of seat %d scored nothing", how, rec_of(w));
@@ -185,16 +197,17 @@ bool rinsyan(sim& m, seki_rec* k) {
 // chance to rob an added kan and the replacement draw).
 turn_end after_draw(sim& m, seki_rec* k) {
   for (;;) {
-    if (tumo_agari_chk(k)) {
+    const bool cpu = m.is_cpu(k);
+    if (cpu ? cpu_tumo_chk(m.cpu_of(k)) != 0 : tumo_agari_chk(k) != 0) {
       if (!k->tumo) m.fail("self-draw win of seat %d without the self-draw flag", rec_of(k));
       bool rin = k->rinsyan;
-      settle_win(m, k, rin ? "tumo-rinsyan" : "tumo");
+      settle_win(m, k, rin ? "tumo-rinsyan" : "tumo", nullptr);
       ++m.st.tumo;
       m.st.rinsyan += rin;
       return ENDED;
     }
-    if (!ankan_chk(k)) return GOING;
-    naki_opt o = k->opt[0];
+    if (cpu ? !cpu_kan_chk(m.cpu_of(k)) : !ankan_chk(k)) return GOING;
+    naki_opt o = cpu ? k->opt_sel : k->opt[0];
     naki_set(k, &o);
     ++m.st.kans;
     kan_trace(m, k, o);
@@ -206,7 +219,7 @@ turn_end after_draw(sim& m, seki_rec* k) {
         seki_rec* w = &s->seki[s->opt_seat[0]];
         w->ron = 1;
         w->chankan = 1;
-        settle_win(m, w, "chankan");
+        settle_win(m, w, "chankan", k);
         ++m.st.ron;
         ++m.st.chankan;
         return ENDED;
@@ -218,7 +231,14 @@ turn_end after_draw(sim& m, seki_rec* k) {
 
 void discard(sim& m, seki_rec* k) {
   int slot, riti = 0;
-  if (k->riti) {
+  if (m.is_cpu(k)) {
+    mjgamechr* c = m.cpu_of(k);
+    c->sel_slot = -1;
+    const int r = cpu_riti_chk(c);
+    riti = r > 0;
+    slot = riti ? r - 1 : cpu_sute(c);
+    c->sel_slot = -1;
+  } else if (k->riti) {
     slot = tumo_slot(k);
   } else if (riti_chk(k) && riti_hai_chk(k) > 0) {
     slot = discard_slot(*k, k->riti_hai);
@@ -274,25 +294,40 @@ call_end calls(sim& m, seki_rec** next) {
   naki_opt_all();
   rk3_sys* s = rk3();
   int num = s->opt_num;
-  int seat[4], flag[4];
+  int seat[4], flag[4], answer[4];
   for (int i = 0; i < num; ++i) {
     seat[i] = s->opt_seat[i];
     flag[i] = s->opt_flag[i];
   }
+  // The computer seats answer first, all on the same discard.
+  for (int i = 0; i < num; ++i) answer[i] = m.is_cpu(seat[i]) ? cpu_naki_chk(&m.chr[seat[i]]) : 0;
   for (int i = 0; i < num; ++i)
-    if (flag[i] & NAKI_F_RON) {
+    if (m.is_cpu(seat[i]) ? answer[i] == CPU_RON : (flag[i] & NAKI_F_RON) != 0) {
       seki_rec* w = &s->seki[seat[i]];
       w->ron = 1;
-      settle_win(m, w, "ron");
+      settle_win(m, w, "ron", &s->seki[s->kawa[s->kawa_num - 1].seat]);
       ++m.st.ron;
       return CALL_ENDED;
     }
   for (int i = 0; i < num; ++i) {
-    call_end r = pon_or_kan(m, &s->seki[seat[i]], flag[i], next);
+    seki_rec* c = &s->seki[seat[i]];
+    if (answer[i] == CPU_PON) {
+      call_set(m, c, c->opt_sel);
+      *next = c;
+      return CALLED;
+    }
+    if (m.is_cpu(seat[i])) continue;
+    call_end r = pon_or_kan(m, c, flag[i], next);
     if (r != NO_CALL) return r;
   }
   for (int i = 0; i < num; ++i) {
     seki_rec* c = &s->seki[seat[i]];
+    if (answer[i] == CPU_CHI) {
+      call_set(m, c, c->opt_sel);
+      *next = c;
+      return CALLED;
+    }
+    if (m.is_cpu(seat[i])) continue;
     if ((flag[i] & NAKI_F_CHI) && m.pr.chance(6) && tiichk(c)) {
       call_set(m, c, c->opt[m.pr.next() % uint32_t(c->opt_num)]);
       *next = c;
@@ -388,6 +423,11 @@ void yama_mix() {
 void play_hand(sim& m) {
   rk3_sys* s = rk3();
   kyoku_init();
+  for (mjgamechr& c : m.chr) {
+    cpu_reset(&c);
+    c.sel_slot = -1;
+    c.tumo_decl = 0;
+  }
   yama_shuffle();
   yama_mix();
   haipai_deal();
@@ -428,6 +468,31 @@ void rand_seed(uint32_t seed) {
   rand100_make(game_rand());
 }
 
+// Every seat object on its seat record with a computer team copy; call
+// styles differ by seat so that each is played.
+void seats_join(sim& m) {
+  static mjbtlteam team[SEKI_MAX];
+  static const uint32_t style[SEKI_MAX] = {NAKI_RND, NAKI_AHO, NAKI_SPD, NAKI_OFF};
+  rk3_sys* s = rk3();
+  mj_client = {};
+  for (int i = 0; i < s->seats; ++i) {
+    mjgamechr& c = m.chr[i];
+    c = {};
+    team[i] = {};
+    team[i].cpu_flag = 1;
+    team[i].seat = i;
+    team[i].naki_style = style[i];
+    team[i].player_id = uint32_t(i + 1);
+    team[i].team_id = team_id_of(uint32_t(i + 1));
+    std::snprintf(team[i].name, sizeof team[i].name, "seat%d", i);
+    c.seat = c.pos = i;
+    c.team = &team[i];
+    c.hand = &s->seki[i];
+    c.sel_slot = -1;
+    mj_client.chr[mj_client.chr_num++] = &c;
+  }
+}
+
 void match_start(sim& m) {
   rk3_sys_init(m.opt.seats == 2 ? 1 : 2);
   rk3_sys* s = rk3();
@@ -440,6 +505,7 @@ void match_start(sim& m) {
   }
   s->seats_reg = uint8_t(s->seats);
   seki_set(0, 1);
+  seats_join(m);
   m.total = points_total();
   m.trace("match seats %d", int(s->seats));
 }
@@ -473,6 +539,8 @@ sim_stats sim_hands(const sim_opts& opts) {
     }
     if (match_over()) match_start(m);
   }
+  mj_client = {};
+  for (int i = 0; i < opts.seats; ++i) ++m.st.seats_of[m.is_cpu(i)];
   rk3_sys_free();
   return m.st;
 }

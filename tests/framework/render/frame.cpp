@@ -96,7 +96,7 @@ void RenderFrame::compare(const char* name) {
   fs::path ref = fs::path(QM_FIXTURES) / "render" / (std::string(name) + ".png");
   fs::path out = cwd_ / (std::string(name) + ".png");
   gfx_save_png(got, out.c_str());  // kept beside the test run for inspection
-  if (std::getenv("QM_UPDATE_REFERENCES")) {
+  if (std::getenv("QM_UPDATE_REFERENCE")) {
     ASSERT_TRUE(gfx_save_png(got, ref.c_str()));
     return;
   }

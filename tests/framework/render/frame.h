@@ -1,6 +1,6 @@
 // A headless frame of the real framework: window, device, texture and font
 // managers, the label archives and the 2D quads; frames are compared with
-// reference pictures in tests/fixtures/render (QM_UPDATE_REFERENCES=1
+// reference pictures in tests/fixtures/render (QM_UPDATE_REFERENCE=1
 // writes them anew).
 #pragma once
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "framework/Game3D.h"
 #include "framework/GameSimple.h"
 #include "framework/Managers.h"
+#include "framework/VexaShaderFx.h"
 #include "platform/gfx_test.h"
 #include "platform/msgbox.h"
 
@@ -59,4 +60,25 @@ TEST_F(RenderFrame, AMissingEffectStopsTheStart) {
   EXPECT_FALSE(GameSimple::Initialize());
   ASSERT_EQ(msgbox_history().size(), 1u);
   EXPECT_EQ(msgbox_history()[0].caption, "ERROR");
+}
+
+TEST_F(RenderFrame, TheFadeQuadDrawsTwoTriangles) {
+  open(64, 64);
+  CPrimitive2D* p = g_primitive2d_mgr->Create(16, 0, false);
+  ASSERT_NE(p, nullptr);
+  const float screen[4] = {0, 0, 64, 64};
+  g_fade_primitive = p;
+  FillRect2D(screen, 0.0f, 0xFF00FF00u);
+  g_fade_primitive = nullptr;
+  p->Flush();
+  begin(0xFF000000);
+  uint32_t polys = g_frame_clock.polys2d_this_second;
+  p->Draw();
+  EXPECT_EQ(g_frame_clock.polys2d_this_second - polys, 2u);
+  p->Clear();
+  p->Draw();  // an empty batch draws nothing
+  EXPECT_EQ(g_frame_clock.polys2d_this_second - polys, 2u);
+  end();
+  EXPECT_EQ(grab().get(32, 32), 0xFF00FF00u);
+  p->Release();
 }

@@ -11,7 +11,7 @@
 #include "platform/d3d9_api.h"
 #include "platform/d3dx_effect.h"
 #include "platform/gfx_pixels.h"
-#include "platform/gfx_test.h"
+#include "framework/test_device.h"
 
 namespace {
 
@@ -54,20 +54,9 @@ uint32_t expected(int i, int j) {
 }  // namespace
 
 TEST(BicubicEffect, TheDeviceDrawsTheKernel) {
-  HWND__* window = gfx_test_window_create(kOut, kOut);
-  ASSERT_NE(window, nullptr);
-  IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-  ASSERT_NE(d3d, nullptr);
-  D3DPRESENT_PARAMETERS pp{};
-  pp.BackBufferWidth = pp.BackBufferHeight = kOut;
-  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-  pp.BackBufferCount = 1;
-  pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  pp.hDeviceWindow = window;
-  pp.Windowed = TRUE;
-  pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-  IDirect3DDevice9* dev = nullptr;
-  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_REF, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+  TestDevice td(kOut, kOut);
+  IDirect3DDevice9* dev = td.device;
+  ASSERT_NE(dev, nullptr);
 
   IDirect3DTexture9* tex = nullptr;
   ASSERT_EQ(dev->CreateTexture(kTex, kTex, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
@@ -129,7 +118,4 @@ TEST(BicubicEffect, TheDeviceDrawsTheKernel) {
   EXPECT_LE(worst, 2);
   effect->Release();
   tex->Release();
-  dev->Release();
-  d3d->Release();
-  gfx_test_window_destroy(window);
 }
