@@ -1,7 +1,11 @@
 // Pictures of the default data set, drawn with cairo. Each recipe named in
 // data/pictures.tsv is one drawing function here.
 #pragma once
+#include <functional>
+
 #include "mkdata/texfile_write.h"
+
+struct _cairo;
 
 namespace qmtool {
 
@@ -11,6 +15,9 @@ namespace qmtool {
 inline constexpr int kTileW = 48;
 inline constexpr int kTileH = 64;
 inline constexpr int kTileCols = 9;
+
+// A picture drawn by `draw` on a clear w x h ARGB surface, as straight RGBA.
+Image cairo_picture(int w, int h, const std::function<void(_cairo*)>& draw);
 
 bool draw_picture(const std::string& recipe, Image& out, std::string& err);
 // Releases the font caches cairo and fontconfig keep for the process.
