@@ -1,9 +1,11 @@
 #include "base/game_main.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "base/fade.h"
 #include "base/filectrl.h"
+#include "base/hit.h"
 #include "base/input.h"
 #include "base/layer.h"
 #include "base/log.h"
@@ -11,6 +13,7 @@
 #include "base/sprite.h"
 #include "base/sys_save.h"
 #include "base/tex.h"
+#include "base/vg_font.h"
 #include "framework/AppState.h"
 #include "framework/Application.h"
 #include "framework/Game3D.h"
@@ -73,6 +76,7 @@ void channels_and_archives_init() {
   g_app_state.game_folder = folder;
   cls_filectrl_init();
   cls_filectrl_boot();
+  hit_init();
 }
 
 void input_and_channels_ctrl() {
@@ -145,6 +149,9 @@ void game_main() {
     input_init();
     log_print("MSTART 3\n");
     sys_se_load();
+    sys_font_make();
+    std::memset(vg_font_tbl, 0, sizeof vg_font_tbl);
+    vg_font_set();
     direct_draw_mode2 = sys_save_u8(SYS_SAVE_DRAW_MODE2);
     log_print("MSTART OK!\n");
     while (pump()) {
@@ -155,6 +162,7 @@ void game_main() {
       game_present();
       game_rand_stir();
       input_and_channels_ctrl();
+      hit_ctrl();
       game_draw_frame();
       if (fkey_trg & (FKEY_F1 << 1)) log_print("F2 ATK\n");
     }
@@ -165,4 +173,6 @@ void game_main() {
   voice_free_all();
   spr_free_all();
   tex_free_all();
+  sys_font_free();
+  vg_font_free_all();
 }
