@@ -60,7 +60,7 @@ bool pump() {
   return ok;
 }
 
-// The channels are cleared before the framework exists; the file sets
+// Pools, menus and channels are cleared before the framework exists; the file sets
 // hold the archives the effects and voices come from.
 void channels_and_archives_init() {
   spr_init();

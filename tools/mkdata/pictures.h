@@ -18,6 +18,8 @@ inline constexpr int kTileCols = 9;
 
 // A picture drawn by `draw` on a clear w x h ARGB surface, as straight RGBA.
 Image cairo_picture(int w, int h, const std::function<void(_cairo*)>& draw);
+// A closed rounded rectangle path (corner radius r).
+void cairo_round_rect(_cairo* cr, double x, double y, double w, double h, double r);
 
 bool draw_picture(const std::string& recipe, Image& out, std::string& err);
 // Releases the font caches cairo and fontconfig keep for the process.

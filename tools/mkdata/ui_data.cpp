@@ -12,25 +12,16 @@ namespace qmtool {
 
 namespace {
 
-void round_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-}
-
 // The frame: a deep blue panel with a gold rim. Windows show its four
 // corners, so the rim must run straight from each corner to the middle.
 void draw_frame(cairo_t* cr) {
-  round_rect(cr, 2, 2, 508, 508, 14);
+  cairo_round_rect(cr, 2, 2, 508, 508, 14);
   cairo_set_source_rgba(cr, 0.04, 0.08, 0.22, 0.86);
   cairo_fill_preserve(cr);
   cairo_set_source_rgb(cr, 0.86, 0.7, 0.3);
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
-  round_rect(cr, 7, 7, 498, 498, 10);
+  cairo_round_rect(cr, 7, 7, 498, 498, 10);
   cairo_set_source_rgba(cr, 1, 0.95, 0.8, 0.35);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
@@ -67,7 +58,7 @@ void draw_sel_bar(cairo_t* cr) {
   const double tint[4][3] = {{0.2, 0.4, 0.8}, {0.2, 0.6, 0.35}, {0.7, 0.3, 0.2}, {0.5, 0.3, 0.7}};
   for (int row = 0; row < 4; ++row)
     for (int e = 0; e < 2; ++e) {
-      round_rect(cr, e * 320 + 2, row * 64 + 2, 296, 56, 10);
+      cairo_round_rect(cr, e * 320 + 2, row * 64 + 2, 296, 56, 10);
       double k = e ? 1.0 : 0.55;
       cairo_set_source_rgba(cr, tint[row][0] * k, tint[row][1] * k, tint[row][2] * k, e ? 0.9 : 0.6);
       cairo_fill_preserve(cr);
@@ -78,7 +69,7 @@ void draw_sel_bar(cairo_t* cr) {
 }
 
 void draw_ok_bar(cairo_t* cr) {
-  round_rect(cr, 2, 2, 252, 60, 12);
+  cairo_round_rect(cr, 2, 2, 252, 60, 12);
   cairo_set_source_rgba(cr, 0.85, 0.55, 0.1, 0.9);
   cairo_fill(cr);
   cairo_set_source_rgb(cr, 1, 1, 1);
