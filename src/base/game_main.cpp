@@ -1,16 +1,19 @@
 #include "base/game_main.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "base/fade.h"
 #include "base/filectrl.h"
+#include "base/hit.h"
 #include "base/input.h"
 #include "base/layer.h"
 #include "base/log.h"
 #include "base/sound.h"
 #include "base/sprite.h"
-#include "base/tex.h"
 #include "base/sys_save.h"
+#include "base/tex.h"
+#include "base/vg_font.h"
 #include "framework/AppState.h"
 #include "framework/Application.h"
 #include "framework/Game3D.h"
@@ -57,16 +60,23 @@ bool pump() {
   return ok;
 }
 
-// The channels are cleared before the framework exists; the file sets
+// Pools, menus and channels are cleared before the framework exists; the file sets
 // hold the archives the effects and voices come from.
 void channels_and_archives_init() {
+  spr_init();
+  tex_init();
+  layer_init();
   bgm_init();
   se_init();
   voice_init();
   std::snprintf(bgm_dir, sizeof bgm_dir, "bgm");
   std::snprintf(se_dir, sizeof se_dir, "se");
+  char folder[1024] = {};
+  GetCurrentDirectoryA(sizeof folder, folder);
+  g_app_state.game_folder = folder;
   cls_filectrl_init();
   cls_filectrl_boot();
+  hit_init();
 }
 
 void input_and_channels_ctrl() {
@@ -130,22 +140,19 @@ void game_draw_frame() {
 }
 
 void game_main() {
-  char folder[1024] = {};
-  GetCurrentDirectoryA(sizeof folder, folder);
-  spr_init();
-  tex_init();
-  layer_init();
-  g_app_state.game_folder = folder;
   channels_and_archives_init();
   log_print("GAME START\n");
   if (Application::Start()) {
     log_print("MSTART 1\n");
     fade_init();
-    direct_draw_mode2 = sys_save_u8(SYS_SAVE_DRAW_MODE2);
     log_print("MSTART 2\n");
     input_init();
     log_print("MSTART 3\n");
     sys_se_load();
+    sys_font_make();
+    std::memset(vg_font_tbl, 0, sizeof vg_font_tbl);
+    vg_font_set();
+    direct_draw_mode2 = sys_save_u8(SYS_SAVE_DRAW_MODE2);
     log_print("MSTART OK!\n");
     while (pump()) {
       if (fkey_trg & FKEY_F1) {
@@ -155,6 +162,7 @@ void game_main() {
       game_present();
       game_rand_stir();
       input_and_channels_ctrl();
+      hit_ctrl();
       game_draw_frame();
       if (fkey_trg & (FKEY_F1 << 1)) log_print("F2 ATK\n");
     }
@@ -165,4 +173,6 @@ void game_main() {
   voice_free_all();
   spr_free_all();
   tex_free_all();
+  sys_font_free();
+  vg_font_free_all();
 }

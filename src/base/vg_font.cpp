@@ -7,6 +7,9 @@ vg_font vg_font_tbl[kVgFonts];
 int32_t vg_font_get(const vg_font* font, vg_glyph* out, uint16_t code) {
   std::memset(out, 0, sizeof *out);
   if (!font || !font->used) return 0;
+  // The first lookup loads the pages; fonts outside the table are the
+  // caller's own and already loaded.
+  if (font >= vg_font_tbl && font < vg_font_tbl + kVgFonts) vg_font_load(vg_font_tbl + (font - vg_font_tbl));
   for (const vg_font_page& p : font->page) {
     if (!p.defined || !p.map || p.map[code] == 0) continue;
     uint16_t cell = p.map[code];

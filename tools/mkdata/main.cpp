@@ -7,6 +7,7 @@
 #include "mkdata/game_data.h"
 #include "mkdata/seeds.h"
 #include "mkdata/sounds.h"
+#include "mkdata/ui_data.h"
 
 int main(int argc, char** argv) {
   std::string mode = argc == 4 ? argv[1] : "";
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
   std::string err;
   bool ok;
   if (mode == "--game")
-    ok = qmtool::build_game_data(argv[2], argv[3], err) && qmtool::build_sound_data(argv[2], argv[3], err);
+    ok = qmtool::build_game_data(argv[2], argv[3], err) && qmtool::build_sound_data(argv[2], argv[3], err) &&
+         qmtool::build_ui_data(argv[2], argv[3], err);
   else if (mode == "--headers")
     ok = qmtool::build_headers(argv[2], argv[3], err) && qmtool::build_sound_headers(argv[2], argv[3], err);
   else

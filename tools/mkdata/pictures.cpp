@@ -146,6 +146,10 @@ void draw_tile_sheet(cairo_t* cr) {
 
 }  // namespace
 
+Image cairo_picture(int w, int h, const std::function<void(cairo_t*)>& draw) { return render(w, h, draw); }
+
+void cairo_round_rect(cairo_t* cr, double x, double y, double w, double h, double r) { rounded_rect(cr, x, y, w, h, r); }
+
 bool draw_picture(const std::string& recipe, Image& out, std::string& err) {
   static const std::map<std::string, std::pair<std::pair<int, int>, void (*)(cairo_t*)>> recipes = {
       {"title", {{1280, 720}, draw_title}},

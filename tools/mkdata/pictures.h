@@ -1,7 +1,11 @@
 // Pictures of the default data set, drawn with cairo. Each recipe named in
 // data/pictures.tsv is one drawing function here.
 #pragma once
+#include <functional>
+
 #include "mkdata/texfile_write.h"
+
+struct _cairo;
 
 namespace qmtool {
 
@@ -11,6 +15,11 @@ namespace qmtool {
 inline constexpr int kTileW = 48;
 inline constexpr int kTileH = 64;
 inline constexpr int kTileCols = 9;
+
+// A picture drawn by `draw` on a clear w x h ARGB surface, as straight RGBA.
+Image cairo_picture(int w, int h, const std::function<void(_cairo*)>& draw);
+// A closed rounded rectangle path (corner radius r).
+void cairo_round_rect(_cairo* cr, double x, double y, double w, double h, double r);
 
 bool draw_picture(const std::string& recipe, Image& out, std::string& err);
 // Releases the font caches cairo and fontconfig keep for the process.

@@ -153,20 +153,6 @@ std::string read_text(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Appends the archive to the boot list unless it is listed already.
-bool boot_list_add(const std::string& game_dir, const std::string& archive, std::string& err) {
-  std::string path = game_dir + "/" + kBootList;
-  std::string text = read_text(path);
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line == archive) return true;
-  }
-  if (!text.empty() && text.back() != '\n') text += "\r\n";
-  text += archive + "\r\n";
-  return write_file(path, Bytes(text.begin(), text.end()), err);
-}
-
 bool write_effects(const std::string& data_dir, const std::string& game_dir, std::string& err) {
   std::vector<SeDef> defs;
   if (!load_se_table(data_dir, defs, err)) return false;
@@ -212,6 +198,20 @@ std::string sound_tables_header(const std::vector<SeDef>& se, const std::vector<
 }
 
 }  // namespace
+
+// Appends the archive to the boot list unless it is listed already.
+bool boot_list_add(const std::string& game_dir, const std::string& archive, std::string& err) {
+  std::string path = game_dir + "/" + kBootList;
+  std::string text = read_text(path);
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == archive) return true;
+  }
+  if (!text.empty() && text.back() != '\n') text += "\r\n";
+  text += archive + "\r\n";
+  return write_file(path, Bytes(text.begin(), text.end()), err);
+}
 
 bool load_se_table(const std::string& data_dir, std::vector<SeDef>& out, std::string& err) {
   std::string path = data_dir + "/se.tsv";

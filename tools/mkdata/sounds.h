@@ -28,6 +28,9 @@ bool synth_effect(const std::string& recipe, std::vector<float>& out, std::strin
 // A 16-bit mono PCM RIFF image of the samples.
 Bytes wav_image(const std::vector<float>& samples, int rate);
 
+// Appends the archive to the game folder's boot list unless it is listed.
+bool boot_list_add(const std::string& game_dir, const std::string& archive, std::string& err);
+
 // Writes QM_SE.DAT and the bgm folder into the game folder and names the
 // archive in its boot list (after the archives already listed).
 bool build_sound_data(const std::string& data_dir, const std::string& game_dir, std::string& err);
