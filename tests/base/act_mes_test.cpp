@@ -360,3 +360,45 @@ TEST_F(MesWindow, SystemMessageQueue) {
   sys_mes_reset();
   EXPECT_EQ(sys_mes_end_chk(), 1);
 }
+
+TEST_F(MesWindow, BacklogViewScrollsByWheelArrowsTrackAndDrag) {
+  char text[32];
+  for (int i = 0; i < 20; ++i) {
+    std::snprintf(text, sizeof text, "[V%02d]一", i);
+    mes_log_add(text);
+  }
+  mes_log_open();
+  ASSERT_EQ(mes_log.first, 14);
+  EXPECT_EQ(mes_log.thumb_h, 32);  // 600 / 20 = 30, at least 32
+  EXPECT_EQ(mes_log.shown[5], 19);
+  mes_log_copy* c = mes_log_find(19);
+  ASSERT_NE(c, nullptr);
+  EXPECT_STREQ(c->rec.voice, "V19");
+  EXPECT_EQ(c->rec.mes_spr->color[1], 192);  // a row with a voice is tinted
+
+  struct Step {
+    uint32_t trg, rep, on;
+    int x, y, first;
+  } steps[] = {
+      {INPUT_WHEEL_UP, 0, 0, 0, 0, 13},
+      {INPUT_WHEEL_DOWN, 0, 0, 0, 0, 14},
+      {0, INPUT_LBUTTON, INPUT_LBUTTON, 1265, 10, 13},   // the up arrow
+      {0, INPUT_LBUTTON, INPUT_LBUTTON, 1265, 700, 14},  // the down arrow
+      {INPUT_LBUTTON, 0, INPUT_LBUTTON, 1265, 38, 0},    // the top of the track
+      {INPUT_LBUTTON, 0, INPUT_LBUTTON, 1265, 40, 0},    // on the thumb: drag starts
+      {0, 0, INPUT_LBUTTON, 1265, 40 + 284, 10},         // dragged half way down
+      {0, 0, 0, 1265, 40 + 284, 10},                      // released
+  };
+  for (const Step& s : steps) {
+    input_trg = s.trg, input_rep = s.rep, input_on = s.on, mouse_x = s.x, mouse_y = s.y;
+    mes_log_ctrl();
+    EXPECT_EQ(mes_log.first, s.first) << s.y;
+  }
+  EXPECT_EQ(mes_log.dragging, 0);
+  EXPECT_EQ(mes_log.shown[0], 10);
+  EXPECT_NE(mes_log_find(10), nullptr);
+  EXPECT_EQ(mes_log_find(19), nullptr);
+  input_trg = INPUT_RBUTTON, input_on = 0;
+  mes_log_ctrl();
+  EXPECT_EQ(mes_log.open, 0);
+}
