@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/act_mes.h"
 #include "base/fade.h"
 #include "base/filectrl.h"
 #include "base/hit.h"
@@ -168,6 +169,7 @@ void game_main() {
     }
   }
   log_print("GAME END\n");
+  act_mes_free();
   se_free_all();
   bgm_free_all();
   voice_free_all();

@@ -1,0 +1,70 @@
+// One frame of the message window in layout A: a named line and a wrapped
+// second text revealed cell by cell into the text layer, over the title.
+#include <cstring>
+
+#include "base/act_mes.h"
+#include "base/game_main.h"
+#include "base/hit.h"
+#include "base/layer.h"
+#include "base/sprite.h"
+#include "base/sys_save.h"
+#include "base/tex.h"
+#include "base/vg_font.h"
+#include "framework/AppState.h"
+#include "framework/FrameClock.h"
+#include "framework/Game3D.h"
+#include "framework/render/frame.h"
+
+namespace {
+
+class MesFrame : public RenderFrame {
+ protected:
+  void SetUp() override {
+    std::memset(sys_save, 0, sizeof sys_save);
+    sys_save_set_i32(SYS_SAVE_MES_SPEED, 10);
+    disp_conf = disp_conf_rec{1280, 720, 1280, 720, 0, 0, 0};
+    g_present_view = PresentView{};
+    g_frame_clock.frames_per_second = 60;
+    spr_init();
+    tex_init();
+    layer_init();
+    hit_init();
+    std::memset(vg_font_tbl, 0, sizeof vg_font_tbl);
+    vg_font_set();
+  }
+  void TearDown() override {
+    act_mes_free();
+    for (layer_rec& l : layer_tbl) layer_free(&l);
+    vg_font_free_all();
+    spr_free_all();
+    tex_free_all();
+    RenderFrame::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_F(MesFrame, LayoutAWithRevealedText) {
+  open(1280, 720);
+  tex_rec* title = tex_load("CID_TITLE");
+  ASSERT_NE(title, nullptr);
+  sprite_rec* bg = spr_entry();
+  spr_tex_set(bg, title, 0, 0, 0, 0, 1280, 720, 0);
+  bg->visible = 1;
+
+  act_mes_make();
+  ASSERT_NE(mes_cur, nullptr);
+  mes_win_set_a();
+  mes_page_clear();
+  mes_set("花子「ようこそ、ソルヴァ麻雀へ。」CR今日はどの卓で打ちますか？");
+  mes_set("二人打ちと四人打ちがあります。");
+  mes_win_on();
+  // Without a window picture in the data set the window is a plain quad.
+  sprite_rec* w = mes_cur->win_spr;
+  w->color[0] = 16, w->color[1] = 24, w->color[2] = 64, w->color[3] = 200;
+  for (int i = 0; i < 30; ++i) mes_ctrl();  // part of the page only
+  ASSERT_EQ(mes_cur->page_done, 0);
+
+  game_draw_frame();
+  compare("mes_win");
+}
