@@ -111,6 +111,17 @@ void code_tumikomi(kouka_app& a) {
   kouka_shared(a, true);
 }
 
+// The text of a change of the user's tiles; nothing changed is outcome kind 4.
+void changed_text(kouka_app& a, bool ok) {
+  if (!ok) {
+    a.t->waza.mes.kind = KMES_NO_EFFECT;
+    text_name(a, a.m->name, "の牌が変わらなかった！");
+    return;
+  }
+  text_name(a, a.m->name, "の牌が変わった！CR");
+  kouka_shared(a, false);
+}
+
 int last_slot(const seki_rec* s) {
   for (int i = HAND_SLOTS - 1; i >= 0; --i)
     if (s->tehai[i]) return i;
@@ -133,13 +144,7 @@ void code_tumo_brk(kouka_app& a) {
     }
     kouka_round_close();
   }
-  if (!ok) {
-    a.t->waza.mes.kind = KMES_NO_EFFECT;
-    text_name(a, a.m->name, "の牌が変わらなかった！");
-    return;
-  }
-  text_name(a, a.m->name, "の牌が変わった！CR");
-  kouka_shared(a, false);
+  changed_text(a, ok);
 }
 
 void code_num_up(kouka_app& a) {
@@ -165,13 +170,7 @@ void code_num_up(kouka_app& a) {
     }
     kouka_round_close();
   }
-  if (!changed) {
-    a.t->waza.mes.kind = KMES_NO_EFFECT;
-    text_name(a, a.m->name, "の牌が変わらなかった！");
-    return;
-  }
-  text_name(a, a.m->name, "の牌が変わった！CR");
-  kouka_shared(a, false);
+  changed_text(a, changed > 0);
 }
 
 void code_naki_modosi(kouka_app& a) {

@@ -31,19 +31,25 @@ void bonus_grow(mjbtlteam* t, int no, int32_t v) {
   act_jk(t);
 }
 
+// Writes `with` (M, W, then M's name + `lead` + the bonus list) when the
+// bonus list names a bonus, else `plain` (M, W); sets the bonus flag.
+void bonus_text(kouka_app& a, const char* lead, const char* with, const char* plain) {
+  char list[KOUKA_TEXT_WORK];
+  char piece[KOUKA_TEXT_WORK] = "";
+  kouka_name_cat(piece, a.m->name);
+  kouka_text_cat(piece, lead);
+  const int n = kouka_bonus_list(a.w, list);
+  kouka_text_cat(piece, list);
+  if (n) kouka_text_set(a, with, a.m->name, a.w->name, piece);
+  else kouka_text_set(a, plain, a.m->name, a.w->name);
+  a.bonus = 1;
+}
+
 // Stacking at the deal.
 void kind_tumi(kouka_app& a) {
   a.t->waza.syo_waza = a.w->inst_id;
   a.t->waza.str_tumi = 100;
-  char list[KOUKA_TEXT_WORK];
-  char piece[KOUKA_TEXT_WORK] = "";
-  kouka_name_cat(piece, a.m->name);
-  kouka_text_cat(piece, "達はCR");
-  const int n = kouka_bonus_list(a.w, list);
-  kouka_text_cat(piece, list);
-  if (n) kouka_text_set(a, "%sはCR%sで積み込んで、%s", a.m->name, a.w->name, piece);
-  else kouka_text_set(a, "%sはCR%sで積み込んだ！！", a.m->name, a.w->name);
-  a.bonus = 1;
+  bonus_text(a, "達はCR", "%sはCR%sで積み込んで、%s", "%sはCR%sで積み込んだ！！");
 }
 
 // Hand exchange: the chosen tiles go back to the wall for random free tiles.
@@ -212,16 +218,8 @@ void kind_kawa_chg(kouka_app& a, bool river) {
 void kind_tumo_chg(kouka_app& a) {
   const int r = tumo_req_index(a.w->code);
   if (r >= 0) a.t->waza.tumo_req[r] = a.w->code == 34 ? uint32_t(a.w->variant + 1) : 1;
-  char list[KOUKA_TEXT_WORK];
-  char piece[KOUKA_TEXT_WORK] = "";
-  kouka_name_cat(piece, a.m->name);
-  kouka_text_cat(piece, "達のCR");
-  kouka_text_cat(piece, "ツモ牌に変化が起きた！！");
-  const int n = kouka_bonus_list(a.w, list);
-  kouka_text_cat(piece, list);
-  if (n) kouka_text_set(a, "%sはCR%sを使用して、CR%s", a.m->name, a.w->name, piece);
-  else kouka_text_set(a, "%sはCR%sを使用して、ツモ牌に変化が起きた！！", a.m->name, a.w->name);
-  a.bonus = 1;
+  bonus_text(a, "達のCRツモ牌に変化が起きた！！", "%sはCR%sを使用して、CR%s",
+             "%sはCR%sを使用して、ツモ牌に変化が起きた！！");
 }
 
 void kind_free_sel(kouka_app& a) {

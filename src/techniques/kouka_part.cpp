@@ -79,21 +79,16 @@ void kouka_dora_brk_pieces(kouka_app& a) {
     kouka_text_cat(a.text, "％");
     any = true;
   }
-  const char* on = a.om ? a.om->name : "";
-  if (a.w->para[KP_GAUGE_PCT]) {
+  static const char* const cut[2] = {"達のＣゲージを", "達のＳＰを"};
+  static const char* const cut_tail[2] = {"％削った！！", "削った！！"};
+  static const int cut_no[2] = {KP_GAUGE_PCT, KP_SP};
+  for (int i = 0; i < 2; ++i) {
+    if (!a.w->para[cut_no[i]]) continue;
     kouka_text_cat(a.text, "破壊して、");
-    kouka_name_cat(a.text, on);
-    kouka_text_cat(a.text, "達のＣゲージを");
-    kouka_num_cat(a.text, a.w->para[KP_GAUGE_PCT]);
-    kouka_text_cat(a.text, "％削った！！");
-    any = true;
-  }
-  if (a.w->para[KP_SP]) {
-    kouka_text_cat(a.text, "破壊して、");
-    kouka_name_cat(a.text, on);
-    kouka_text_cat(a.text, "達のＳＰを");
-    kouka_num_cat(a.text, a.w->para[KP_SP]);
-    kouka_text_cat(a.text, "削った！！");
+    kouka_name_cat(a.text, a.om ? a.om->name : "");
+    kouka_text_cat(a.text, cut[i]);
+    kouka_num_cat(a.text, a.w->para[cut_no[i]]);
+    kouka_text_cat(a.text, cut_tail[i]);
     any = true;
   }
   if (!any) kouka_text_cat(a.text, "破壊した！！");
