@@ -171,6 +171,20 @@ TEST_F(KoukaPart, FamiliesThatChangeHandsKeepEveryTile) {
   expect_tiles_kept();
 }
 
+TEST_F(KoukaPart, TheFiveTileBreakMarksExactlyFive) {
+  pai before[HAND_SLOTS];
+  std::memcpy(before, seat(1).tehai, sizeof before);
+  apply(tech(9, 23, 117, {{KP_CHANCE, 0}}));
+  int marks = 0, kept = 0;
+  for (int i = 0; i < 13; ++i) marks += seat(1).brk_mark[i] != 0;
+  for (pai x : seat(1).tehai)
+    for (pai y : before) kept += x && x == y;
+  EXPECT_EQ(marks, 5);
+  EXPECT_EQ(kept, 8);
+  EXPECT_TRUE(same_hand(before, seat(1).tehai_cp1));
+  expect_tiles_kept();
+}
+
 TEST_F(KoukaPart, BreakingIsStoppedByADealGuard) {
   team(1).waza.kouka_cnt[WAZA_DEAL_GUARD_A] = 3;
   pai before[HAND_SLOTS];
