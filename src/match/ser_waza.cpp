@@ -57,9 +57,10 @@ void cpu_wait_set(mjbtlteam* team, int id) {
 
 uint32_t less_floor0(uint32_t v, uint32_t by) { return v > by ? v - by : 0; }
 
+// 146 and 41 need a positive counter, 140 a nonzero one; 139 none.
 waza_rec* found(mjbtlteam* t, int id, bool have) {
   const uint32_t n = t->waza.kouka_cnt[id];
-  if (id == 140 ? n == 0 : int32_t(n) <= 0) return nullptr;
+  if (id == 140 ? n == 0 : id != 139 && int32_t(n) <= 0) return nullptr;
   return have ? team_waza_have(t, id) : team_waza_find(t, id);
 }
 
