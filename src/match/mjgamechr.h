@@ -73,6 +73,7 @@ struct mjgamechr {
   uint32_t target_member;
   uint32_t target_team;
   uint32_t win_open;
+  int32_t waza_tgt[3];   // technique target: river owner (0 own), own-river entry, hand slot; -1 none
 };
 
 // One client endpoint per seat.

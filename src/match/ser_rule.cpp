@@ -6,6 +6,7 @@
 #include "match/ser_mng.h"
 #include "match/ser_stand_in.h"
 #include "match/ser_stat_stand_in.h"
+#include "match/ser_waza.h"
 #include "rules/game_rand.h"
 #include "rules/hai_seen.h"
 #include "rules/kawa.h"

@@ -7,6 +7,7 @@
 #include "match/ser_mng.h"
 #include "match/ser_rule.h"
 #include "match/ser_stat_stand_in.h"
+#include "match/ser_waza.h"
 #include "rules/game_rand.h"
 #include "rules/hai_query.h"
 #include "rules/naki.h"
@@ -217,23 +218,24 @@ void pay(mjbtlteam* t) {
 void offer(int s, mjbtlteam* team, uint32_t y, uint32_t x) {
   go(x);
   mjbtlteam* other = team ? mng_aite_team(team) : nullptr;
-  if (!other || !aite_waza(team, s)) return;
-  waza_req_list_a(other);
+  if (!other || !aite_waza(mng_hand_of_team(team), s)) return;
+  waza_req_list_a();
   go(y);
   mng_waza(y);
 }
 
-using hanno_fn = int (*)(mjbtlteam*);
+using hanno_fn = waza_rec* (*)();
 using pks_fn = void (*)(uint32_t);
 void counter(hanno_fn h, mjbtlteam* team, pks_fn give, uint32_t x, uint32_t y) {
   clear();
   waza_req_team(team);
   give(stat());
-  if (!h(team)) {
+  waza_rec* r = h();
+  if (!r) {
     go(x);
     return;
   }
-  waza_req_rec_a(team);
+  waza_req_rec_a(r);
   go(y);
   waza_kouka_counter(nullptr);
   mng_rev_waza(y);
@@ -278,13 +280,13 @@ void hai_next(uint32_t loop, uint32_t done) {
   go(ser_tbl->hai_waza_idx >= ser_tbl->hai_waza_num ? done : loop);
 }
 
-void hai_request(mjbtlteam* (*algo)(), uint32_t ask, uint32_t none) {
-  mjbtlteam* t = algo();
-  if (!t) {
+void hai_request(int (*algo)(mjbtlteam*), uint32_t ask, uint32_t none) {
+  mjbtlteam* t = list_team();
+  if (!t || !algo(t)) {
     go(none);
     return;
   }
-  waza_req_list_a(t);
+  waza_req_list_a();
   go(ask);
   mng_pks_all(PKS_IDLE);
   t->pks = ask;

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "match/cpu.h"
-#include "match/cpu_waza_stand_in.h"
+#include "match/cpu_waza.h"
 #include "rules/game_rand.h"
 #include "rules/kawa.h"
 #include "techniques/bunseki.h"

@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "match/cpu.h"
+#include "match/seat_lookup.h"
 #include "match/ser_fixture.h"
 #include "rules/game_rand.h"
 #include "rules/hai_check.h"
 #include "rules/naki.h"
+#include "techniques/waza_cpu.h"
+#include "techniques/waza_set.h"
 
 struct hand_log {
   std::set<uint32_t> stats;  // every stat the hand passed
@@ -84,8 +87,26 @@ class MatchPlay : public SerTest {
       }
       case 240:
         return 244;
+      // Guards and deal-time techniques, by the computer's technique choice.
+      case 165: case 191: case 221: case 262: case 286: case 310: case 337: case 359:
+        return cpu_waza_phase(c->team, guard_phase(pks)) ? pks + 1 : 1;
+      case 67: case 99: {
+        if (!cpu_waza_phase(c->team, pks == 67 ? WP_HAIPAI1 : WP_HAIPAI2)) return 1;
+        const mjgamechr* o = aite_chr(c->team);
+        return cc_waza_set(&c->team->waza.use.rec, c->team, h, o ? o->hand : nullptr, c) ? pks + 2 : 1;
+      }
       default:
         return 1;
+    }
+  }
+
+  static int guard_phase(uint32_t pks) {
+    switch (pks) {
+      case 165: return WP_GRD_RITI;
+      case 191: case 221: return WP_GRD_KAN;
+      case 337: return WP_GRD_RON;
+      case 359: return WP_GRD_TUMO;
+      default: return WP_GRD_NAKI;
     }
   }
 

@@ -81,7 +81,8 @@ TEST_F(WazaSet, HandExchangeGivesTheMarkedTiles) {
 }
 
 TEST_F(WazaSet, RiverSwapFallsBackToTheLastDiscard) {
-  set_hand(0, "123m456p789s11z23m9p");
+  // Two shapes short of ready: the computer finds no exchange of its own.
+  set_hand(0, "123m456p789s12z23m9p");
   const waza_rec& w = use(122);
   EXPECT_EQ(choose(w), 0) << "no own discard yet";
   push_kawa(1, tile("7z"));
