@@ -1,4 +1,5 @@
 #include "mkdata/pictures.h"
+#include "mkdata/pictures_front.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -154,6 +155,8 @@ bool draw_picture(const std::string& recipe, Image& out, std::string& err) {
   static const std::map<std::string, std::pair<std::pair<int, int>, void (*)(cairo_t*)>> recipes = {
       {"title", {{1280, 720}, draw_title}},
       {"tile_sheet", {{kTileW * kTileCols, kTileH * 4}, draw_tile_sheet}},
+      {"logo", {{kLogoW, kLogoH}, draw_logo}},
+      {"title_sel", {{kTitleSelW, kTitleSelH}, draw_title_sel}},
   };
   auto it = recipes.find(recipe);
   if (it == recipes.end()) {
