@@ -163,14 +163,16 @@ void title_menu_make() {
   hit_link_make(w->menu);
   waku_title_draw(w);
   waku_on(w);
+  // waku_on hides the buttons while nothing is selected; the mouse may rest
+  // off the menu, so they stay in view.
+  for (sprite_rec* b : title.button)
+    if (b) b->visible = 1;
 }
 
 void title_menu_main() {
   if (title.menu_step != 0) return;
   hit_mas* m = title.win ? title.win->menu : nullptr;
   if (!m || !m->active || m->selected < 0 || m->selected >= m->count) return;
-  // The resting buttons show once the menu has a selection, so every choice is in view.
-  hit_spr_show(m);
   if (!(input_trg & INPUT_DECIDE)) return;
   sys_se_play(0);
   match_set_test();

@@ -10,6 +10,7 @@
 #include "base/gfx_fixture.h"
 #include "base/hit.h"
 #include "base/input.h"
+#include "base/sprite.h"
 #include "base/sys_save.h"
 #include "base/waku.h"
 #include "framework/FrameClock.h"
@@ -91,6 +92,7 @@ class SceneTest : public GfxTest {
     EXPECT_EQ(title.sprite->visible, 1);
     ASSERT_NE(title.win, nullptr);
     EXPECT_EQ(title.win->menu->count, 3);
+    for (sprite_rec* b : title.button) EXPECT_EQ(b->visible, 1) << "every choice is in view";
     EXPECT_EQ(save_slot, -1) << "no save exists";
     EXPECT_EQ(chrsel_ret, -1);
   }

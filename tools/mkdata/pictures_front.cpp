@@ -27,8 +27,8 @@ void title_button(cairo_t* cr, int row, bool lit, const char* label) {
     cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 0.85, 0.45);
     cairo_pattern_add_color_stop_rgb(g, 1, 0.85, 0.5, 0.1);
   } else {
-    cairo_pattern_add_color_stop_rgba(g, 0, 0.1, 0.2, 0.15, 0.85);
-    cairo_pattern_add_color_stop_rgba(g, 1, 0.02, 0.08, 0.05, 0.85);
+    cairo_pattern_add_color_stop_rgba(g, 0, 0.1, 0.2, 0.15, 1.0);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0.02, 0.08, 0.05, 1.0);
   }
   cairo_set_source(cr, g);
   cairo_fill_preserve(cr);

@@ -54,7 +54,6 @@ TEST_F(TitleFrame, TheTitleWithItsMenu) {
   hit_ctrl();
   input_rep = 0;
   ASSERT_EQ(title.win->menu->selected, TITLE_BTN_LOAD);
-  title_main();  // the menu's frame shows the resting buttons
   game_draw_frame();
   compare("title");
 }
