@@ -8,16 +8,20 @@
 
 logo_work logo;
 
+sprite_rec* picture_sprite_make(tex_rec* t) {
+  sprite_rec* s = spr_entry();
+  if (!s) return nullptr;
+  spr_tex_bind(s, t);
+  spr_size_set(s);
+  s->x = s->y = 0;
+  s->priority = 0;
+  s->visible = 1;
+  return s;
+}
+
 void logo_init() {
   logo.tex = tex_load("CID_LOGO");
-  logo.sprite = spr_entry();
-  if (logo.sprite) {
-    spr_tex_bind(logo.sprite, logo.tex);
-    spr_size_set(logo.sprite);
-    logo.sprite->x = logo.sprite->y = 0;
-    logo.sprite->priority = 0;
-    logo.sprite->visible = 1;
-  }
+  logo.sprite = picture_sprite_make(logo.tex);
   logo.count = kLogoCount;
   entryfree_add(logo_free);
 }

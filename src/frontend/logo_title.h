@@ -33,6 +33,9 @@ struct title_work {
 };
 extern title_work title;
 
+// A shown sprite of the whole picture at (0, 0), priority 0; null when the pool is full.
+sprite_rec* picture_sprite_make(tex_rec* t);
+
 void logo_init();
 void logo_main();
 void logo_free();

@@ -105,14 +105,7 @@ void title_init() {
   chrsel_ret = -1;
   vg_font_tex_free_all();
   title.tex = tex_load("CID_TITLE");
-  title.sprite = spr_entry();
-  if (title.sprite) {
-    spr_tex_bind(title.sprite, title.tex);
-    spr_size_set(title.sprite);
-    title.sprite->x = title.sprite->y = 0;
-    title.sprite->priority = 0;
-    title.sprite->visible = 1;
-  }
+  title.sprite = picture_sprite_make(title.tex);
   entryfree_add(title_free);
   title.step = 1000;
   bgmset("qm_title.ogg", 0);

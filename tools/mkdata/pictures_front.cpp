@@ -8,17 +8,6 @@ namespace qmtool {
 
 namespace {
 
-constexpr const char* kFrontFace = "IPAGothic";
-
-void text_at_centre(cairo_t* cr, const char* utf8, double cx, double cy, double size) {
-  cairo_select_font_face(cr, kFrontFace, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-  cairo_set_font_size(cr, size);
-  cairo_text_extents_t e;
-  cairo_text_extents(cr, utf8, &e);
-  cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
-  cairo_show_text(cr, utf8);
-}
-
 void title_button(cairo_t* cr, int row, bool lit, const char* label) {
   double x = lit ? 300 : 0, y = 64.0 * row;
   cairo_round_rect(cr, x + 3, y + 3, 294, 54, 12);
@@ -38,7 +27,7 @@ void title_button(cairo_t* cr, int row, bool lit, const char* label) {
   cairo_stroke(cr);
   if (lit) cairo_set_source_rgb(cr, 0.25, 0.1, 0.0);
   else cairo_set_source_rgb(cr, 1, 0.95, 0.85);
-  text_at_centre(cr, label, x + 150, y + 30, 30);
+  cairo_text_centered(cr, label, x + 150, y + 30, 30, true);
 }
 
 }  // namespace
@@ -55,7 +44,7 @@ void draw_logo(cairo_t* cr) {
     cairo_fill(cr);
   }
   cairo_set_source_rgb(cr, 0.15, 0.15, 0.2);
-  text_at_centre(cr, "QM SOFT", cx, 520, 64);
+  cairo_text_centered(cr, "QM SOFT", cx, 520, 64, true);
 }
 
 void draw_title_sel(cairo_t* cr) {
