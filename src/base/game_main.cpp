@@ -19,6 +19,7 @@
 #include "framework/Application.h"
 #include "framework/Game3D.h"
 #include "framework/GameFile.h"
+#include "frontend/scene.h"
 #include "platform/kernel.h"
 #include "platform/window.h"
 #include "rules/game_rand.h"
@@ -153,6 +154,7 @@ void game_main() {
     sys_font_make();
     std::memset(vg_font_tbl, 0, sizeof vg_font_tbl);
     vg_font_set();
+    scene_no = 0;
     direct_draw_mode2 = sys_save_u8(SYS_SAVE_DRAW_MODE2);
     log_print("MSTART OK!\n");
     while (pump()) {
@@ -163,6 +165,7 @@ void game_main() {
       game_present();
       game_rand_stir();
       input_and_channels_ctrl();
+      scene_main();
       hit_ctrl();
       game_draw_frame();
       if (fkey_trg & (FKEY_F1 << 1)) log_print("F2 ATK\n");

@@ -2,8 +2,8 @@
 // chosen display mode into the framework's configuration, and the run
 // function. The run function's frame loop runs the pause handling, the
 // message pump, Present, the random stir, the input mapping, the sound
-// channels, the fade, and the drawing of the render layers, the sprites and
-// the fade overlay; the scenes come later.
+// channels, the scene machine, the hit menus, the fade, and the drawing of
+// the render layers, the sprites and the fade overlay.
 #pragma once
 #include <cstdint>
 

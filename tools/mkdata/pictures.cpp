@@ -1,4 +1,5 @@
 #include "mkdata/pictures.h"
+#include "mkdata/pictures_front.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -44,8 +45,8 @@ Image render(int w, int h, const Draw& draw) {
   return img;
 }
 
-void text_centered(cairo_t* cr, const char* utf8, double cx, double cy, double size) {
-  cairo_select_font_face(cr, kFace, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+void text_centered(cairo_t* cr, const char* utf8, double cx, double cy, double size, bool bold = false) {
+  cairo_select_font_face(cr, kFace, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, size);
   cairo_text_extents_t e;
   cairo_text_extents(cr, utf8, &e);
@@ -149,11 +150,16 @@ void draw_tile_sheet(cairo_t* cr) {
 Image cairo_picture(int w, int h, const std::function<void(cairo_t*)>& draw) { return render(w, h, draw); }
 
 void cairo_round_rect(cairo_t* cr, double x, double y, double w, double h, double r) { rounded_rect(cr, x, y, w, h, r); }
+void cairo_text_centered(cairo_t* cr, const char* utf8, double cx, double cy, double size, bool bold) {
+  text_centered(cr, utf8, cx, cy, size, bold);
+}
 
 bool draw_picture(const std::string& recipe, Image& out, std::string& err) {
   static const std::map<std::string, std::pair<std::pair<int, int>, void (*)(cairo_t*)>> recipes = {
       {"title", {{1280, 720}, draw_title}},
       {"tile_sheet", {{kTileW * kTileCols, kTileH * 4}, draw_tile_sheet}},
+      {"logo", {{kLogoW, kLogoH}, draw_logo}},
+      {"title_sel", {{kTitleSelW, kTitleSelH}, draw_title_sel}},
   };
   auto it = recipes.find(recipe);
   if (it == recipes.end()) {

@@ -1,0 +1,116 @@
+#include "frontend/scene.h"
+
+#include "base/fade.h"
+#include "base/frame_step.h"
+#include "base/gameflag.h"
+#include "base/hit.h"
+#include "base/mes_dat.h"
+#include "base/sound.h"
+#include "base/sys_save.h"
+#include "base/waku.h"
+#include "framework/FrameClock.h"
+#include "frontend/logo_title.h"
+#include "frontend/scene_services.h"
+#include "techniques/para_dat.h"
+
+int32_t scene_no = SCENE_START;
+int32_t scene_next = SCENE_START;
+uint32_t play_time_cnt = 0;
+
+namespace {
+
+// The game save lives in a static block for the whole run.
+uint8_t g_gameflag_block[kGameflagSize];
+
+void start_up() {
+  gameflag_reset();
+  gameflag_init();
+  gameflag_set_buf(g_gameflag_block);
+  gameflag_ptr_set();
+  entryfree_init();
+  gameflag_ptr = game_rec_ptr = nullptr;
+  save_slot = -1;
+  waku_init();
+  para_dat_load();
+  mes_dat_init();
+  act_mes_make();
+}
+
+// Every existing slot is loaded in turn, so the highest one stays current.
+void title_slots_load() {
+  for (int32_t slot = 1; slot <= 4; ++slot) {
+    if (!save_chk(slot)) continue;
+    save_slot = slot;
+    save_load();
+  }
+  sys_save_write();
+}
+
+void match_enter() {
+  disp_switch = 0;
+  entryfree_call();
+  scene_no = SCENE_MATCH;
+  match_init();
+}
+
+}  // namespace
+
+void scene_fade_to(int32_t next, bool fade_in_not_out) {
+  scene_next = next;
+  if (fade_in_not_out) fade_in();
+  else fade_out();
+  scene_no = SCENE_FADE_WAIT;
+}
+
+void chrsel_start() {
+  chrsel_no = 10;
+  chrsel_step = 0;
+  scene_no = SCENE_CHRSEL;
+}
+
+void title_return() {
+  hit_off_all();
+  scene_no = SCENE_TITLE_RETURN;
+}
+
+void scene_step() {
+  switch (scene_no) {
+    case SCENE_START: start_up(); scene_no = 1; break;
+    case 1: scene_no = SCENE_LOGO_IN; break;
+    case SCENE_FADE_WAIT:
+      if (fade_ended) scene_no = scene_next;
+      break;
+    case SCENE_LOGO_IN: logo_init(); scene_fade_to(SCENE_LOGO, true); break;
+    case SCENE_LOGO: logo_main(); break;
+    case SCENE_LOGO_END: logo_free(); entryfree_call(); scene_no = 14; break;
+    case SCENE_TITLE_RETURN: hit_off_all(); scene_fade_to(SCENE_TITLE_LEAVE, false); break;
+    case SCENE_TITLE_LEAVE: bgm_stop(); entryfree_call(); evt_end(); scene_no = 14; break;
+    case 14: scene_no = SCENE_TITLE_LOAD; break;
+    case SCENE_TITLE_LOAD: title_slots_load(); scene_no = SCENE_TITLE_IN; break;
+    case SCENE_TITLE_IN: title_init(); scene_fade_to(SCENE_TITLE, true); break;
+    case SCENE_TITLE: title_main(); break;
+    case SCENE_CHRSEL_ENTER: scene_no = 26; break;
+    case 26: entryfree_call(); scene_no = 27; break;
+    case 27: scene_no = 28; break;
+    case 28: chrsel_start(); break;
+    case SCENE_CHRSEL: chrsel_main(); break;
+    case SCENE_MATCH_ENTER: entryfree_call(); scene_no = SCENE_MATCH_INIT; break;
+    case SCENE_MATCH_INIT: match_enter(); break;
+    case SCENE_MATCH: match_main(); break;
+    default: break;  // not entered
+  }
+}
+
+void play_time_step() {
+  double units = double(g_frame_clock.frame_delta) * 960.0;
+  uint32_t t = units >= double(kPlayTimeMax) ? kPlayTimeMax : units >= 1.0 ? uint32_t(units) : 0;
+  if (t == 0) t = uint32_t(frame_step_for(g_frame_clock.frames_per_second));
+  uint64_t sum = uint64_t(play_time_cnt) + t;
+  play_time_cnt = sum >= kPlayTimeMax ? kPlayTimeMax : uint32_t(sum);
+}
+
+void scene_main() {
+  scene_step();
+  play_time_step();
+  mes_ctrl();
+}

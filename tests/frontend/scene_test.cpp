@@ -1,0 +1,203 @@
+// The scene machine from start-up to the title and through the title menu,
+// on the game data, stepped frame by frame with scripted key input; the
+// frame clock's measured rate sets the length of every frame.
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "base/fade.h"
+#include "base/gameflag.h"
+#include "base/gfx_fixture.h"
+#include "base/hit.h"
+#include "base/input.h"
+#include "base/sprite.h"
+#include "base/sys_save.h"
+#include "base/waku.h"
+#include "framework/FrameClock.h"
+#include "frontend/logo_title.h"
+#include "frontend/scene.h"
+#include "frontend/scene_services.h"
+
+namespace {
+
+class SceneTest : public GfxTest {
+ protected:
+  void SetUp() override {
+    GfxTest::SetUp();
+    boot({std::string(QM_GAME_DATA_DIR) + "/QM_UI.DAT"}, true);
+    hit_init();
+    fade_init();
+    g_frame_clock = FrameClock{};
+    scene_no = scene_next = 0;
+    play_time_cnt = 0;
+    input_trg = input_rep = 0;
+    key_mode = 1;
+    logo = logo_work{};
+    title = title_work{};
+    trace_.clear();
+  }
+  void TearDown() override {
+    if (entryfree) entryfree_call();
+    for (waku_win& w : waku_tbl) waku_free(&w);
+    GfxTest::TearDown();
+  }
+  // One frame in the run function's order, the scene recorded when it changes.
+  void frame() {
+    if (trace_.empty() || trace_.back() != scene_no) trace_.push_back(scene_no);
+    scene_main();
+    hit_ctrl();
+    fade_ctrl();
+    input_trg = input_rep = 0;
+    if (trace_.back() != scene_no) trace_.push_back(scene_no);
+  }
+  // Frames until the title menu waits for a choice; false after too many.
+  bool to_menu() {
+    for (int i = 0; i < 400; ++i) {
+      if (scene_no == SCENE_TITLE && title.step == 1010 && title.win && title.win->menu->selected >= 0) return true;
+      frame();
+    }
+    return false;
+  }
+  // Moves the key cursor down to button n and decides.
+  void choose(int n) {
+    for (int i = 0; i < n; ++i) {
+      input_rep = INPUT_DOWN;
+      frame();
+    }
+    input_trg = INPUT_DECIDE;
+    frame();
+  }
+  bool run_until_scene(int32_t scene, int frames = 400) {
+    for (int i = 0; i < frames && scene_no != scene; ++i) frame();
+    return scene_no == scene;
+  }
+  // From start-up to the title menu at a measured frame rate; the frames the
+  // logo stays on.
+  void start_up_check(int32_t fps, int logo_frames_expected) {
+    g_frame_clock.frames_per_second = fps;
+    int logo_frames = 0;
+    for (int i = 0; i < 400 && !(scene_no == SCENE_TITLE && title.step == 1010); ++i) {
+      if (scene_no == SCENE_LOGO) {
+        ++logo_frames;
+        ASSERT_NE(logo.sprite, nullptr);
+        ASSERT_NE(logo.tex, nullptr) << "the logo picture is missing";
+      }
+      frame();
+    }
+    EXPECT_EQ(trace_, (std::vector<int32_t>{0, 1, 7, 2, 8, 2, 9, 14, 15, 16, 2, 17}));
+    EXPECT_EQ(logo_frames, logo_frames_expected);
+    EXPECT_EQ(logo.sprite, nullptr);
+    EXPECT_EQ(logo.tex, nullptr);
+    ASSERT_NE(title.tex, nullptr);
+    EXPECT_EQ(title.sprite->visible, 1);
+    ASSERT_NE(title.win, nullptr);
+    EXPECT_EQ(title.win->menu->count, 3);
+    for (sprite_rec* b : title.button) EXPECT_EQ(b->visible, 1) << "every choice is in view";
+    EXPECT_EQ(save_slot, -1) << "no save exists";
+    EXPECT_EQ(chrsel_ret, -1);
+  }
+  std::vector<int32_t> trace_;
+};
+
+TEST_F(SceneTest, StartUpShowsTheLogoThenTheTitleMenu) { start_up_check(60, 30); }
+
+// At 30 frames a second the logo counts down 2 a frame.
+TEST_F(SceneTest, TheLogoKeepsItsTimeAtAHalfFrameRate) { start_up_check(30, 15); }
+
+TEST_F(SceneTest, NewGameSavesSlotOneAndPassesThroughTheSelectMode) {
+  ASSERT_TRUE(to_menu());
+  trace_.clear();
+  choose(TITLE_BTN_NEW);
+  ASSERT_TRUE(run_until_scene(SCENE_CHRSEL));
+  EXPECT_EQ(chrsel_no, 10);
+  EXPECT_EQ(title.tex, nullptr) << "the scene-end list released the title";
+  EXPECT_TRUE(std::filesystem::exists("QM_001.SAV"));
+  EXPECT_EQ(save_slot, 1);
+  EXPECT_EQ(gameflag_i32(GF_DIFFICULTY), 1);
+  EXPECT_EQ(sys_save_i32(SYS_SAVE_LAST_SLOT), 1);
+  // The select mode is not built: it goes back to the title at once.
+  ASSERT_TRUE(to_menu());
+  EXPECT_EQ(trace_, (std::vector<int32_t>{17, 2, 25, 26, 27, 28, 29, 10, 2, 11, 14, 15, 16, 2, 17}));
+  EXPECT_EQ(save_slot, 1) << "the title loads the existing slot";
+}
+
+TEST_F(SceneTest, LoadOfAMissingSlotReturnsToTheMenu) {
+  ASSERT_TRUE(to_menu());
+  trace_.clear();
+  choose(TITLE_BTN_LOAD);
+  for (int i = 0; i < 10 && title.step != 1010; ++i) frame();
+  EXPECT_EQ(title.step, 1010);
+  EXPECT_EQ(trace_, (std::vector<int32_t>{17}));
+  ASSERT_NE(title.win, nullptr);
+  EXPECT_EQ(title.win->menu->active, 1);
+  EXPECT_FALSE(std::filesystem::exists("QM_001.SAV"));
+}
+
+TEST_F(SceneTest, LoadOfAnExistingSlotLeavesTheTitle) {
+  std::vector<uint8_t> save(kGameflagSize, 0);
+  save[GF_DIFFICULTY] = 3;
+  FILE* f = std::fopen("QM_001.SAV", "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(save.data(), 1, save.size(), f);
+  std::fclose(f);
+  ASSERT_TRUE(to_menu());
+  EXPECT_EQ(save_slot, 1) << "the title starts with the existing slot loaded";
+  EXPECT_EQ(gameflag_i32(GF_DIFFICULTY), 3);
+  gameflag_set_i32(GF_DIFFICULTY, 0);
+  trace_.clear();
+  choose(TITLE_BTN_LOAD);
+  ASSERT_TRUE(run_until_scene(SCENE_CHRSEL_ENTER));
+  EXPECT_EQ(trace_, (std::vector<int32_t>{17, 2, 25}));
+  EXPECT_EQ(save_slot, 1);
+  EXPECT_EQ(gameflag_i32(GF_DIFFICULTY), 3) << "the chosen slot was loaded again";
+}
+
+TEST_F(SceneTest, ExitAnsweredYesAsksToCloseAndRebuildsTheMenu) {
+  ASSERT_TRUE(to_menu());
+  HWND window = g_app_state.main_window;
+  g_app_state.main_window = nullptr;  // the test's window stays open
+  choose(TITLE_BTN_EXIT);
+  EXPECT_EQ(title.request, TITLE_REQ_EXIT);
+  EXPECT_EQ(title.step, 1020);
+  frame();
+  EXPECT_EQ(title.step, 1021);
+  frame();
+  frame();
+  g_app_state.main_window = window;
+  EXPECT_EQ(title.step, 1010);
+  EXPECT_EQ(title.request, TITLE_REQ_NONE);
+  EXPECT_EQ(scene_no, SCENE_TITLE);
+}
+
+TEST_F(SceneTest, TitleReturnFromAnySceneGoesBackThroughTheSlots) {
+  ASSERT_TRUE(to_menu());
+  trace_.clear();
+  title_return();
+  ASSERT_TRUE(to_menu());
+  EXPECT_EQ(trace_, (std::vector<int32_t>{10, 2, 11, 14, 15, 16, 2, 17}));
+}
+
+TEST(PlayTime, AddsTheMeasuredFrameInGameUnits) {
+  struct Case {
+    float delta;
+    int32_t fps;
+    uint32_t start, added;
+  };
+  const Case cases[] = {
+      {1.0f / 60, 60, 0, 16},   {0.0f, 60, 0, 16},    {0.0f, 0, 0, 16},
+      {0.0f, 10, 0, 80},        {0.0f, 30, 0, 32},    {0.0005f, 60, 0, 16},
+      {0.5f, 60, 0, 480},       {-1.0f, 60, 0, 16},   {1.0f / 60, 60, kPlayTimeMax - 4, 4},
+      {0.0f, 60, kPlayTimeMax, 0},
+  };
+  for (const Case& c : cases) {
+    g_frame_clock = FrameClock{};
+    g_frame_clock.frame_delta = c.delta;
+    g_frame_clock.frames_per_second = c.fps;
+    play_time_cnt = c.start;
+    play_time_step();
+    EXPECT_EQ(play_time_cnt - c.start, c.added) << c.delta << " s at " << c.fps;
+  }
+  g_frame_clock = FrameClock{};
+}
+
+}  // namespace
