@@ -2,6 +2,7 @@
 // and services: the save slots, the save and load screen, the exit dialog,
 // the message window, the event player, the select mode and the match.
 #pragma once
+#include "base/act_mes.h"
 #include <cstdint>
 
 // Current-game pointers: the game-save base and the current-game record,
@@ -26,8 +27,6 @@ void saveload_free();
 extern int32_t end_dlg_yes;
 void end_dlg_open(void* window);
 
-void act_mes_make();
-void mes_ctrl();
 void evt_end();
 
 extern int32_t disp_switch;

@@ -67,9 +67,6 @@ void saveload_free() {}
 // stand-in: the exit question answered yes.
 void end_dlg_open(void*) { end_dlg_yes = 1; }
 
-// stand-in: no message window yet.
-void act_mes_make() {}
-void mes_ctrl() {}
 // stand-in: no event script plays yet.
 void evt_end() {}
 
