@@ -4,7 +4,7 @@
 
 #include "base/log.h"
 #include "match/ser_mng.h"
-#include "match/ser_stand_in.h"
+#include "match/match_cli.h"
 #include "match/ser_stat_stand_in.h"
 #include "rules/game_rand.h"
 #include "rules/hai_seen.h"

@@ -1,6 +1,5 @@
-// Stand-ins for the technique road and the match driver's answer copies that
-// the round state machine calls; each keeps the interface the real one will
-// have and does the least: no technique is ever requested, guarded or
+// Stand-ins for the technique road that the round state machine calls; each
+// keeps the interface the real one will have and does the least: no technique is ever requested, guarded or
 // countered.
 #pragma once
 #include <cstdint>
@@ -28,11 +27,6 @@ int hanno_waza_ron(mjbtlteam* team);
 int hanno_waza_riti(mjbtlteam* team);
 mjbtlteam* algo_make_16();
 mjbtlteam* algo_make_24();
-void riti_bgm_chk();
 
 // The match driver's answer copies, client to server.
-void act_sta_end(mjbtlteam* team, uint32_t answer);
-void act_sta_draw(uint32_t stat);
-void chr_to_mng_copy();
-void mng_team_set37(mjbtlteam* team);
-void mng_team_set38(mjbtlteam* team);
+#include "match/match_drv.h"
