@@ -253,17 +253,18 @@ void ma_scr_free() {
   rwaku_free();
 }
 
-void keka_rank(const int32_t ten[4], int32_t place[4]) {
+void keka_rank(const int32_t ten[4], int32_t place[4], int n) {
   int order[4];
   bool taken[4] = {};
-  for (int r = 0; r < 4; ++r) {
+  n = n < 0 ? 0 : n > 4 ? 4 : n;
+  for (int r = 0; r < n; ++r) {
     int best = -1;
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < n; ++k)
       if (!taken[k] && (best < 0 || ten[k] > ten[best])) best = k;
     taken[best] = true;
     order[r] = best;
   }
-  for (int r = 0; r < 4; ++r) {
+  for (int r = 0; r < n; ++r) {
     place[order[r]] = r;
     for (int b = 0; b < r; ++b)
       if (ten[order[b]] == ten[order[r]]) {
@@ -277,7 +278,7 @@ void keka_set() {
   int32_t ten[4] = {1000000, 1000000, 1000000, 1000000}, place[4] = {3, 3, 3, 3};
   for (int i = 0; i < chr_num(); ++i)
     if (mj_client.chr[i] && mj_client.chr[i]->hand) ten[i] = mj_client.chr[i]->hand->ten;
-  keka_rank(ten, place);
+  keka_rank(ten, place, chr_num());
   for (int k = 0; k < 4; ++k) {
     const mjgamechr* c = k < chr_num() ? mj_client.chr[k] : nullptr;
     log_print("keka pos:%d: ten:%6d %s", int(place[k]), int(ten[k]), c && c->team ? c->team->name : "");

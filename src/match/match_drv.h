@@ -45,8 +45,9 @@ void ma_scr_init();
 void ma_scr_free();
 void riti_bgm_chk();
 void keka_set();
-// The places 0..3 of the given points, competition ranks, ties share.
-void keka_rank(const int32_t ten[4], int32_t place[4]);
+// The places of the first n seats by points, competition ranks with ties
+// sharing a place; the places of the other seats are left as they are.
+void keka_rank(const int32_t ten[4], int32_t place[4], int n);
 
 // Of the front end: the scene machine's current and next scene and the
 // four-player results flag.
