@@ -272,19 +272,22 @@ int cpu_hai_waza(mjgamechr* c, int phase) {
 
 }  // namespace
 
-// The human's own-tile marking for a tile-pick technique is not offered:
-// a technique already in use goes ahead with its tiles as they are.
-int act_hai_waza(mjgamechr* c, int first) {
+namespace {
+
+// The tile-pick technique offers; the human's own-tile marking is not
+// offered, so a technique already in use goes ahead with its tiles as they
+// are rather than waiting on a step this decision never runs.
+int hai_waza_offer(mjgamechr* c, int first, int phase, void (*open)(mjgamechr*)) {
   if (!begin(c, first)) return 1;
   switch (act_work.sub) {
     case 0:
       ba_disp();
-      if (cpu_played(c)) return cpu_hai_waza(c, 16);
+      if (cpu_played(c)) return cpu_hai_waza(c, phase);
       if (in_use(c)) return ACT_WAZA_BRANCH;
       if (four_seats()) return 1;
       act_work.sub = 10;
       return 0;
-    case 10: hai_waza_open(c); act_work.sub = 11; return 0;
+    case 10: open(c); act_work.sub = 11; return 0;
     case 11: {
       const int r = (input_trg & IN_CANCEL) ? 1 : hai_waza_ctrl();
       if (!r) return 0;
@@ -295,25 +298,7 @@ int act_hai_waza(mjgamechr* c, int first) {
   }
 }
 
-int act_hai_waza2(mjgamechr* c, int first) {
-  if (!begin(c, first)) return 1;
-  switch (act_work.sub) {
-    case 0:
-      ba_disp();
-      if (cpu_played(c)) return cpu_hai_waza(c, 24);
-      // A technique already in use answers with it rather than waiting on a
-      // marking step this decision never runs.
-      if (in_use(c)) return ACT_WAZA_BRANCH;
-      if (four_seats()) return 1;
-      act_work.sub = 10;
-      return 0;
-    case 10: hai_waza2_open(c); act_work.sub = 11; return 0;
-    case 11: {
-      const int r = (input_trg & IN_CANCEL) ? 1 : hai_waza_ctrl();
-      if (!r) return 0;
-      selwin_close();
-      return r == 2 ? ACT_WAZA_BRANCH : 1;
-    }
-    default: return 1;
-  }
-}
+}  // namespace
+
+int act_hai_waza(mjgamechr* c, int first) { return hai_waza_offer(c, first, 16, hai_waza_open); }
+int act_hai_waza2(mjgamechr* c, int first) { return hai_waza_offer(c, first, 24, hai_waza2_open); }

@@ -53,17 +53,14 @@ void drv_disp_reset() {
 }
 
 void match_init() {
-  mj_drv.result_show = 0;
+  mj_drv = {};
   ma_work_clear();
   vg_font_tex_free_all();
-  mj_drv.end_flag = 0;
   talk_reset();
   mj_drv.present = 1;
   entryfree_add(match_free);
   serifu_free_all();
   rk3_sys_alloc();
-  mj_drv = {};
-  mj_drv.present = 1;
   mj_drv.disp_seen = -1;
   mj_drv.rule = mj_rule;
   for (int k = 0; k < TEAM_MAX; ++k) mj_drv.setup[k] = &team_set[k];

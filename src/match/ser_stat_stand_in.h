@@ -1,6 +1,6 @@
 // Stand-ins for the technique road that the round state machine calls; each
-// keeps the interface the real one will have and does the least: no technique is ever requested, guarded or
-// countered.
+// keeps the interface the real one will have and does the least: no
+// technique is ever requested, guarded or countered.
 #pragma once
 #include <cstdint>
 
@@ -28,5 +28,5 @@ int hanno_waza_riti(mjbtlteam* team);
 mjbtlteam* algo_make_16();
 mjbtlteam* algo_make_24();
 
-// The match driver's answer copies, client to server.
+// The match driver's answer copies and riichi music check.
 #include "match/match_drv.h"

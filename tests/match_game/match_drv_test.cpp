@@ -15,7 +15,7 @@
 #include "match/mj_pkt.h"
 #include "match/ser_mng.h"
 #include "match/ser_stat.h"
-#include "rules/game_rand.h"
+#include "match_game/match_seed.h"
 #include "rules/hai_check.h"
 
 namespace {
@@ -48,16 +48,7 @@ class MatchDrvTest : public ::testing::TestWithParam<drv_case> {
     EXPECT_EQ(mem_count(), mem_base) << "the match end releases every block";
   }
 
-  static void seed(uint32_t s) {
-    game_rand_state g{};
-    g.w0 = uint16_t(s * 40503u + 1);
-    g.w1 = uint16_t(s >> 3 ^ 0x5A5A);
-    g.w2 = uint16_t(s * 7919u + 3);
-    g.w3 = uint16_t(0x1234 + s);
-    game_rand_state_set(g);
-    rand_pool_make(game_rand());
-    rand100_make(game_rand());
-  }
+  static void seed(uint32_t s) { match_seed(s); }
 
   static int64_t points_total() {
     const rk3_sys& s = ser_tbl->sys;
