@@ -70,6 +70,11 @@ void tumo_waza_open(mjgamechr* chr);
 int tumo_waza();
 void haipai_waza_open(mjgamechr* chr);
 int haipai_waza();
+// Picks of the team's tiles into result; the pick count, or -1 when
+// cancelled or without a window.
+void hai_grid_open(mjgamechr* chr, uint8_t* result, int picks, int kind);
+int hai_grid_ctrl();
+void ma_info_tumo(int n);
 void mentu_sel_open(mjgamechr* chr);
 int mentu_sel_ctrl();
 void waza_list_open(mjgamechr* chr, int phase);

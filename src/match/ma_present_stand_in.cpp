@@ -110,6 +110,10 @@ int tumo_waza() {
 // Stand-in: the deal-time window starts the hand.
 void haipai_waza_open(mjgamechr* chr) { win_chr = chr; }
 int haipai_waza() { return 1; }
+// Stand-in: no tile grid opens, so the pick answers as without a window.
+void hai_grid_open(mjgamechr* chr, uint8_t*, int, int) { win_chr = chr; }
+int hai_grid_ctrl() { return -1; }
+void ma_info_tumo(int) {}
 // Stand-in: the meld tiles the call chose stand.
 void mentu_sel_open(mjgamechr* chr) { win_chr = chr; }
 int mentu_sel_ctrl() { return 1; }
