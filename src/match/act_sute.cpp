@@ -16,6 +16,7 @@
 #include "rules/naki.h"
 #include "rules/riti.h"
 #include "techniques/bunseki.h"
+#include "techniques/jk_rate.h"
 #include "techniques/waza_chk.h"
 #include "techniques/waza_cpu.h"
 #include "techniques/waza_set.h"
@@ -23,6 +24,23 @@
 namespace {
 
 constexpr int WAZA_KIND_RITI = 18;
+constexpr int ITEM_RITI_LUCK = 28;
+
+// In a two-seat match, a member wearing the riichi luck item raises the
+// team's improving-draw and riichi first-draw luck when the opponent is in
+// riichi too.
+void riti_item_luck(mjgamechr* c) {
+  mjbtlteam* t = c->team;
+  mjgamechr* a = aite_chr(t);
+  if (rk3()->mode != 1 || !a || !a->hand || !a->hand->riti) return;
+  for (int m = 0; m < team_member_num(t); ++m)
+    if (t->member[m].item_flag[ITEM_RITI_LUCK]) {
+      t->waza.jk_bonus[JK_HAIPAI] += 100;
+      t->waza.jk_bonus[JK_RITI1] += 100;
+      act_jk(t);
+      return;
+    }
+}
 
 int shape_class(const mjgamechr* c) {
   if (!c || !c->hand) return 0;
@@ -97,6 +115,7 @@ int cpu_discard(mjgamechr* c) {
     cpu_waza_phase(t, 12);
     chr_list_make();
     if (t->waza.use.in_use && t->waza.use.rec.kind == WAZA_KIND_RITI) t->waza.act_state = 6;
+    riti_item_luck(c);
     return 0;
   }
   if (rk3()->mode == 1 && cpu_waza_phase(t, 2) && t->waza.use.in_use) {
@@ -156,6 +175,14 @@ int sute_begin(mjgamechr* c) {
   }
   if (t->waza.kouka_slot[KSLOT_TUMO_BRK]) {
     t->waza.kouka_slot[KSLOT_TUMO_BRK] = 0;
+    mjgamechr* a = aite_chr(t);
+    const waza_rec* w = a ? waza_143_find(a->team) : nullptr;
+    if (w) {
+      int32_t* r = rk3()->waza_req_a;
+      r[0] = 1, r[1] = int32_t(w->team_id), r[2] = int32_t(w->member_id), r[3] = int32_t(w->inst_id);
+      act_work.sub = 810;
+      return 0;
+    }
     choose(c, tehai_cnt(c));
     return 0;
   }
@@ -253,6 +280,7 @@ int human_riti(mjgamechr* c) {
   }
   act_work.answer = 162;
   c->team->waza.act_state = 6;
+  riti_item_luck(c);
   ma_info_close();
   sute_shift(c, c->team, h);
   c->sel_slot = -1;
@@ -319,6 +347,10 @@ int act_sute(mjgamechr* c, int first) {
       act_work.sub = 201;
       return 0;
     case 201: return human_riti(c);
+    case 810: wat_waza(1); act_work.sub = 815; return 0;
+    case 815:
+      if (wat_waza(0)) choose(c, tehai_cnt(c));
+      return 0;
     case 900: {
       const int r = waza_list_ctrl();
       if (!r) return 0;
