@@ -11,6 +11,7 @@ class DrvTest : public SerTest {
   void SetUp() override {
     SerTest::SetUp();
     deal(2, 4);
+    mng_to_chr_copy();
     mj_drv = {};
     serifu_chance_reset();
   }
@@ -85,6 +86,33 @@ TEST_F(DrvTest, EachTeamRollsOnceForTheOpeningRemark) {
   serifu_st.count = 0;
   for (int i = 0; i < 4; ++i) mj_client.chr[i]->team->waza.serifu_st[1] = 1;
   EXPECT_FALSE(serifu_chance_all()) << "a team that rolled does not roll again";
+}
+
+TEST_F(DrvTest, AnArmedTrapForcesItsTileOutAtAnSpCost) {
+  for (int riti = 0; riti < 2; ++riti) {
+    SCOPED_TRACE(riti);
+    mjgamechr* c = mj_client.chr[1];
+    mjbtlteam* t = c->team;
+    t->waza.trap_on = 1;
+    t->waza.trap_hai = c->hand->tehai[3];
+    t->waza.trap_para[11] = 7;
+    for (int m = 0; m < team_member_num(t); ++m) t->member[m].sp = 5 + 10 * uint32_t(m);
+    c->hand->riti = uint8_t(riti);
+    c->hand->sel_pai = 0;
+    // No speech first: every team has rolled and this seat spoke last.
+    for (int i = 0; i < 4; ++i) mj_client.chr[i]->team->waza.serifu_st[1] = 1;
+    serifu_st.last = c;
+    const int r = act_sute(c, 1);
+    EXPECT_EQ(t->waza.trap_on, 0u) << "disarmed either way";
+    if (riti) {
+      EXPECT_NE(r, 1) << "a seat in riichi goes on as usual";
+      for (int m = 0; m < team_member_num(t); ++m) EXPECT_EQ(t->member[m].sp, 5 + 10 * uint32_t(m));
+    } else {
+      EXPECT_EQ(r, 1);
+      EXPECT_EQ(pai_kind(c->hand->sel_pai), pai_kind(pai(t->waza.trap_hai)));
+      for (int m = 0; m < team_member_num(t); ++m) EXPECT_EQ(t->member[m].sp, m == 0 ? 0u : 10 * uint32_t(m) - 2);
+    }
+  }
 }
 
 }  // namespace
