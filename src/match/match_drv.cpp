@@ -40,6 +40,23 @@ void team_set_pks(mjbtlteam* team, uint32_t pks) {
 
 int chr_num() { return mj_client.chr_num < CHR_MAX ? mj_client.chr_num : CHR_MAX; }
 
+bool font_loaded(const vg_font* f) {
+  if (!f || !f->used) return false;
+  for (const vg_font_page& p : f->page)
+    if (p.tex) return true;
+  return false;
+}
+
+// The match screen starts with fresh page pictures of the fonts in use.
+void font_reload() {
+  vg_font* const fonts[] = {vg_font20w, vg_font14, vg_font24, vg_font20k};
+  for (vg_font* f : fonts)
+    if (font_loaded(f)) {
+      vg_font_tex_free(f);
+      vg_font_load(f);
+    }
+}
+
 void bgm_index_set(uint32_t n) {
   mj_drv.rule.bgm_now = n;
   if (n <= uint32_t(BGM_NONE_ABOVE)) bgm_set_no_chk(int32_t(n));
@@ -55,7 +72,7 @@ void drv_disp_reset() {
 void match_init() {
   mj_drv = {};
   ma_work_clear();
-  vg_font_tex_free_all();
+  font_reload();
   talk_reset();
   mj_drv.present = 1;
   entryfree_add(match_free);
