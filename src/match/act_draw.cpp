@@ -70,17 +70,19 @@ int act_tw(mjgamechr* c, int first) {
       if (r == -1) act_work.answer = 0, act_work.sub = 10;
       return 0;
     }
-    case 900: {
-      const int r = waza_list_ctrl();
-      if (!r) return 0;
-      selwin_close();
-      if (r >= 3) return 1;
-      act_work.sub = 10;
-      return 0;
-    }
+    case 900: return waza_list_back();
     case ACT_ANSWER: push_mark_off(c); return act_work.answer;
     default: push_mark_off(c); return 1;
   }
+}
+
+int waza_list_back() {
+  const int r = waza_list_ctrl();
+  if (!r) return 0;
+  selwin_close();
+  if (r >= 3) return 1;
+  act_work.sub = 10;
+  return 0;
 }
 
 int act_tumo1st(mjgamechr* c, int) {

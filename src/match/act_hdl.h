@@ -35,6 +35,10 @@ int cpu_played(const mjgamechr* chr);
 // 3 concealed kan, 4 ron, 5 chi, 6 pon, 7 open kan.
 int auto_menu(int n);
 
+// The technique list opened from a window: 1 once a technique was chosen
+// there; back to the window (step 10) when it was cancelled.
+int waza_list_back();
+
 int act_sute(mjgamechr* chr, int first);
 int act_tw(mjgamechr* chr, int first);
 int act_tumo1st(mjgamechr* chr, int first);

@@ -161,16 +161,7 @@ int act_naki_sel(mjgamechr* c, int first) {
     case 10: ronsel(c); act_work.sub = 11; return 0;
     case 11: return naki_window(c);
     case 120: case 130: return meld_choice(c);
-    case 900: {
-      const int r = waza_list_ctrl();
-      if (!r) return 0;
-      selwin_close();
-      if (r < 3) {
-        act_work.sub = 10;
-        return 0;
-      }
-      return 1;
-    }
+    case 900: return waza_list_back();
     default: return 1;
   }
 }
@@ -227,16 +218,7 @@ int act_haipai_1st(mjgamechr* c, int first) {
         default: return 1;
       }
     }
-    case 900: {
-      const int r = waza_list_ctrl();
-      if (!r) return 0;
-      selwin_close();
-      if (r < 3) {
-        act_work.sub = 10;
-        return 0;
-      }
-      return 1;
-    }
+    case 900: return waza_list_back();
     default: return 1;
   }
 }
