@@ -3,6 +3,7 @@
 // the message window, the event player, the select mode and the match.
 #pragma once
 #include "base/act_mes.h"
+#include "match/match_drv.h"
 #include <cstdint>
 
 // Current-game pointers: the game-save base and the current-game record,
@@ -33,5 +34,3 @@ extern int32_t disp_switch;
 extern int32_t chrsel_no, chrsel_step, chrsel_ret, chrsel_p4_back;
 void chrsel_main();
 
-void match_init();
-void match_main();

@@ -73,6 +73,3 @@ void evt_end() {}
 // stand-in: the select mode goes straight back to the title.
 void chrsel_main() { title_return(); }
 
-// stand-in: the match ends at once.
-void match_init() {}
-void match_main() { scene_no = SCENE_CHRSEL_ENTER; }

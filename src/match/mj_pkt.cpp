@@ -8,7 +8,7 @@
 #include "base/log.h"
 #include "base/mem.h"
 #include "match/ser_mng.h"
-#include "match/ser_stand_in.h"
+#include "match/match_cli.h"
 
 mj_pkt* mj_pkt_cur = nullptr;
 pkt_loss_fn pkt_loss = nullptr;

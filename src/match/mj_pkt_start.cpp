@@ -5,7 +5,7 @@
 #include "base/log.h"
 #include "match/mj_pkt.h"
 #include "match/ser_mng.h"
-#include "match/ser_stand_in.h"
+#include "match/match_cli.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "base/mem.h"
 #include "match/mj_pkt.h"
-#include "match/ser_stand_in.h"
+#include "match/match_cli.h"
 #include "match/ser_stat.h"
 
 ser_mng* ser = nullptr;

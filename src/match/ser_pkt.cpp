@@ -6,7 +6,7 @@
 #include "base/log.h"
 #include "match/mj_pkt.h"
 #include "match/ser_mng.h"
-#include "match/ser_stand_in.h"
+#include "match/match_cli.h"
 #include "techniques/waza_chk.h"
 
 namespace {

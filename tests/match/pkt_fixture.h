@@ -10,7 +10,7 @@
 #include "match/mj_pkt.h"
 #include "match/ser_mng.h"
 #include "match/ser_rule.h"
-#include "match/ser_stand_in.h"
+#include "match/match_cli.h"
 
 class PktTest : public ::testing::Test {
  protected:

@@ -4,7 +4,8 @@
 #include "match/pkt_fixture.h"
 #include "match/ser_rule.h"
 #include "match/ser_stat.h"
-#include "match/ser_stat_stand_in.h"
+#include "match/match_drv.h"
+#include "match/ser_waza.h"
 
 class SerTest : public PktTest {
  protected:

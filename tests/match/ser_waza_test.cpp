@@ -7,6 +7,7 @@
 #include "base/gameflag.h"
 #include "match/seat_lookup.h"
 #include "match/ser_fixture.h"
+#include "techniques/waza_chk.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "match/cpu.h"
 #include "match/seat_lookup.h"
 #include "match/ser_fixture.h"
-#include "rules/game_rand.h"
+#include "match_game/match_seed.h"
 #include "rules/hai_check.h"
 #include "rules/naki.h"
 #include "techniques/waza_cpu.h"
@@ -32,16 +32,7 @@ class MatchPlay : public SerTest {
     for (int k = 0; k < TEAM_MAX; ++k) team_set[k].naki_style = style[k];
   }
 
-  static void seed(uint32_t s) {
-    game_rand_state g{};
-    g.w0 = uint16_t(s * 40503u + 1);
-    g.w1 = uint16_t(s >> 3 ^ 0x5A5A);
-    g.w2 = uint16_t(s * 7919u + 3);
-    g.w3 = uint16_t(0x1234 + s);
-    game_rand_state_set(g);
-    rand_pool_make(game_rand());
-    rand100_make(game_rand());
-  }
+  static void seed(uint32_t s) { match_seed(s); }
 
   // Joins the seats and builds the first hand; false when the start failed.
   bool start(uint32_t mode, uint32_t teams) {

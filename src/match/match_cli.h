@@ -1,13 +1,11 @@
-// Stand-ins for what the server and the message layer call of the match but
-// is not written yet: the match driver's client records. Each does the least
-// the callers need and goes when the real one lands.
+// The client side of a match: the seat endpoints, the seat objects made
+// from the full state, and the records the full-state and record messages
+// carry to the client.
 #pragma once
 #include <cstdint>
 
 #include "match/mjgamechr.h"
 
-// Stand-ins of the match driver: endpoints, seat objects and the records
-// the full-state and record messages carry to the client.
 mjgamepkt* mjgamepkt_add(int seat, mjbtlteam* setup);
 void mjgamepkt_free_all();
 mjgamechr* chr_make(const pkt_addr* addr, const mjbtlteam* team);

@@ -1,9 +1,10 @@
-// Stand-ins: see ser_stand_in.h.
-#include "match/ser_stand_in.h"
+// The client endpoints and seat objects, and the messages that fill them.
+#include "match/match_cli.h"
 
 #include <cstring>
 
 #include "base/mem.h"
+#include "match/match_drv.h"
 #include "match/mj_pkt.h"
 #include "match/seat_lookup.h"
 #include "match/ser_mng.h"
@@ -116,6 +117,7 @@ void pkt_full_recv(const uint8_t* msg, uint32_t len) {
         mj_client.pkt[i]->chr = c;
   }
   mj_full_applied = 1;
+  ma_scr_init();
 }
 
 void pkt_sys34_recv(const uint8_t* msg, uint32_t len) {
@@ -125,6 +127,7 @@ void pkt_sys34_recv(const uint8_t* msg, uint32_t len) {
     mjgamechr* c = chr_of_slot(pkt_u32(msg, FULL_ADDR + k * sizeof(pkt_addr) + offsetof(pkt_addr, slot_id)));
     if (c && c->team) std::memcpy(c->team, msg + FULL_TEAM + k * TEAM_IMG, TEAM_IMG);
   }
+  if (pkt_u32(msg, FULL_FLAG)) drv_disp_reset();
 }
 
 void pkt_sys28_recv(const uint8_t* msg, uint32_t len) {
@@ -137,4 +140,5 @@ void pkt_sys31_recv(const uint8_t* msg, uint32_t len) {
   if (len < pkt_len_need(PKT_ACT)) return;
   sys_img_apply(msg + ACT_SYS);
   teams_by_id(msg + ACT_TEAM);
+  drv_disp_reset();
 }

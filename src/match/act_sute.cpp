@@ -1,0 +1,362 @@
+// The discard decision (stat 140): the speech chances, forced discards of
+// techniques, the computer's choice and the human's cursor and commands.
+#include <cstring>
+
+#include "base/frame_step.h"
+#include "base/input.h"
+#include "base/sound.h"
+#include "match/act_hdl.h"
+#include "match/cpu.h"
+#include "match/ma_present.h"
+#include "match/match_drv.h"
+#include "match/seat_lookup.h"
+#include "match/serifu_chance.h"
+#include "rules/game_rand.h"
+#include "rules/hai_query.h"
+#include "rules/naki.h"
+#include "rules/riti.h"
+#include "techniques/bunseki.h"
+#include "techniques/jk_rate.h"
+#include "techniques/waza_chk.h"
+#include "techniques/waza_cpu.h"
+#include "techniques/waza_set.h"
+
+namespace {
+
+constexpr int WAZA_KIND_RITI = 18;
+constexpr int ITEM_RITI_LUCK = 28;
+
+// In a two-seat match, a member wearing the riichi luck item raises the
+// team's improving-draw and riichi first-draw luck when the opponent is in
+// riichi too.
+void riti_item_luck(mjgamechr* c) {
+  mjbtlteam* t = c->team;
+  mjgamechr* a = aite_chr(t);
+  if (rk3()->mode != 1 || !a || !a->hand || !a->hand->riti) return;
+  for (int m = 0; m < team_member_num(t); ++m)
+    if (t->member[m].item_flag[ITEM_RITI_LUCK]) {
+      t->waza.jk_bonus[JK_HAIPAI] += 100;
+      t->waza.jk_bonus[JK_RITI1] += 100;
+      act_jk(t);
+      return;
+    }
+}
+
+int shape_class(const mjgamechr* c) {
+  if (!c || !c->hand) return 0;
+  bunseki_kekka k{};
+  tehai_bunseki(c->hand, &k);
+  return k.shape_class >= 0 && k.shape_class <= 2 ? k.shape_class : 0;
+}
+
+void speak(mjgamechr* c, int line) {
+  serifu_set_A(c->seat, line);
+  serifu_ctrl(1);
+  act_work.sub = 5;
+}
+
+// 1 when a line was started.
+int speech_start(mjgamechr* c) {
+  if (mjgamechr* s = serifu_chance_all()) {
+    speak(s, 22 + shape_class(s));
+    return 1;
+  }
+  const int r = serifu_chance(c);
+  if (r < 0) return 0;
+  speak(c, r == 1 ? 25 + shape_class(c) : 18 + (game_rand() & 1));
+  return 1;
+}
+
+void choose(mjgamechr* c, int slot) {
+  c->sel_slot = slot;
+  sute_shift(c, c->team, c->hand);
+  act_work.sub = ACT_DONE;
+}
+
+void shift_done(mjgamechr* c) {
+  if (c->sel_slot >= 0) sute_shift(c, c->team, c->hand);
+  c->sel_slot = -1;
+}
+
+// An armed trap forces out the last tile of its kind, at an SP cost; 1 when
+// it did.
+int trap_discard(mjgamechr* c) {
+  team_waza_blk& w = c->team->waza;
+  if (!w.trap_on) return 0;
+  w.trap_on = 0;
+  int slot = -1;
+  for (int i = 0; i < HAND_SLOTS; ++i)
+    if (c->hand->tehai[i] && pai_kind(c->hand->tehai[i]) == pai_kind(pai(w.trap_hai))) slot = i;
+  if (c->hand->riti || slot < 0) return 0;
+  for (int m = 0; m < team_member_num(c->team); ++m) {
+    btl_member& b = c->team->member[m];
+    const int32_t sp = int32_t(b.sp) - w.trap_para[11];
+    b.sp = sp > 0 ? uint32_t(sp) : 0;
+  }
+  c->hand->sel_pai = c->hand->tehai[slot];
+  c->sel_slot = -1;
+  act_work.sub = ACT_DONE;
+  panel_disp_all();
+  return 1;
+}
+
+int cpu_discard(mjgamechr* c) {
+  mjbtlteam* t = c->team;
+  seki_rec* h = c->hand;
+  if (cpu_tumo_chk(c)) return 356;
+  if (const int k = cpu_kan_chk(c)) return k;
+  c->sel_slot = -1;
+  const int r = cpu_riti_chk(c);
+  if (r > 0 && r - 1 < HAND_SLOTS && h->tehai[r - 1]) {
+    h->sel_pai = h->tehai[r - 1];
+    h->riti_req = 1;
+    act_work.answer = 162;
+    act_work.sub = ACT_SHIFT_ANSWER;
+    cpu_waza_phase(t, 12);
+    chr_list_make();
+    if (t->waza.use.in_use && t->waza.use.rec.kind == WAZA_KIND_RITI) t->waza.act_state = 6;
+    riti_item_luck(c);
+    return 0;
+  }
+  if (rk3()->mode == 1 && cpu_waza_phase(t, 2) && t->waza.use.in_use) {
+    mjgamechr* a = aite_chr(t);
+    if (cc_waza_set(&t->waza.use.rec, t, h, a ? a->hand : nullptr, c)) {
+      c->sel_slot = -1;
+      return 141;
+    }
+    std::memset(&t->waza.use, 0, sizeof t->waza.use);
+  }
+  chr_list_make();
+  const int slot = cpu_sute(c);
+  choose(c, slot >= 0 && slot < HAND_SLOTS && h->tehai[slot] ? slot : tehai_cnt(c));
+  return 0;
+}
+
+// 1 when a kan option's kind has not been offered yet.
+int kan_new(mjgamechr* c) {
+  seki_rec* h = c->hand;
+  if (!ankan_chk(h)) return 0;
+  for (int i = 0; i < h->opt_num && i < SEKI_OPT_MAX; ++i)
+    if (!c->kan_kind[pai_kind(h->opt[i].hai[0])]) return 1;
+  return 0;
+}
+
+void human_begin(mjgamechr* c) {
+  seki_rec* h = c->hand;
+  c->sel_slot = -1;
+  act_work.sub = 10;
+  mjgamechr* a = aite_chr(c->team);
+  const bool waza = rk3()->mode == 1 && last_tumo_waza_find(c->team, h, a ? a->team : nullptr, a ? a->hand : nullptr);
+  const bool tumo = tumo_agari_chk(h) != 0;
+  const bool menu = waza || (auto_menu(2) && tumo) || (auto_menu(1) && riti_chk(h)) || (auto_menu(3) && kan_new(c)) ||
+                    (c->auto_riti && (tumo || ankan_chk(h)));
+  if (menu)
+    act_work.sub = 100;
+  else if (c->auto_riti && h->riti)
+    choose(c, tehai_cnt(c));
+}
+
+int sute_begin(mjgamechr* c) {
+  ba_disp();
+  panel_disp_all();
+  act_work.answer = 0;
+  if (speech_start(c)) return 0;
+  if (trap_discard(c)) return 1;
+  mjbtlteam* t = c->team;
+  if (team_stop_chk(t)) {
+    choose(c, tehai_cnt(c));
+    return 0;
+  }
+  if (t->waza.kouka_slot[KSLOT_AITE_SUTE]) {
+    t->waza.kouka_slot[KSLOT_AITE_SUTE] = 0;
+    const int n = tehai_cnt(c);
+    choose(c, n < 1 ? 0 : int(game_rand() % uint32_t(n)));
+    return 0;
+  }
+  if (t->waza.kouka_slot[KSLOT_TUMO_BRK]) {
+    t->waza.kouka_slot[KSLOT_TUMO_BRK] = 0;
+    mjgamechr* a = aite_chr(t);
+    const waza_rec* w = a ? waza_143_find(a->team) : nullptr;
+    if (w) {
+      int32_t* r = rk3()->waza_req_a;
+      r[0] = 1, r[1] = int32_t(w->team_id), r[2] = int32_t(w->member_id), r[3] = int32_t(w->inst_id);
+      act_work.sub = 810;
+      return 0;
+    }
+    choose(c, tehai_cnt(c));
+    return 0;
+  }
+  if (cpu_played(c)) return cpu_discard(c);
+  human_begin(c);
+  return 0;
+}
+
+// The commands window's answer.
+int commands(mjgamechr* c, int r) {
+  switch (r) {
+    case 0: return 0;
+    case 1: case 2: act_work.sub = 10; return 0;
+    case 356: act_work.answer = 356, act_work.sub = ACT_ANSWER; return 0;
+    case 187: case 217: act_work.answer = r, act_work.sub = 120; return 0;
+    case -100: act_work.sub = 200; return 0;
+    case -550: case -650:
+      c->team->waza.act_state = r == -550 ? 2 : 5;
+      choose(c, tehai_cnt(c));
+      return 0;
+    case -1011: case -1012: case -1014: act_work.sub = c->auto_play ? 0 : 100; return 0;
+    case -1013: waza_list_open(c, 2); act_work.sub = 900; return 0;
+    default:
+      // The technique pickers of the other rows are not offered here.
+      if (r < 3) {
+        std::memset(&c->team->waza.use, 0, sizeof c->team->waza.use);
+        act_work.sub = 10;
+        return 0;
+      }
+      act_work.answer = r, act_work.sub = ACT_ANSWER;
+      return 0;
+  }
+}
+
+int human_cursor(mjgamechr* c) {
+  if (c->idle_time >= IDLE_SPEAK) {
+    act_work.serifu = 1;
+    if (rk3()->mode == 1) {
+      if (mjgamechr* a = aite_chr(c->team)) serifu_set_B_rnd(c->seat, a->seat);
+    } else if (mjgamechr* o = chr_rnd_other(c->team)) {
+      serifu_set_B(o->seat, -1);
+    }
+    serifu_ctrl(1);
+    return 0;
+  }
+  const int ok = haisel_ctrl();
+  if (input_trg & IN_CANCEL) {
+    sys_se_play(9);
+    haisel_free();
+    act_work.sub = 100;
+  } else if ((ok || (input_trg & IN_DECIDE)) && c->sel_slot >= 0 && c->sel_slot < HAND_SLOTS) {
+    if (hai_list2_chk(c->hand, c->hand->tehai[c->sel_slot])) {
+      sys_se_play(0);
+      return 0;
+    }
+    haisel_free();
+    act_work.sub = ACT_DONE;
+  }
+  return 0;
+}
+
+int human_riti(mjgamechr* c) {
+  seki_rec* h = c->hand;
+  const int ok = haisel_ctrl();
+  if (input_trg & IN_CANCEL) {
+    sys_se_play(9);
+    std::memset(c->mark, 0, sizeof c->mark);
+    h->riti_req = 0;
+    haisel_free();
+    std::memset(&c->team->waza.use, 0, sizeof c->team->waza.use);
+    act_work.sub = 100;
+    return 0;
+  }
+  if (!(ok || (input_trg & IN_DECIDE)) || c->sel_slot < 0 || c->sel_slot >= HAND_SLOTS) return 0;
+  if (hai_list2_chk(h, h->tehai[c->sel_slot])) {
+    sys_se_play(0);
+    return 0;
+  }
+  haisel_free();
+  std::memset(c->mark, 0, sizeof c->mark);
+  int slot = c->sel_slot;
+  if (c->team->waza.kouka_slot[KSLOT_MISS]) {
+    c->team->waza.kouka_slot[KSLOT_MISS] = 0;
+    int n = 0;
+    while (n < HAND_SLOTS && h->tehai[n]) ++n;
+    if (n > 0) slot = int((slot - 2 + int(game_rand() % 5) + n) % n);
+  }
+  c->sel_slot = slot;
+  riti_hai_chk(h);
+  if (!h->riti_hai[slot]) {
+    std::memset(&c->team->waza.use, 0, sizeof c->team->waza.use);
+    h->riti_req = 0;
+    act_work.sub = ACT_DONE;
+    return 0;
+  }
+  act_work.answer = 162;
+  c->team->waza.act_state = 6;
+  riti_item_luck(c);
+  ma_info_close();
+  sute_shift(c, c->team, h);
+  c->sel_slot = -1;
+  c->auto_riti = c->auto_toggle;
+  act_work.sub = ACT_SHIFT_ANSWER;
+  return 0;
+}
+
+void idle_count(mjgamechr* c) {
+  c->idle_time += frame_step();
+  if (input_trg & IN_ANY) c->idle_time = 0;
+}
+
+}  // namespace
+
+int act_sute(mjgamechr* c, int first) {
+  if (first) act_work = {};
+  if (!c || !c->hand || !c->team) return 1;
+  if (act_work.serifu) {
+    if (serifu_ctrl(0)) {
+      serifu_free_all();
+      act_work.serifu = 0;
+      c->idle_time = 0;
+    }
+    return 0;
+  }
+  idle_count(c);
+  if (act_work.delay > 0) --act_work.delay;
+  seki_rec* h = c->hand;
+  switch (act_work.sub) {
+    case ACT_ANSWER: return act_work.delay ? 0 : act_work.answer;
+    case ACT_SHIFT_ANSWER: shift_done(c); return act_work.answer;
+    case ACT_DONE: shift_done(c); return 1;
+    case 0: return sute_begin(c);
+    case 5:
+      if (serifu_ctrl(0)) serifu_free_all(), act_work.sub = 0;
+      return 0;
+    case 10: haisel(c, 0); act_work.sub = 11; return 0;
+    case 11: return human_cursor(c);
+    case 100: tehai_disp(c); tumo_waza_open(c); act_work.sub = 110; return 0;
+    case 110: {
+      const int r = tumo_waza();
+      if (r) selwin_close();
+      if (c->auto_play) {
+        act_work.sub = 0;
+        return 0;
+      }
+      return commands(c, r);
+    }
+    case 120: mentu_sel_open(c); act_work.sub = 130; return 0;
+    case 130: {
+      const int r = mentu_sel_ctrl();
+      if (r == 1) act_work.sub = ACT_ANSWER;
+      if (r == -1) act_work.answer = 0, act_work.sub = 100;
+      return 0;
+    }
+    case 200:
+      h->riti_req = 1;
+      riti_hai_chk(h);
+      for (int i = 0; i < MARK_SLOTS && i < HAND_SLOTS; ++i) c->mark[i] = h->riti_hai[i];
+      haisel(c, 1);
+      tehai_disp(c);
+      auto_tumo_disp(c);
+      act_work.sub = 201;
+      return 0;
+    case 201: return human_riti(c);
+    case 810: wat_waza(1); act_work.sub = 815; return 0;
+    case 815:
+      if (wat_waza(0)) choose(c, tehai_cnt(c));
+      return 0;
+    case 900: {
+      const int r = waza_list_ctrl();
+      if (!r) return 0;
+      selwin_close();
+      return commands(c, r);
+    }
+    default: choose(c, tehai_cnt(c)); return 0;
+  }
+}
