@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/codepage.h"
+#include "platform/dialog_ctl.h"
 
 namespace {
 
@@ -82,8 +83,11 @@ INT_PTR DialogBoxParamA(HINSTANCE, const char* template_name, HWND, DLGPROC proc
   Dialog* outer = g_dialog;
   g_dialog = &d;
   HWND self = reinterpret_cast<HWND>(&d);
+  dialog_controls_push();
   proc(self, WM_INITDIALOG, 0, param);
+  dialog_script_apply();
   if (!d.ended) proc(self, WM_COMMAND, WPARAM(g_dialog_answer), 0);
+  dialog_controls_pop();
   g_dialog = outer;
   return d.ended ? d.result : 0;
 }
