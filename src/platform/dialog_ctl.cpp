@@ -137,3 +137,5 @@ void dialog_controls_pop() {
   g_last = std::move(g_open.back());
   g_open.pop_back();
 }
+
+DialogControl* dialog_open_control(int id) { return ctl(id); }

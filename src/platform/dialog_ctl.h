@@ -47,3 +47,6 @@ const DialogControl* dialog_last_control(int id);
 void dialog_controls_push();
 void dialog_script_apply();
 void dialog_controls_pop();
+
+// The open dialog's control (made when missing); null with no dialog open.
+DialogControl* dialog_open_control(int id);
