@@ -126,6 +126,22 @@ INT_PTR answer_dlg(int32_t* answer, bool clear_at_init, HWND d, UINT message, WP
   return r ? TRUE : FALSE;
 }
 
+// Four bytes can end halfway through a double-byte character; the half
+// would make a broken file name, so it is dropped.
+void cut_lone_lead_byte(char* s) {
+  size_t n = std::strlen(s);
+  for (size_t i = 0; i < n; ++i) {
+    auto b = uint8_t(s[i]);
+    bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    if (!lead) continue;
+    if (i + 1 >= n) {
+      s[i] = 0;
+      return;
+    }
+    ++i;
+  }
+}
+
 }  // namespace
 
 INT_PTR config_dlg_proc(HWND d, UINT message, WPARAM wparam, LPARAM) {
@@ -208,6 +224,7 @@ INT_PTR bmpget_dlg_proc(HWND d, UINT message, WPARAM wparam, LPARAM) {
   uint32_t number = GetDlgItemInt(d, 1028, nullptr, FALSE) % 10000;
   char prefix[8] = {};
   GetDlgItemTextA(d, 1027, prefix, 5);
+  cut_lone_lead_byte(prefix);
   bool auto_inc = checked(d, 1029);
   EndDialog(d, IDOK);
   char name[32];

@@ -126,7 +126,8 @@ TEST_F(DialogTest, ScreenshotNumberWrapsAndPrefixIsCut) {
   } cases[] = {{"CG", "9999", true, "CG", 0},
                {"SHOT", "12345", false, "SHOT", 2345},
                {"ABCDEF", "7", true, "ABCD", 8},
-               {"CG", "x1", false, "CG", 0}};
+               {"CG", "x1", false, "CG", 0},
+               {"ABC\x8A\xBF", "5", false, "ABC", 5}};  // a double-byte character cut in half
   for (const Case& c : cases) {
     dialog_script_text(1027, c.prefix);
     dialog_script_text(1028, c.number);
