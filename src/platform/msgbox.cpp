@@ -80,7 +80,8 @@ void msgbox_set_automatic(bool on) { g_forced_auto = on; }
 namespace {
 
 // The nested modal loop: the dialog is drawn over a cleared game window
-// until one of its buttons ends it; closing the window presses Cancel.
+// until one of its buttons ends it. Closing the window presses Cancel and
+// leaves the close for the game's own pump.
 void dialog_loop(SDL_Window* w, const char* name, HWND self, DLGPROC proc, const Dialog& d) {
   int game_target = dialog_ui_target_window();
   while (!d.ended) {
@@ -88,7 +89,10 @@ void dialog_loop(SDL_Window* w, const char* name, HWND self, DLGPROC proc, const
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
         proc(self, WM_COMMAND, WPARAM(IDCANCEL), 0);
-        if (d.ended) break;
+        if (d.ended) {
+          SDL_PushEvent(&e);
+          break;
+        }
       }
       dialog_ui_event(&e);
     }
