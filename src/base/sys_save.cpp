@@ -1,6 +1,7 @@
 #include "base/sys_save.h"
 
 #include "base/file_io.h"
+#include "base/save.h"
 
 uint8_t sys_save[kSysSaveSize];
 
@@ -20,7 +21,11 @@ void sys_save_init() {
   sys_save_write();
 }
 
-int32_t sys_save_write() { return file_save(kSysSaveFile, sys_save, kSysSaveSize); }
+int32_t sys_save_write() {
+  int32_t r = file_save(kSysSaveFile, sys_save, kSysSaveSize);
+  std::memcpy(sys_save_path, file_last_path, sizeof sys_save_path);
+  return r;
+}
 
 int32_t sys_save_load() {
   if (!file_chk(kSysSaveFile)) {

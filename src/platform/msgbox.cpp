@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "platform/codepage.h"
+#include "platform/dialog_ctl.h"
+#include "platform/dialog_ui.h"
 
 namespace {
 
@@ -75,15 +77,55 @@ void msgbox_history_clear() { g_history.clear(); }
 void msgbox_set_answer(int answer) { g_answer = answer; }
 void msgbox_set_automatic(bool on) { g_forced_auto = on; }
 
-INT_PTR DialogBoxParamA(HINSTANCE, const char* template_name, HWND, DLGPROC proc, LPARAM param) {
+namespace {
+
+// The nested modal loop: the dialog is drawn over a cleared game window
+// until one of its buttons ends it. Closing the window presses Cancel and
+// leaves the close for the game's own pump.
+void dialog_loop(SDL_Window* w, const char* name, HWND self, DLGPROC proc, const Dialog& d) {
+  int game_target = dialog_ui_target_window();
+  while (!d.ended) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        proc(self, WM_COMMAND, WPARAM(IDCANCEL), 0);
+        if (d.ended) {
+          SDL_PushEvent(&e);
+          break;
+        }
+      }
+      dialog_ui_event(&e);
+    }
+    if (d.ended) break;
+    dialog_ui_clear();
+    int pressed = dialog_ui_frame(w, name);
+    SDL_GL_SwapWindow(w);
+    if (pressed) proc(self, WM_COMMAND, WPARAM(pressed), 0);
+    SDL_Delay(16);
+  }
+  dialog_ui_target_restore(game_target);
+}
+
+}  // namespace
+
+INT_PTR DialogBoxParamA(HINSTANCE, const char* template_name, HWND owner, DLGPROC proc, LPARAM param) {
   if (!proc) return -1;
   g_dialogs.push_back(template_name ? template_name : "");
   Dialog d;
   Dialog* outer = g_dialog;
   g_dialog = &d;
   HWND self = reinterpret_cast<HWND>(&d);
+  dialog_controls_push();
   proc(self, WM_INITDIALOG, 0, param);
-  if (!d.ended) proc(self, WM_COMMAND, WPARAM(g_dialog_answer), 0);
+  SDL_Window* w = owner ? static_cast<SDL_Window*>(window_sdl(owner)) : nullptr;
+  bool shown = !d.ended && w && !g_forced_auto && !platform_headless() && dialog_ui_has(template_name);
+  if (shown) {
+    dialog_loop(w, template_name, self, proc, d);
+  } else {
+    dialog_script_apply();
+    if (!d.ended) proc(self, WM_COMMAND, WPARAM(g_dialog_answer), 0);
+  }
+  dialog_controls_pop();
   g_dialog = outer;
   return d.ended ? d.result : 0;
 }

@@ -37,10 +37,11 @@ void msgbox_set_answer(int answer);
 // Forces automatic answers in this process (tests), whatever QM_HEADLESS says.
 void msgbox_set_automatic(bool on);
 
-// Modal dialogs. Until the dialogs are drawn, a dialog is run by its
-// procedure alone: WM_INITDIALOG, then the press of the automatic answer's
-// button (IDOK unless dialog_set_answer chose another), as a user accepting
-// the stored settings would.
+// Modal dialogs. With a real owner window and a template the dialog is drawn
+// in that window and runs its own loop until a button ends it. Headless,
+// without an owner or a template, it is answered automatically: WM_INITDIALOG,
+// the scripted edits (platform/dialog_ctl.h), then the press of the automatic
+// answer's button (IDOK unless dialog_set_answer chose another).
 using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 INT_PTR DialogBoxParamA(HINSTANCE instance, const char* template_name, HWND owner, DLGPROC proc, LPARAM param);
 BOOL EndDialog(HWND dialog, INT_PTR result);

@@ -1,0 +1,30 @@
+// The save functions of the current slot and the current-game pointer.
+#pragma once
+#include <cstdint>
+
+// Play time not yet added to the save, in 1/960 s.
+extern int32_t play_time_cnt;
+// The game save of the current slot, or a cleared scratch area without one.
+extern uint8_t* cur_game;
+// Full paths last written, for the environment dialog and report.
+extern char sys_save_path[1024];
+extern char game_save_path[1024];
+
+inline constexpr int32_t kCurGameScratch = 1988484;
+enum SaveField : int {
+  SAVE_NAME = 12,
+  SAVE_MODE = 48,
+  SAVE_HOURS = 316,
+  SAVE_MINUTES = 320,
+  SAVE_SECONDS = 324,
+  SAVE_NO_UPDATE = 372,
+  SAVE_NO_SAVE = 396,
+};
+
+int32_t save_chk(int32_t slot);
+int32_t save_chk_last();
+void gameflag_ptr_set();
+void save_load();
+void save_new(const char* name, int32_t mode);
+void save_write();
+void save_write_cg();

@@ -1,0 +1,233 @@
+#include "platform/dialog_ui.h"
+
+#include <SDL2/SDL.h>
+#include <imgui.h>
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "backends/imgui_impl_opengl3.h"
+#include "backends/imgui_impl_sdl.h"
+#include "platform/codepage.h"
+#include "platform/dialog_ctl.h"
+
+namespace {
+
+struct Item {
+  std::string kind;
+  int id;
+  std::string label;  // UTF-8
+};
+struct Template {
+  std::string caption;
+  std::vector<Item> items;
+};
+std::map<std::string, Template> g_templates;
+bool g_loaded = false;
+SDL_Window* g_window = nullptr;
+
+constexpr const char* kJapaneseFont = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+
+bool ensure_context(SDL_Window* w) {
+  if (g_window == w && ImGui::GetCurrentContext()) return true;
+  dialog_ui_shutdown();
+  if (!w || !SDL_GL_GetCurrentContext()) return false;
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  // The common set, and every character the templates use beyond it.
+  static ImVector<ImWchar> ranges;
+  ranges.clear();
+  ImFontGlyphRangesBuilder b;
+  b.AddRanges(io.Fonts->GetGlyphRangesJapanese());
+  for (const auto& [name, t] : g_templates) {
+    b.AddText(t.caption.c_str());
+    for (const Item& it : t.items) b.AddText(it.label.c_str());
+  }
+  b.BuildRanges(&ranges);
+  std::ifstream probe(kJapaneseFont);
+  if (probe) io.Fonts->AddFontFromFileTTF(kJapaneseFont, 16.0f, nullptr, ranges.Data);
+  ImGui::StyleColorsLight();
+  ImGui_ImplSDL2_InitForOpenGL(w, SDL_GL_GetCurrentContext());
+  ImGui_ImplOpenGL3_Init("#version 330 core");
+  g_window = w;
+  return true;
+}
+
+// Radio buttons in a row form one group: pressing one clears the others.
+void radio_press(const std::vector<Item>& items, size_t at) {
+  size_t b = at, e = at;
+  while (b > 0 && items[b - 1].kind == "radio") --b;
+  while (e + 1 < items.size() && items[e + 1].kind == "radio") ++e;
+  for (size_t i = b; i <= e; ++i) dialog_open_control(items[i].id)->checked = i == at ? BST_CHECKED : BST_UNCHECKED;
+}
+
+int draw_item(const std::vector<Item>& items, size_t i) {
+  const Item& it = items[i];
+  ImGui::PushID(int(i));
+  DialogControl* c = it.id ? dialog_open_control(it.id) : nullptr;
+  bool disabled = c && !c->enabled;
+  if (disabled) ImGui::BeginDisabled();
+  int pressed = 0;
+  if (it.kind == "text") {
+    std::string shown = it.label.empty() && c ? cp932_to_utf8(c->text) : it.label;
+    ImGui::TextUnformatted(shown.c_str());
+  } else if (it.kind == "group") {
+    ImGui::Separator();
+    if (!it.label.empty()) ImGui::TextUnformatted(it.label.c_str());
+  } else if (it.kind == "check") {
+    bool on = c->checked == BST_CHECKED;
+    if (ImGui::Checkbox(it.label.c_str(), &on)) c->checked = on ? BST_CHECKED : BST_UNCHECKED;
+  } else if (it.kind == "radio") {
+    if (ImGui::RadioButton(it.label.c_str(), c->checked == BST_CHECKED)) radio_press(items, i);
+  } else if (it.kind == "slider") {
+    int hi = c->hi > c->lo ? c->hi : 10;
+    ImGui::SliderInt(it.label.c_str(), &c->pos, c->lo, hi);
+  } else if (it.kind == "number" || it.kind == "edit") {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s", c->text.c_str());
+    ImGuiInputTextFlags f = it.kind == "number" ? ImGuiInputTextFlags_CharsDecimal : 0;
+    ImGui::SetNextItemWidth(120);
+    if (ImGui::InputText(it.label.c_str(), buf, sizeof buf, f)) c->text = utf8_to_cp932(buf);
+  } else if (it.kind == "button") {
+    if (ImGui::Button(it.label.c_str())) pressed = it.id;
+    ImGui::SameLine();
+  }
+  if (disabled) ImGui::EndDisabled();
+  ImGui::PopID();
+  return pressed;
+}
+
+}  // namespace
+
+bool dialog_ui_templates_load(const char* path) {
+  std::ifstream in(path ? path : "");
+  if (!in) return false;
+  g_templates.clear();
+  Template* cur = nullptr;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream ls(line);
+    std::string kind;
+    ls >> kind;
+    if (kind == "dialog") {
+      std::string name;
+      ls >> name >> std::ws;
+      cur = &g_templates[name];
+      std::getline(ls, cur->caption);
+    } else if (kind == "end") {
+      cur = nullptr;
+    } else if (cur) {
+      Item it{kind, 0, {}};
+      if (!(ls >> it.id)) continue;  // a line without an identifier is not a control
+      ls >> std::ws;
+      std::getline(ls, it.label);
+      cur->items.push_back(it);
+    }
+  }
+  g_loaded = true;
+  return true;
+}
+
+bool dialog_ui_has(const char* name) {
+  if (!g_loaded) dialog_ui_templates_load(dialog_ui_default_path().c_str());
+  return name && g_templates.count(name);
+}
+
+std::string dialog_ui_default_path() {
+  const char* env = std::getenv("QM_RESOURCES");
+  std::string dir = env && *env ? env : QM_RESOURCES_DIR;
+  return dir + "/dialogs.txt";
+}
+
+namespace {
+
+// The dialog's window; the pressed button's identifier.
+int build(const Template& t) {
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  const ImGuiViewport* vp = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(ImVec2(vp->Size.x * 0.5f, vp->Size.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  int pressed = 0;
+  std::string caption = t.caption + "###dialog";
+  if (ImGui::Begin(caption.c_str(), nullptr,
+                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove)) {
+    for (size_t i = 0; i < t.items.size(); ++i)
+      if (int p = draw_item(t.items, i)) pressed = p;
+    ImGui::NewLine();
+  }
+  ImGui::End();
+  ImGui::Render();
+  return pressed;
+}
+
+std::string g_last_name;
+
+// The device's render targets hold their rows top first, the window's
+// framebuffer bottom first: the interface draws for the window.
+void flip_rows(ImDrawData* dd) {
+  float h = dd->DisplaySize.y + 2 * dd->DisplayPos.y;
+  for (int n = 0; n < dd->CmdListsCount; ++n) {
+    ImDrawList* l = dd->CmdLists[n];
+    for (ImDrawVert& v : l->VtxBuffer) v.pos.y = h - v.pos.y;
+    for (ImDrawCmd& c : l->CmdBuffer) {
+      float y1 = c.ClipRect.y;
+      c.ClipRect.y = h - c.ClipRect.w;
+      c.ClipRect.w = h - y1;
+    }
+  }
+}
+
+}  // namespace
+
+int dialog_ui_frame(void* sdl_window, const char* name) {
+  if (!dialog_ui_has(name) || !ensure_context(static_cast<SDL_Window*>(sdl_window))) return 0;
+  const Template& t = g_templates[name];
+  // A new window measures itself in its first frame and shows from the next.
+  if (g_last_name != name) build(t);
+  g_last_name = name;
+  int pressed = build(t);
+  GLint fb = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fb);
+  if (fb) flip_rows(ImGui::GetDrawData());
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  return pressed;
+}
+
+int dialog_ui_target_window() {
+  GLint fb = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fb);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return fb;
+}
+
+void dialog_ui_target_restore(int framebuffer) { glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer)); }
+
+void dialog_ui_clear() {
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+bool dialog_ui_event(const void* e) {
+  if (!ImGui::GetCurrentContext()) return false;
+  return ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(e));
+}
+
+void dialog_ui_shutdown() {
+  if (!ImGui::GetCurrentContext()) return;
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext();
+  g_window = nullptr;
+  g_last_name.clear();
+}

@@ -1,0 +1,22 @@
+// Drawing of the open modal dialog in the game window from its template
+// (resources/dialogs.txt) with the immediate-mode interface library.
+#pragma once
+#include <string>
+
+// Reads the templates from the file; false when it cannot be read.
+bool dialog_ui_templates_load(const char* path);
+// Whether a template of that name is known (after loading).
+bool dialog_ui_has(const char* name);
+// One frame of the open dialog over the current framebuffer of the SDL
+// window's GL context; the identifier of a pressed button, else 0.
+int dialog_ui_frame(void* sdl_window, const char* name);
+// Feeds one SDL event to the interface (true when it took it).
+// Draws to the window itself; the framebuffer bound before, to restore.
+int dialog_ui_target_window();
+void dialog_ui_target_restore(int framebuffer);
+// Clears the bound framebuffer to black.
+void dialog_ui_clear();
+bool dialog_ui_event(const void* sdl_event);
+void dialog_ui_shutdown();
+// The folder of the templates: QM_RESOURCES when set, else the built-in one.
+std::string dialog_ui_default_path();
