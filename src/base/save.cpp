@@ -6,7 +6,7 @@
 #include "base/gameflag.h"
 #include "base/sys_save.h"
 
-int32_t play_time_cnt;
+uint32_t play_time_cnt;
 uint8_t* cur_game;
 char sys_save_path[1024];
 char game_save_path[1024];
@@ -24,7 +24,7 @@ void wr(int off, int32_t v) { std::memcpy(cur_game + off, &v, 4); }
 
 // Adds the pending play time; hours are not bounded.
 void play_time_add() {
-  int32_t s = rd(SAVE_SECONDS) + play_time_cnt / 960;
+  int32_t s = rd(SAVE_SECONDS) + int32_t(play_time_cnt / 960);
   int32_t m = rd(SAVE_MINUTES) + s / 60;
   wr(SAVE_HOURS, rd(SAVE_HOURS) + m / 60);
   wr(SAVE_MINUTES, m % 60);

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // Play time not yet added to the save, in 1/960 s.
-extern int32_t play_time_cnt;
+extern uint32_t play_time_cnt;
 // The game save of the current slot, or a cleared scratch area without one.
 extern uint8_t* cur_game;
 // Full paths last written, for the environment dialog and report.

@@ -15,7 +15,6 @@
 
 int32_t scene_no = SCENE_START;
 int32_t scene_next = SCENE_START;
-uint32_t play_time_cnt = 0;
 
 namespace {
 
@@ -28,7 +27,7 @@ void start_up() {
   gameflag_set_buf(g_gameflag_block);
   gameflag_ptr_set();
   entryfree_init();
-  gameflag_ptr = game_rec_ptr = nullptr;
+  cur_game = nullptr;
   save_slot = -1;
   waku_init();
   para_dat_load();

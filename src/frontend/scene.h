@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/save.h"
+
 enum SceneNo : int32_t {
   SCENE_START = 0,
   SCENE_FADE_WAIT = 2,
@@ -26,8 +28,6 @@ enum SceneNo : int32_t {
 
 extern int32_t scene_no;
 extern int32_t scene_next;
-// Play time not yet carried into the game save, in 1/960 s.
-extern uint32_t play_time_cnt;
 inline constexpr uint32_t kPlayTimeMax = 0x80000000u;
 
 void scene_main();

@@ -64,7 +64,7 @@ void title_new_chosen() {
   sys_save_set_i32(SYS_SAVE_LAST_SLOT, saveload_slot);
   if (save_chk(saveload_slot)) save_load();
   else gameflag_ptr_set();
-  save_new(-1, title.player_name);
+  save_new(title.player_name, -1);
   save_write();
   title.step = 100;
 }
@@ -90,10 +90,10 @@ void title_menu_request() {
 }
 
 void title_exit_ask() {
-  end_dlg_yes = 0;
+  end_dlg_answer = 0;
   end_dlg_open(g_app_state.main_window);
   if (g_app_state.main_window) SendMessageA(g_app_state.main_window, WM_IME_NOTIFY, 1, 0);
-  if (end_dlg_yes) title.request = TITLE_REQ_EXIT;
+  if (end_dlg_answer) title.request = TITLE_REQ_EXIT;
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ void title_main() {
     case 2101: title_saveload_step(true); break;
     case 100: scene_fade_to(SCENE_CHRSEL_ENTER, false); break;
     case 1020:
-      end_dlg_yes = 0;
+      end_dlg_answer = 0;
       if (g_app_state.main_window) SendMessageA(g_app_state.main_window, WM_CLOSE, 0, 0);
       title.step = 1021;
       break;
