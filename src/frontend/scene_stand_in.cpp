@@ -70,6 +70,3 @@ void end_dlg_open(void*) { end_dlg_yes = 1; }
 // stand-in: no event script plays yet.
 void evt_end() {}
 
-// stand-in: the select mode goes straight back to the title.
-void chrsel_main() { title_return(); }
-
