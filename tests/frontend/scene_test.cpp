@@ -256,3 +256,82 @@ TEST(PlayTime, AddsTheMeasuredFrameInGameUnits) {
 }
 
 }  // namespace
+
+namespace {
+
+class ChrselListTest : public SceneTest {
+ protected:
+  // Into the select mode of a new game, then sub-screen n.
+  void open_list(int32_t n) {
+    ASSERT_TRUE(to_menu());
+    choose(TITLE_BTN_NEW);
+    ASSERT_TRUE(run_until_scene(SCENE_CHRSEL));
+    for (int i = 0; i < 100 && !(chrsel_no == 0 && vssel_work); ++i) frame();
+    ASSERT_EQ(chrsel_no, 0);
+    // A new game has won no one over yet: the versus list's first few join.
+    for (int k = 0; k < 6 && vs_list[k] >= 0; ++k) chr_rec_get(vs_list[k])->hero_ok = 1;
+    chr_rec_get(gameflag_i32(GF_HERO_CUR))->hero_ok = 1;
+    chrsel_change(n);
+    chrsel_no = n;
+    ASSERT_NE(vssel_work, nullptr);
+  }
+  // A decide on the face of c, by mouse.
+  void decide_on(int32_t c) {
+    int i = 0;
+    while (i < vssel_work->count && vssel_work->list[i] != c) ++i;
+    ASSERT_LT(i, vssel_work->count);
+    key_mode = 0;
+    mouse_x = 349 + 48 * i + 24;
+    mouse_y = 616 + 24;
+    frame();
+    frame();
+    ASSERT_EQ(vssel_work->hovered, c);
+    input_trg = INPUT_DECIDE;
+    frame();
+  }
+  party_set* party() {
+    return reinterpret_cast<party_set*>(gameflag_ptr + GF_PARTY_SET0 + (gameflag_i32(GF_PARTY_SEL) ? 44 : 0));
+  }
+};
+
+TEST_F(ChrselListTest, APartnerIsTakenAndASecondDecideGivesItBack) {
+  open_list(9);
+  const int32_t hero = gameflag_i32(GF_HERO_CUR);
+  int32_t pato = 0;
+  for (int i = 0; i < vssel_work->count && !pato; ++i)
+    if (pair_chk_vs(hero, vssel_work->list[i])) pato = vssel_work->list[i];
+  ASSERT_GT(pato, 0);
+  decide_on(pato);
+  EXPECT_EQ(party()->pato[0], pato);
+  EXPECT_EQ(party()->num, 2);
+  EXPECT_EQ(party()->init, 2);
+  decide_on(pato);
+  EXPECT_EQ(party()->pato[0], 0);
+  EXPECT_EQ(party()->num, 1);
+  decide_on(hero);  // the hero is no partner of itself
+  EXPECT_EQ(party()->pato[0], 0);
+  EXPECT_EQ(vssel_step, 0) << "the lists of people never start a match";
+}
+
+TEST_F(ChrselListTest, TheCurrentHeroIsRefusedAndANewHeroKeepsAFittingPartner) {
+  open_list(8);
+  const int32_t hero = gameflag_i32(GF_HERO_CUR);
+  decide_on(hero);
+  EXPECT_EQ(gameflag_i32(GF_HERO_CUR), hero);
+  int32_t other = 0, pato = 0;
+  for (int i = 0; i < vssel_work->count; ++i) {
+    const int32_t c = vssel_work->list[i];
+    if (!other && c != hero && pair_chk_vs(hero, c)) other = c;
+    else if (other && !pato && c != hero && pair_chk_vs(hero, c) && pair_chk_vs(other, c)) pato = c;
+  }
+  ASSERT_GT(pato, 0);
+  party()->pato[0] = pato;
+  party()->num = party()->init = 2;
+  decide_on(other);
+  EXPECT_EQ(gameflag_i32(GF_HERO_CUR), other);
+  EXPECT_EQ(party()->hero, other);
+  EXPECT_EQ(party()->pato[0], pato);
+  EXPECT_EQ(party()->num, 2);
+}
+
+}  // namespace
