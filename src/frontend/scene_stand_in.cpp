@@ -20,6 +20,3 @@ void saveload_free() {}
 // stand-in: no event script plays yet.
 void evt_end() {}
 
-// stand-in: the select mode goes straight back to the title.
-void chrsel_main() { title_return(); }
-

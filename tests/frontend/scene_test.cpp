@@ -13,7 +13,10 @@
 #include "base/sprite.h"
 #include "base/sys_save.h"
 #include "base/waku.h"
+#include "techniques/chr_list.h"
+#include "techniques/chr_rec.h"
 #include "framework/FrameClock.h"
+#include "frontend/chrsel.h"
 #include "frontend/logo_title.h"
 #include "frontend/scene.h"
 #include "frontend/scene_services.h"
@@ -115,10 +118,62 @@ TEST_F(SceneTest, NewGameSavesSlotOneAndPassesThroughTheSelectMode) {
   EXPECT_EQ(save_slot, 1);
   EXPECT_EQ(gameflag_i32(GF_DIFFICULTY), 1);
   EXPECT_EQ(sys_save_i32(SYS_SAVE_LAST_SLOT), 1);
-  // The select mode is not built: it goes back to the title at once.
+  EXPECT_EQ(trace_, (std::vector<int32_t>{17, 2, 25, 26, 27, 28, 29}));
+}
+
+// Title, new game, the select mode, a versus opponent by mouse, the whole
+// match and back into the select mode's versus list.
+TEST_F(SceneTest, ANewGameReachesAVersusMatchAndComesBack) {
   ASSERT_TRUE(to_menu());
-  EXPECT_EQ(trace_, (std::vector<int32_t>{17, 2, 25, 26, 27, 28, 29, 10, 2, 11, 14, 15, 16, 2, 17}));
-  EXPECT_EQ(save_slot, 1) << "the title loads the existing slot";
+  choose(TITLE_BTN_NEW);
+  ASSERT_TRUE(run_until_scene(SCENE_CHRSEL));
+  for (int i = 0; i < 100 && !(chrsel_no == 0 && vssel_work); ++i) frame();
+  ASSERT_EQ(chrsel_no, 0) << "the first hero hands over to the versus list";
+  const int32_t hero = gameflag_i32(GF_HERO_CUR);
+  ASSERT_GT(hero, 0);
+  ASSERT_NE(chrsel_ctx.menu, nullptr);
+  EXPECT_EQ(chrsel_ctx.menu_lit, 0);
+
+  // A new game has no opponent announced yet: one is, and the versus item
+  // of the strip (fourth) rebuilds the list.
+  int32_t opponent = 0;
+  for (int k = 0; vs_list[k] >= 0 && !opponent; ++k)
+    if (vs_list[k] > 0 && same_chr_chk(hero, vs_list[k])) opponent = vs_list[k];
+  ASSERT_GT(opponent, 0);
+  gameflag_set_i32(GF_TEKI_STATE + 4 * opponent, 1);
+  key_mode = 0;
+  mouse_x = 1 + 142 * 3 + 20;
+  mouse_y = 700;
+  frame();
+  frame();
+  EXPECT_EQ(chrsel_ctx.menu_hover, 0);
+  input_trg = INPUT_DECIDE;
+  frame();
+  ASSERT_NE(vssel_work, nullptr);
+  ASSERT_EQ(vssel_work->count, 1);
+
+  mouse_x = 349 + 24;
+  mouse_y = 616 + 24;
+  frame();
+  frame();
+  EXPECT_EQ(vssel_work->hovered, opponent);
+  input_trg = INPUT_DECIDE;
+  frame();
+  EXPECT_EQ(vssel_step, 1);
+  EXPECT_EQ(gameflag_i32(GF_VS_TEKI), opponent);
+  ASSERT_TRUE(run_until_scene(SCENE_MATCH));
+  EXPECT_EQ(chrsel_ret, 0);
+  EXPECT_EQ(chrsel_ptr, nullptr) << "the match start released the select mode";
+  EXPECT_EQ(chr_rec_get(hero)->teki_play[DIFF_SLOTS * opponent + gameflag_i32(GF_DIFFICULTY)], 1);
+
+  bool back = false;
+  for (int i = 0; i < 200000 && !back; ++i) {
+    if (i % 2 == 0) input_trg = INPUT_DECIDE;
+    frame();
+    back = scene_no == SCENE_CHRSEL && chrsel_no == 0 && vssel_work;
+  }
+  ASSERT_TRUE(back) << "the match ends in the versus list";
+  EXPECT_EQ(chrsel_ctx.menu_lit, 0);
 }
 
 TEST_F(SceneTest, LoadOfAMissingSlotReturnsToTheMenu) {
@@ -198,6 +253,85 @@ TEST(PlayTime, AddsTheMeasuredFrameInGameUnits) {
     EXPECT_EQ(play_time_cnt - c.start, c.added) << c.delta << " s at " << c.fps;
   }
   g_frame_clock = FrameClock{};
+}
+
+}  // namespace
+
+namespace {
+
+class ChrselListTest : public SceneTest {
+ protected:
+  // Into the select mode of a new game, then sub-screen n.
+  void open_list(int32_t n) {
+    ASSERT_TRUE(to_menu());
+    choose(TITLE_BTN_NEW);
+    ASSERT_TRUE(run_until_scene(SCENE_CHRSEL));
+    for (int i = 0; i < 100 && !(chrsel_no == 0 && vssel_work); ++i) frame();
+    ASSERT_EQ(chrsel_no, 0);
+    // A new game has won no one over yet: the versus list's first few join.
+    for (int k = 0; k < 6 && vs_list[k] >= 0; ++k) chr_rec_get(vs_list[k])->hero_ok = 1;
+    chr_rec_get(gameflag_i32(GF_HERO_CUR))->hero_ok = 1;
+    chrsel_change(n);
+    chrsel_no = n;
+    ASSERT_NE(vssel_work, nullptr);
+  }
+  // A decide on the face of c, by mouse.
+  void decide_on(int32_t c) {
+    int i = 0;
+    while (i < vssel_work->count && vssel_work->list[i] != c) ++i;
+    ASSERT_LT(i, vssel_work->count);
+    key_mode = 0;
+    mouse_x = 349 + 48 * i + 24;
+    mouse_y = 616 + 24;
+    frame();
+    frame();
+    ASSERT_EQ(vssel_work->hovered, c);
+    input_trg = INPUT_DECIDE;
+    frame();
+  }
+  party_set* party() {
+    return reinterpret_cast<party_set*>(cur_game + GF_PARTY_SET0 + (gameflag_i32(GF_PARTY_SEL) ? 44 : 0));
+  }
+};
+
+TEST_F(ChrselListTest, APartnerIsTakenAndASecondDecideGivesItBack) {
+  open_list(9);
+  const int32_t hero = gameflag_i32(GF_HERO_CUR);
+  int32_t pato = 0;
+  for (int i = 0; i < vssel_work->count && !pato; ++i)
+    if (pair_chk_vs(hero, vssel_work->list[i])) pato = vssel_work->list[i];
+  ASSERT_GT(pato, 0);
+  decide_on(pato);
+  EXPECT_EQ(party()->pato[0], pato);
+  EXPECT_EQ(party()->num, 2);
+  EXPECT_EQ(party()->init, 2);
+  decide_on(pato);
+  EXPECT_EQ(party()->pato[0], 0);
+  EXPECT_EQ(party()->num, 1);
+  decide_on(hero);  // the hero is no partner of itself
+  EXPECT_EQ(party()->pato[0], 0);
+  EXPECT_EQ(vssel_step, 0) << "the lists of people never start a match";
+}
+
+TEST_F(ChrselListTest, TheCurrentHeroIsRefusedAndANewHeroKeepsAFittingPartner) {
+  open_list(8);
+  const int32_t hero = gameflag_i32(GF_HERO_CUR);
+  decide_on(hero);
+  EXPECT_EQ(gameflag_i32(GF_HERO_CUR), hero);
+  int32_t other = 0, pato = 0;
+  for (int i = 0; i < vssel_work->count; ++i) {
+    const int32_t c = vssel_work->list[i];
+    if (!other && c != hero && pair_chk_vs(hero, c)) other = c;
+    else if (other && !pato && c != hero && pair_chk_vs(hero, c) && pair_chk_vs(other, c)) pato = c;
+  }
+  ASSERT_GT(pato, 0);
+  party()->pato[0] = pato;
+  party()->num = party()->init = 2;
+  decide_on(other);
+  EXPECT_EQ(gameflag_i32(GF_HERO_CUR), other);
+  EXPECT_EQ(party()->hero, other);
+  EXPECT_EQ(party()->pato[0], pato);
+  EXPECT_EQ(party()->num, 2);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "mkdata/pictures.h"
+#include "mkdata/pictures_chrsel.h"
 #include "mkdata/pictures_front.h"
 
 #include <cairo.h>
@@ -160,6 +161,11 @@ bool draw_picture(const std::string& recipe, Image& out, std::string& err) {
       {"tile_sheet", {{kTileW * kTileCols, kTileH * 4}, draw_tile_sheet}},
       {"logo", {{kLogoW, kLogoH}, draw_logo}},
       {"title_sel", {{kTitleSelW, kTitleSelH}, draw_title_sel}},
+      {"chrsel_bg", {{1280, 720}, draw_chrsel_bg}},
+      {"chrsel_win", {{kChrselWinW, kChrselWinH}, draw_chrsel_win}},
+      {"chrsel_com", {{kChrselComW, kChrselComH}, draw_chrsel_com}},
+      {"chrsel_sel", {{kChrselSelW, kChrselSelH}, draw_chrsel_sel}},
+      {"chrsel_face_bg", {{48, 48}, draw_chrsel_face_bg}},
   };
   auto it = recipes.find(recipe);
   if (it == recipes.end()) {

@@ -1,0 +1,321 @@
+// The versus, special-match, hero and partner lists: a row of faces under
+// the main menu; deciding an opponent hands over to the match, deciding a
+// hero or partner rewrites the active party.
+#include <cstdio>
+#include <cstring>
+
+#include "base/gameflag.h"
+#include "base/input.h"
+#include "base/sound.h"
+#include "frontend/chrsel.h"
+#include "frontend/scene.h"
+#include "frontend/scene_services.h"
+#include "match/match_set.h"
+#include "techniques/chr_list.h"
+#include "techniques/chr_rec.h"
+#include "techniques/progress.h"
+
+
+int32_t vssel_step = 0;
+
+vssel_rec* vssel_work = nullptr;
+
+namespace {
+
+vssel_rec g_rec;
+constexpr uint32_t kCancel = 0x20c00;
+constexpr uint32_t kPlayMax = 999999999u;
+constexpr int kFaceX = 349, kFaceW = 48;
+
+int32_t hero_now() { return gameflag_i32(GF_HERO_CUR); }
+int32_t face_y0() { return vssel_work->count > 20 ? 592 : 616; }
+
+party_set* active_party() {
+  return reinterpret_cast<party_set*>(cur_game + GF_PARTY_SET0 +
+                                      (gameflag_i32(GF_PARTY_SEL) ? int(sizeof(party_set)) : 0));
+}
+
+void spr_take(sprite_rec** s) {
+  *s = spr_entry();
+  if (*s) (*s)->visible = 0;
+}
+void spr_drop(sprite_rec** s) {
+  if (*s) spr_free(*s);
+  *s = nullptr;
+}
+void tex_drop(tex_rec** t) {
+  if (*t) tex_free(*t);
+  *t = nullptr;
+}
+void hide(sprite_rec* s) {
+  if (s) s->visible = 0;
+}
+
+void grey(sprite_rec* s) {
+  if (s) s->color[0] = s->color[1] = s->color[2] = 64;
+}
+
+bool forms_of_one(int a, int b) {
+  const int p[3][2] = {{2, 4}, {14, 21}, {17, 18}};
+  for (const auto& q : p)
+    if ((a == q[0] && b == q[1]) || (a == q[1] && b == q[0])) return true;
+  return false;
+}
+
+void vssel_faces() {
+  vssel_rec& w = *vssel_work;
+  for (int i = 0; i < kChrselFaces; ++i) {
+    hide(chrsel_ctx.face_spr[i]);
+    hide(chrsel_ctx.frame_spr[i]);
+    hide(chrsel_ctx.mark_spr[i]);
+  }
+  hide(w.hero_mark);
+  hide(w.pato_mark);
+  if (w.count <= 0) return;
+  const int32_t hero = hero_now();
+  const party_set* ps = active_party();
+  for (int i = 0; i < w.count; ++i) {
+    const int32_t c = w.list[i];
+    const int32_t x = kFaceX + kFaceW * (i % 20), y = face_y0() + kFaceW * (i / 20);
+    sprite_rec* face = chrsel_ctx.face_spr[i];
+    chrsel_face_set(face, c, x, y);
+    const bool no_add = (vssel_kind <= 1) && !party_add_chk(hero, c);
+    bool g = false;
+    if (vssel_kind == 0) g = !same_chr_chk(hero, c) || no_add;
+    else if (vssel_kind == 1) g = !same_chr_chk(hero, c) || !same_chr_chk(ps->pato[0], c) || no_add;
+    else if (vssel_kind == 2) g = c >= 40 || c == hero;
+    else g = c >= 40 || c == hero || forms_of_one(c, hero);
+    if (g) grey(face);
+    sprite_rec* frame = chrsel_ctx.frame_spr[i];
+    if (frame) {
+      spr_tex_set(frame, chrsel_ctx.face_bg_tex, x, y, 0, 0, 48, 48, 9);
+      frame->visible = 1;
+      if (no_add) grey(frame);
+    }
+    chr_rec* rec = chr_rec_get(hero);
+    if (rec && !same_chr_chk(hero, c)) rec->teki_state[c] = TEKI_FOUGHT;
+    sprite_rec* mark = chrsel_ctx.mark_spr[i];
+    if (vssel_kind <= 1) {
+      if (mark && rec && rec->teki_state[c] != TEKI_FOUGHT && gameflag_i32(GF_TEKI_STATE + 4 * c) == 2) {
+        spr_tex_set(mark, chrsel_ctx.mark_tex, x, y, 0, 0, 48, 48, 11);
+        mark->visible = 1;
+      }
+    } else {
+      hide(mark);
+      sprite_rec* m = c == hero ? w.hero_mark : c == ps->pato[0] ? w.pato_mark : nullptr;
+      if (m) {
+        spr_tex_set(m, chrsel_ctx.mark_tex, x, y, 192, c == hero ? 0 : 48, 48, 48, 11);
+        m->visible = 1;
+      }
+    }
+  }
+}
+
+void vssel_hide() {
+  vssel_rec& w = *vssel_work;
+  hide(chrsel_ctx.win_spr);
+  for (int i = 0; i < kChrselFaces; ++i) {
+    hide(chrsel_ctx.face_spr[i]);
+    hide(chrsel_ctx.frame_spr[i]);
+    hide(chrsel_ctx.mark_spr[i]);
+  }
+  for (sprite_rec* s : chrsel_ctx.menu_spr) hide(s);
+  if (chrsel_ctx.menu) chrsel_ctx.menu->active = 0;
+  hide(w.cursor);
+  hide(w.rank_name);
+  hide(w.rank_plate);
+}
+
+void vssel_rank_btn() {
+  if (vssel_kind > 1) return;
+  if (!(mouse_x >= 1110 && mouse_x <= 1229 && mouse_y >= 562 && mouse_y <= 585 && (input_trg & INPUT_DECIDE))) return;
+  sys_se_play(0);
+  const int32_t n = cur_game[GF_EXPERT_OPEN] ? 4 : 3;
+  const int32_t d = (gameflag_i32(GF_DIFFICULTY) + 1) % n;
+  gameflag_set_i32(GF_DIFFICULTY, d);
+  spr_tex_set(vssel_work->rank_name, vssel_work->rank_name_tex, 1110, 562, 0, 24 * d, 128, 24, 11);
+  if (vssel_work->rank_name) vssel_work->rank_name->visible = 1;
+}
+
+// Partner A of the active party becomes `pato` (0 none), with the count
+// and set-up words that go with it.
+void party_pato_set(party_set* ps, int32_t pato) {
+  ps->pato[0] = pato;
+  ps->num = ps->init = pato ? 2 : 1;
+}
+
+void decide(int32_t c) {
+  const int32_t hero = hero_now();
+  party_set* ps = active_party();
+  switch (vssel_kind) {
+    case 0:
+    case 1:
+      if (!pair_chk_sel(hero, c) || !party_add_chk(hero, c)) break;
+      vssel_step = 1;
+      sys_se_play(0);
+      gameflag_set_i32(GF_VS_TEKI, c);
+      return;
+    case 2:
+      if (c >= 40 || c == hero) break;
+      sys_se_play(0);
+      gameflag_set_i32(GF_HERO_CUR, c);
+      ps->hero = c;
+      party_pato_set(ps, ps->pato[0] != c && ps->pato[0] && pair_chk_vs(c, ps->pato[0]) == 1 ? ps->pato[0] : 0);
+      vssel_faces();
+      return;
+    default:
+      if (!pair_chk_vs(hero, c)) break;
+      ps->hero = hero;
+      party_pato_set(ps, ps->pato[0] == c ? 0 : c);
+      sys_se_play(0);
+      vssel_faces();
+      return;
+  }
+  sys_se_play(2);
+}
+
+void hand_over() {
+  const int32_t hero = hero_now(), teki = gameflag_i32(GF_VS_TEKI);
+  scene_fade_to(SCENE_MATCH_ENTER, false);
+  evt_end();
+  match_set_vs2(hero, teki);
+  chrsel_ret = vssel_kind == 0 ? 0 : 1;
+  chr_rec* rec = chr_rec_get(hero);
+  const int32_t d = gameflag_i32(GF_DIFFICULTY);
+  if (rec && teki >= 0 && teki < CHR_REC_NUM && d >= 0 && d < DIFF_SLOTS) {
+    uint32_t& n = reinterpret_cast<uint32_t&>(rec->teki_play[DIFF_SLOTS * teki + d]);
+    if (n < kPlayMax) ++n;
+  }
+}
+
+}  // namespace
+
+void vssel_init(int32_t kind) {
+  if (vssel_work) return;
+  vssel_kind = kind;
+  vssel_step = 0;
+  vssel_work = &g_rec;
+  vssel_rec& w = g_rec;
+  std::memset(&w, 0, sizeof w);
+  chrsel_work& x = chrsel_ctx;
+  if (x.bg_tex) tex_free(x.bg_tex);
+  if (x.win_tex) tex_free(x.win_tex);
+  x.bg_tex = tex_load(kind <= 1 ? "CID_CHRSEL_BG_VS" : kind == 2 ? "CID_CHRSEL_BG_PLAYER" : "CID_CHRSEL_BG_PATO");
+  x.win_tex = tex_load("CID_CHRSEL_WIN_VSX");
+  if (x.win_spr) {
+    spr_tex_set(x.win_spr, x.win_tex, 0, 551, 0, 0, 1280, 169, 5);
+    x.win_spr->visible = 1;
+  }
+  if (x.bg_spr) {
+    spr_tex_set(x.bg_spr, x.bg_tex, 0, 0, 0, 0, x.bg_tex ? x.bg_tex->width : 0, x.bg_tex ? x.bg_tex->height : 0, 0);
+    x.bg_spr->visible = 1;
+  }
+  w.rank_name_tex = tex_load("CID_CHRSEL_VS_RANK_NAME");
+  w.rank_bg_tex = tex_load("CID_CHRSEL_VS_RANK_BG");
+  spr_take(&w.cursor);
+  spr_take(&w.rank_name);
+  spr_take(&w.rank_plate);
+  spr_take(&w.hero_mark);
+  spr_take(&w.pato_mark);
+  int32_t ids[CHR_LIST_MAX + 1];
+  w.count = 0;
+  if (kind == 0) {
+    for (int k = 0; vs_list[k] >= 0 && w.count < 127; ++k)
+      if (vs_list[k] > 0 && gameflag_i32(GF_TEKI_STATE + 4 * vs_list[k]) != 0) w.list[w.count++] = vs_list[k];
+    w.list[w.count] = 0;
+  } else if (kind == 1) {
+    for (int k = 0; sp_list[k] >= 0 && w.count < 128; ++k) w.list[w.count++] = sp_list[k];
+  } else {
+    const int n = kind == 2 ? hero_list_get(ids) : pato_list_get(hero_now(), ids);
+    for (int i = 0; i < n && w.count < 127; ++i) w.list[w.count++] = ids[i];
+    w.list[w.count] = 0;
+  }
+  w.grid = hit_entry(w.count > 0 ? w.count : 1, nullptr);
+  if (w.grid) {
+    if (w.count > 20) hit_grid_set(w.grid, 0, 14, 2, 0, 0, "VSC");
+    else hit_grid_set(w.grid, 0, w.count, 1, 0, 0, "VSC");
+    for (int i = 0; i < w.count; ++i) {
+      const int32_t c = w.list[i];
+      char name[kHitNameMax];
+      std::snprintf(name, sizeof name, "%s_%d_%d", "VSC", 0, c);
+      hit_data* b = hit_add(w.grid, nullptr, c, kFaceX + kFaceW * (i % 20), face_y0() + kFaceW * (i / 20), 48, 48,
+                            name, c, 0);
+      if (b) {
+        b->column = 0;
+        b->row = c;
+      }
+    }
+    hit_link_make(w.grid);
+    hit_spr_off(w.grid);
+    w.grid->active = 1;
+  }
+  vssel_faces();
+  const int32_t d = gameflag_i32(GF_DIFFICULTY);
+  spr_tex_set(w.rank_plate, w.rank_bg_tex, 1110, 562, 0, 0, 128, 28, 10);
+  spr_tex_set(w.rank_name, w.rank_name_tex, 1110, 562, 0, 24 * d, 128, 24, 11);
+  if (w.rank_plate) w.rank_plate->visible = kind <= 1;
+  if (w.rank_name) w.rank_name->visible = kind <= 1;
+  spr_tex_set(w.cursor, chrsel_ctx.sel_tex, 0, 0, 0, 0, 16, 16, 14);
+  hide(w.cursor);
+  w.hovered = -1;
+}
+
+void vssel_free() {
+  if (!vssel_work) return;
+  vssel_rec& w = *vssel_work;
+  for (int i = 0; i < kChrselFaces; ++i) {
+    hide(chrsel_ctx.face_spr[i]);
+    hide(chrsel_ctx.frame_spr[i]);
+    hide(chrsel_ctx.mark_spr[i]);
+  }
+  spr_drop(&w.cursor);
+  spr_drop(&w.rank_name);
+  spr_drop(&w.rank_plate);
+  spr_drop(&w.hero_mark);
+  spr_drop(&w.pato_mark);
+  tex_drop(&w.rank_name_tex);
+  tex_drop(&w.rank_bg_tex);
+  if (w.grid) hit_free(w.grid);
+  w.grid = nullptr;
+  vssel_work = nullptr;
+}
+
+void vssel_main() {
+  if (!vssel_work) return;
+  vssel_rec& w = *vssel_work;
+  if (vssel_step == 1) {
+    // The pre-match conversation is not played yet: straight to the match.
+    vssel_hide();
+    teki_fought(hero_now(), gameflag_i32(GF_VS_TEKI));
+    hand_over();
+    vssel_step = 100;
+    return;
+  }
+  if (vssel_step != 0) return;
+  if (input_trg & kCancel) {
+    sys_se_play(0);
+    chrsel_ctx.menu_hover = 2;
+    chrsel_change(2);
+    chrsel_no = 2;
+    return;
+  }
+  if ((input_trg & INPUT_DECIDE) && w.hovered >= 0) {
+    decide(w.hovered);
+    return;
+  }
+  int32_t c = -1;
+  const hit_data* b = w.grid && w.grid->selected >= 0 ? &w.grid->buttons[w.grid->selected] : nullptr;
+  if (b && b->user1 >= 0) {
+    c = b->user1;
+    if (c != w.hovered && w.cursor) {
+      w.cursor->visible = 0;
+      sys_se_play(1);
+      spr_tex_set(w.cursor, chrsel_ctx.sel_tex, b->x, b->y, 0, 32, b->width, b->height, 14);
+      w.cursor->visible = 1;
+    }
+  } else {
+    hide(w.cursor);
+  }
+  if (c != w.hovered) w.hovered = c;
+  vssel_rank_btn();
+}
