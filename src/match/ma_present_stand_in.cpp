@@ -42,10 +42,10 @@ int wat_ryu(int) { return 1; }
 // Stand-ins: nothing is drawn.
 void ba_disp() {}
 void panel_disp_all() {}
-void tehai_disp(mjgamechr*) {}
+
 void dora_disp() {}
-void tehai_disp_all() {}
-void sutehai_disp_all() {}
+
+
 void auto_tumo_disp(mjgamechr*) {}
 void push_mark_on(mjgamechr*) {}
 void push_mark_off(mjgamechr*) {}
