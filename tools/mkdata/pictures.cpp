@@ -1,4 +1,5 @@
 #include "mkdata/pictures.h"
+#include "mkdata/pictures_board.h"
 #include "mkdata/pictures_front.h"
 
 #include <cairo.h>
@@ -149,6 +150,7 @@ void draw_tile_sheet(cairo_t* cr) {
 
 Image cairo_picture(int w, int h, const std::function<void(cairo_t*)>& draw) { return render(w, h, draw); }
 
+void cairo_tile(cairo_t* cr, int kind, double x, double y) { draw_tile(cr, kind, x, y); }
 void cairo_round_rect(cairo_t* cr, double x, double y, double w, double h, double r) { rounded_rect(cr, x, y, w, h, r); }
 void cairo_text_centered(cairo_t* cr, const char* utf8, double cx, double cy, double size, bool bold) {
   text_centered(cr, utf8, cx, cy, size, bold);
@@ -158,6 +160,7 @@ bool draw_picture(const std::string& recipe, Image& out, std::string& err) {
   static const std::map<std::string, std::pair<std::pair<int, int>, void (*)(cairo_t*)>> recipes = {
       {"title", {{1280, 720}, draw_title}},
       {"tile_sheet", {{kTileW * kTileCols, kTileH * 4}, draw_tile_sheet}},
+      {"tile_sheet_full", {{PAI_SHEET_W, PAI_SHEET_H}, draw_tile_sheet_full}},
       {"logo", {{kLogoW, kLogoH}, draw_logo}},
       {"title_sel", {{kTitleSelW, kTitleSelH}, draw_title_sel}},
   };
