@@ -41,7 +41,9 @@ bool g_tables_made;
 
 void side_set(int16_t* r, const pai_side& s) { r[0] = s.x, r[1] = PAI_SIDE_Y, r[2] = s.w, r[3] = s.h; }
 
-void tables_make() {
+}  // namespace
+
+void pai_img_init() {
   if (g_tables_made) return;
   g_tables_made = true;
   static const uint8_t cls[PSET_NUM] = {PAI_C30, PAI_C30, PAI_C40, PAI_C30, PAI_C40, PAI_C48, PAI_C48,
@@ -71,6 +73,8 @@ void tables_make() {
     else pai_img_idx[b] = kind <= 34 ? uint8_t(kind) : 0;
   }
 }
+
+namespace {
 
 const int16_t* img(int set, int idx) { return pai_img_set[set][idx]; }
 int img_w(int set, int idx) { return pai_img_set[set][idx][2]; }
@@ -141,7 +145,7 @@ int seat_view(const mjgamechr* chr) {
 }
 
 void board_spr_make(mjgamechr* chr) {
-  tables_make();
+  pai_img_init();
   board_spr* b = spr_of(chr);
   if (!b) return;
   board_spr_free(chr);
@@ -179,7 +183,7 @@ int tehai_mark_chk(const mjgamechr* chr, uint8_t hai) {
 }
 
 void tehai_put(mjgamechr* chr, int slot, int mode, int see) {
-  tables_make();
+  pai_img_init();
   board_spr* b = spr_of(chr);
   if (!b || !chr->hand || slot < 0 || slot >= 14) return;
   sprite_rec* s1 = b->hand[slot][0];

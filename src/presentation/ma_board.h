@@ -30,6 +30,8 @@ enum { PSET_A, PSET_B, PSET_C, PSET_D, PSET_E, PSET_F, PSET_G, PSET_H, PSET_I, P
 inline constexpr int PAI_IMG_NUM = 48;
 extern int16_t pai_img_set[PSET_NUM][PAI_IMG_NUM][4];
 extern uint8_t pai_img_idx[256];
+// Fills both tables (once).
+void pai_img_init();
 // The sets a view uses: hand, melds, river, riichi tile, laid-down hand.
 enum { VSET_TEHAI, VSET_NAKI, VSET_KAWA, VSET_RITI, VSET_TAOSU, VSET_NUM };
 extern const uint8_t seat_view_sets[SV_NUM][VSET_NUM];

@@ -1,5 +1,5 @@
 // One frame of a four-seat table after the deal and a few discards: every
-// hand, a meld, the rivers with a riichi tile and a called tile.
+// hand, a meld, the rivers with a riichi tile and a called tile, two dora.
 #include <cstring>
 
 #include "base/game_main.h"
@@ -9,7 +9,7 @@
 #include "framework/AppState.h"
 #include "framework/Game3D.h"
 #include "framework/render/frame.h"
-#include "presentation/ma_board.h"
+#include "presentation/ma_pic.h"
 #include "rules/kawa.h"
 #include "rules/rk3_sys.h"
 
@@ -31,20 +31,20 @@ class BoardFrame : public RenderFrame {
   }
   void TearDown() override {
     for (mjgamechr& c : chr) board_spr_free(&c);
+    ma_sprite_free();
     rk3_sys_pop();
     mj_client = {};
     spr_free_all();
     tex_free_all();
-    std::memset(ma_img, 0, sizeof ma_img);
     RenderFrame::TearDown();
   }
 };
 
 TEST_F(BoardFrame, ADealtFourSeatTable) {
   open(1280, 720);
-  ma_img[4] = tex_load("CID_MA_PAI_FULL");
-  ASSERT_NE(ma_img[4], nullptr);
   sys.mode = 2;
+  ma_sprite_make();
+  ASSERT_NE(ma_img[4], nullptr);
   sys.seats = 4;
   mj_client.chr_num = 4;
   for (int i = 0; i < 4; ++i) {
@@ -69,7 +69,11 @@ TEST_F(BoardFrame, ADealtFourSeatTable) {
   sys.seki[1].riti = 1;
   sys.seki[1].riti_sute_num = 3;
   sys.kawa[6].status = KAWA_PON;  // a called tile lies grey
+  for (int i = 0; i < YAMA_CELLS; ++i) sys.yama[i].hai = pai_make(i % 34 + 1, 2);
+  sys.dora_pos = 20;
+  sys.dora_num = 2;
   tehai_disp_all();
+  dora_disp();
   sutehai_disp_all();
   game_draw_frame();
   compare("board_four_seats");
