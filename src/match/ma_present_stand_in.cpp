@@ -41,7 +41,7 @@ int wat_ryu(int) { return 1; }
 
 // Stand-ins: nothing is drawn.
 
-void panel_disp_all() {}
+
 
 
 

@@ -6,6 +6,7 @@
 
 #include "base/sprite.h"
 #include "base/tex.h"
+#include "presentation/ma_panel.h"
 #include "rules/rk3_sys.h"
 
 int32_t ma_scr_ready;
@@ -137,9 +138,14 @@ void chr_pic_load(mjgamechr* chr) {
   if (!chr) return;
   std::memset(chr->mark, 0, sizeof chr->mark);
   board_spr_make(chr);
+  panel_spr_make(chr);
+  panel_disp(chr);
 }
 
-void chr_pic_free(mjgamechr* chr) { board_spr_free(chr); }
+void chr_pic_free(mjgamechr* chr) {
+  board_spr_free(chr);
+  panel_spr_free(chr);
+}
 
 void ba_disp() {
   rk3_sys* r = rk3();
