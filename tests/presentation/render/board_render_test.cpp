@@ -1,5 +1,6 @@
 // One frame of a four-seat table after the deal and a few discards: every
-// hand, a meld, the rivers with a riichi tile and a called tile, two dora.
+// hand, a meld, the rivers with a riichi tile and a called tile, two dora,
+// the table information and the four status panels.
 #include <cstring>
 
 #include "base/game_main.h"
@@ -9,6 +10,7 @@
 #include "framework/AppState.h"
 #include "framework/Game3D.h"
 #include "framework/render/frame.h"
+#include "presentation/ma_panel.h"
 #include "presentation/ma_pic.h"
 #include "rules/kawa.h"
 #include "rules/rk3_sys.h"
@@ -30,8 +32,9 @@ class BoardFrame : public RenderFrame {
     ASSERT_TRUE(rk3_sys_push(&sys));
   }
   void TearDown() override {
-    for (mjgamechr& c : chr) board_spr_free(&c);
+    for (mjgamechr& c : chr) chr_pic_free(&c);
     ma_sprite_free();
+    dora_disp_sw = nokori_disp_sw = 0;
     rk3_sys_pop();
     mj_client = {};
     spr_free_all();
@@ -56,7 +59,11 @@ TEST_F(BoardFrame, ADealtFourSeatTable) {
     for (int s = 0; s < 13; ++s) sys.seki[i].tehai[s] = pai_make((s * 3 + i * 7) % 34 + 1, 1);
     tehai_sort(sys.seki[i].tehai);
     mj_client.chr[i] = &chr[i];
-    board_spr_make(&chr[i]);
+    sys.seki[i].kaze = uint8_t(i);
+    sys.seki[i].oya_flag = i ? 1 : 0;
+    sys.seki[i].ten = 25000 - 1300 * i * i;
+    sys.seat_map[i] = uint8_t(i);
+    chr_pic_load(&chr[i]);
   }
   sys.seki[0].tehai[13] = pai_make(32, 2);  // the own seat's drawn tile
   // Seat 2 holds a pon; its concealed tiles shrink by three.
@@ -72,8 +79,16 @@ TEST_F(BoardFrame, ADealtFourSeatTable) {
   for (int i = 0; i < YAMA_CELLS; ++i) sys.yama[i].hai = pai_make(i % 34 + 1, 2);
   sys.dora_pos = 20;
   sys.dora_num = 2;
+  sys.riti_sticks = 1;
+  sys.honba = 12;
+  sys.drawable = 70;
+  sys.drawn = 28;
+  sys.turn = 1;
+  sys.seki[3].ten = -2300;
+  dora_disp_sw = nokori_disp_sw = 1;
   tehai_disp_all();
-  dora_disp();
+  ba_disp();
+  panel_disp_all();
   sutehai_disp_all();
   game_draw_frame();
   compare("board_four_seats");
