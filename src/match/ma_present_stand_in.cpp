@@ -40,21 +40,21 @@ int wat_exit(int) { return 1; }
 int wat_ryu(int) { return 1; }
 
 // Stand-ins: nothing is drawn.
-void ba_disp() {}
-void panel_disp_all() {}
-void tehai_disp(mjgamechr*) {}
-void dora_disp() {}
-void tehai_disp_all() {}
-void sutehai_disp_all() {}
+
+
+
+
+
+
 void auto_tumo_disp(mjgamechr*) {}
 void push_mark_on(mjgamechr*) {}
 void push_mark_off(mjgamechr*) {}
 void kouka_popup_ctrl() {}
 void kouka_popup_free_all() {}
-void ma_sprite_make() {}
-void ma_sprite_free() {}
-void chr_pic_load(mjgamechr*) {}
-void chr_pic_free(mjgamechr*) {}
+
+
+
+
 void rwaku_free() {}
 void agari_d_free() {}
 void waza_cutin_free() {}

@@ -1,4 +1,5 @@
 #include "mkdata/pictures.h"
+#include "mkdata/pictures_board.h"
 #include "mkdata/pictures_chrsel.h"
 #include "mkdata/pictures_front.h"
 
@@ -150,6 +151,7 @@ void draw_tile_sheet(cairo_t* cr) {
 
 Image cairo_picture(int w, int h, const std::function<void(cairo_t*)>& draw) { return render(w, h, draw); }
 
+void cairo_tile(cairo_t* cr, int kind, double x, double y) { draw_tile(cr, kind, x, y); }
 void cairo_round_rect(cairo_t* cr, double x, double y, double w, double h, double r) { rounded_rect(cr, x, y, w, h, r); }
 void cairo_text_centered(cairo_t* cr, const char* utf8, double cx, double cy, double size, bool bold) {
   text_centered(cr, utf8, cx, cy, size, bold);
@@ -159,6 +161,18 @@ bool draw_picture(const std::string& recipe, Image& out, std::string& err) {
   static const std::map<std::string, std::pair<std::pair<int, int>, void (*)(cairo_t*)>> recipes = {
       {"title", {{1280, 720}, draw_title}},
       {"tile_sheet", {{kTileW * kTileCols, kTileH * 4}, draw_tile_sheet}},
+      {"tile_sheet_full", {{PAI_SHEET_W, PAI_SHEET_H}, draw_tile_sheet_full}},
+      {"ma_ba_p4", {{224, 512}, draw_ma_ba_p4}},
+      {"ma_bow", {{88, 32}, draw_ma_bow}},
+      {"ma_nokori_bg", {{56, 56}, draw_ma_nokori_bg}},
+      {"ma_nokori_name", {{48, 48}, draw_ma_nokori_name}},
+      {"ma_nokori_kaz", {{10, 160}, draw_ma_nokori_kaz}},
+      {"ma_oyako", {{40, 24}, draw_ma_oyako}},
+      {"ma_muki", {{80, 24}, draw_ma_muki}},
+      {"ma_riti", {{64, 8}, draw_ma_riti}},
+      {"ma_ten", {{48, 288}, draw_ma_ten}},
+      {"ma_v4_bg", {{220, 160}, draw_ma_v4_bg}},
+      {"ma_v4_bg_ue", {{220, 760}, draw_ma_v4_bg_ue}},
       {"logo", {{kLogoW, kLogoH}, draw_logo}},
       {"title_sel", {{kTitleSelW, kTitleSelH}, draw_title_sel}},
       {"chrsel_bg", {{1280, 720}, draw_chrsel_bg}},

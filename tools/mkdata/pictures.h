@@ -18,6 +18,8 @@ inline constexpr int kTileCols = 9;
 
 // A picture drawn by `draw` on a clear w x h ARGB surface, as straight RGBA.
 Image cairo_picture(int w, int h, const std::function<void(_cairo*)>& draw);
+// One face of kind 1..34 at kTileW x kTileH with its top left at (x, y).
+void cairo_tile(_cairo* cr, int kind, double x, double y);
 // A closed rounded rectangle path (corner radius r).
 void cairo_round_rect(_cairo* cr, double x, double y, double w, double h, double r);
 // A line of text in the game's face centred on (cx, cy).
