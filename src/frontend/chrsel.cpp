@@ -8,6 +8,7 @@
 #include "base/sound.h"
 #include "base/sys_save.h"
 #include "frontend/scene.h"
+#include "frontend/screen_parts.h"
 #include "frontend/scene_services.h"
 #include "techniques/btl_member.h"
 #include "techniques/chr_list.h"
@@ -27,18 +28,6 @@ constexpr int kMenuY = 696, kMenuW = 142, kMenuH = 24;
 
 int32_t save_i32(int off) { return cur_game ? gameflag_i32(off) : 0; }
 
-void spr_take(sprite_rec** s) {
-  *s = spr_entry();
-  if (*s) (*s)->visible = 0;
-}
-void spr_drop(sprite_rec** s) {
-  if (*s) spr_free(*s);
-  *s = nullptr;
-}
-void tex_drop(tex_rec** t) {
-  if (*t) tex_free(*t);
-  *t = nullptr;
-}
 
 void run_sub(int32_t no) {
   switch (no) {

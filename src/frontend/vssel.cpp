@@ -9,6 +9,7 @@
 #include "base/sound.h"
 #include "frontend/chrsel.h"
 #include "frontend/scene.h"
+#include "frontend/screen_parts.h"
 #include "frontend/scene_services.h"
 #include "match/match_set.h"
 #include "techniques/chr_list.h"
@@ -35,18 +36,6 @@ party_set* active_party() {
                                       (gameflag_i32(GF_PARTY_SEL) ? int(sizeof(party_set)) : 0));
 }
 
-void spr_take(sprite_rec** s) {
-  *s = spr_entry();
-  if (*s) (*s)->visible = 0;
-}
-void spr_drop(sprite_rec** s) {
-  if (*s) spr_free(*s);
-  *s = nullptr;
-}
-void tex_drop(tex_rec** t) {
-  if (*t) tex_free(*t);
-  *t = nullptr;
-}
 void hide(sprite_rec* s) {
   if (s) s->visible = 0;
 }

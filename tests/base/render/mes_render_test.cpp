@@ -14,31 +14,20 @@
 #include "framework/FrameClock.h"
 #include "framework/Game3D.h"
 #include "framework/render/frame.h"
+#include "base/render/screen_frame.h"
 
 namespace {
 
-class MesFrame : public RenderFrame {
+class MesFrame : public ScreenFrame {
  protected:
   void SetUp() override {
-    std::memset(sys_save, 0, sizeof sys_save);
+    ScreenFrame::SetUp();
     sys_save_set_i32(SYS_SAVE_MES_SPEED, 10);
-    disp_conf = disp_conf_rec{1280, 720, 1280, 720, 0, 0, 0};
-    g_present_view = PresentView{};
     g_frame_clock.frames_per_second = 60;
-    spr_init();
-    tex_init();
-    layer_init();
-    hit_init();
-    std::memset(vg_font_tbl, 0, sizeof vg_font_tbl);
-    vg_font_set();
   }
   void TearDown() override {
     act_mes_free();
-    for (layer_rec& l : layer_tbl) layer_free(&l);
-    vg_font_free_all();
-    spr_free_all();
-    tex_free_all();
-    RenderFrame::TearDown();
+    ScreenFrame::TearDown();
   }
 };
 

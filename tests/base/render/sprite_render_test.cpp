@@ -12,27 +12,14 @@
 #include "framework/AppState.h"
 #include "framework/Game3D.h"
 #include "framework/render/frame.h"
+#include "base/render/screen_frame.h"
 
 namespace {
 
 constexpr int kTileW = 48, kTileH = 64, kTileCols = 9;
 
-class SpriteFrame : public RenderFrame {
+class SpriteFrame : public ScreenFrame {
  protected:
-  void SetUp() override {
-    std::memset(sys_save, 0, sizeof sys_save);
-    disp_conf = disp_conf_rec{1280, 720, 1280, 720, 0, 0, 0};
-    g_present_view = PresentView{};
-    spr_init();
-    tex_init();
-    layer_init();
-  }
-  void TearDown() override {
-    for (layer_rec& l : layer_tbl) layer_free(&l);
-    spr_free_all();
-    tex_free_all();
-    RenderFrame::TearDown();
-  }
 };
 
 // A sprite showing tile kind k (1..34) of the sheet.

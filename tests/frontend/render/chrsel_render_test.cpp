@@ -14,28 +14,21 @@
 #include "framework/AppState.h"
 #include "framework/Game3D.h"
 #include "framework/render/frame.h"
+#include "base/render/screen_frame.h"
 #include "frontend/chrsel.h"
 #include "frontend/scene_services.h"
 
 namespace {
 
-class ChrselFrame : public RenderFrame {
+class ChrselFrame : public ScreenFrame {
  protected:
   void SetUp() override {
-    std::memset(sys_save, 0, sizeof sys_save);
-    disp_conf = disp_conf_rec{1280, 720, 1280, 720, 0, 0, 0};
-    g_present_view = PresentView{};
-    spr_init();
-    tex_init();
-    layer_init();
-    hit_init();
+    ScreenFrame::SetUp();
     cur_game = nullptr;
   }
   void TearDown() override {
     chrsel_free();
-    spr_free_all();
-    tex_free_all();
-    RenderFrame::TearDown();
+    ScreenFrame::TearDown();
   }
 };
 

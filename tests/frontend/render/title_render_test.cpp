@@ -14,30 +14,16 @@
 #include "framework/AppState.h"
 #include "framework/Game3D.h"
 #include "framework/render/frame.h"
+#include "base/render/screen_frame.h"
 #include "frontend/logo_title.h"
 
 namespace {
 
-class TitleFrame : public RenderFrame {
+class TitleFrame : public ScreenFrame {
  protected:
-  void SetUp() override {
-    std::memset(sys_save, 0, sizeof sys_save);
-    disp_conf = disp_conf_rec{1280, 720, 1280, 720, 0, 0, 0};
-    g_present_view = PresentView{};
-    spr_init();
-    tex_init();
-    layer_init();
-    hit_init();
-    std::memset(vg_font_tbl, 0, sizeof vg_font_tbl);
-    vg_font_set();
-  }
   void TearDown() override {
     title_free();
-    for (waku_win& w : waku_tbl) waku_free(&w);
-    vg_font_free_all();
-    spr_free_all();
-    tex_free_all();
-    RenderFrame::TearDown();
+    ScreenFrame::TearDown();
   }
 };
 
