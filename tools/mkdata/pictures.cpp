@@ -13,14 +13,12 @@
 
 namespace qmtool {
 
-namespace {
-
 constexpr const char* kFace = "IPAGothic";
 
 using Draw = std::function<void(cairo_t*)>;
 
 // Renders into an ARGB32 surface and converts to straight RGBA.
-Image render(int w, int h, const Draw& draw) {
+Image cairo_picture(int w, int h, const Draw& draw) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   cairo_t* cr = cairo_create(s);
   draw(cr);
@@ -47,7 +45,7 @@ Image render(int w, int h, const Draw& draw) {
   return img;
 }
 
-void text_centered(cairo_t* cr, const char* utf8, double cx, double cy, double size, bool bold = false) {
+void cairo_text_centered(cairo_t* cr, const char* utf8, double cx, double cy, double size, bool bold) {
   cairo_select_font_face(cr, kFace, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, size);
   cairo_text_extents_t e;
@@ -56,7 +54,7 @@ void text_centered(cairo_t* cr, const char* utf8, double cx, double cy, double s
   cairo_show_text(cr, utf8);
 }
 
-void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
+void cairo_round_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
   cairo_new_sub_path(cr);
   cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
   cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
@@ -65,7 +63,7 @@ void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r)
   cairo_close_path(cr);
 }
 
-void draw_title(cairo_t* cr) {
+static void draw_title(cairo_t* cr) {
   cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 720);
   cairo_pattern_add_color_stop_rgb(g, 0, 0.05, 0.22, 0.15);
   cairo_pattern_add_color_stop_rgb(g, 1, 0.01, 0.08, 0.05);
@@ -74,19 +72,19 @@ void draw_title(cairo_t* cr) {
   cairo_pattern_destroy(g);
   // A loose row of face-down tiles behind the name.
   for (int i = 0; i < 14; ++i) {
-    rounded_rect(cr, 150 + i * 70, 420, 60, 84, 8);
+    cairo_round_rect(cr, 150 + i * 70, 420, 60, 84, 8);
     cairo_set_source_rgb(cr, 0.85, 0.55, 0.15);
     cairo_fill(cr);
   }
   cairo_set_source_rgb(cr, 1, 0.95, 0.8);
-  text_centered(cr, "ソルヴァ麻雀", 640, 260, 120);
+  cairo_text_centered(cr, "ソルヴァ麻雀", 640, 260, 120);
 }
 
 const char* const kNumerals[9] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
 const char* const kHonours[7] = {"東", "南", "西", "北", "", "發", "中"};
 
 // Centres of the pips of 1..9 on a face, in face units 0..1.
-const std::vector<std::pair<double, double>>& pip_positions(int n) {
+static const std::vector<std::pair<double, double>>& pip_positions(int n) {
   static const std::vector<std::pair<double, double>> table[9] = {
       {{0.5, 0.5}},
       {{0.5, 0.28}, {0.5, 0.72}},
@@ -101,7 +99,7 @@ const std::vector<std::pair<double, double>>& pip_positions(int n) {
   return table[n - 1];
 }
 
-void draw_pips(cairo_t* cr, int n, double x, double y, bool bamboo) {
+static void draw_pips(cairo_t* cr, int n, double x, double y, bool bamboo) {
   for (auto [px, py] : pip_positions(n)) {
     double cx = x + 4 + px * (kTileW - 8), cy = y + 4 + py * (kTileH - 8);
     if (bamboo) {
@@ -115,8 +113,8 @@ void draw_pips(cairo_t* cr, int n, double x, double y, bool bamboo) {
   }
 }
 
-void draw_tile(cairo_t* cr, int kind, double x, double y) {
-  rounded_rect(cr, x + 1, y + 1, kTileW - 2, kTileH - 2, 5);
+void cairo_tile(cairo_t* cr, int kind, double x, double y) {
+  cairo_round_rect(cr, x + 1, y + 1, kTileW - 2, kTileH - 2, 5);
   cairo_set_source_rgb(cr, 0.97, 0.96, 0.9);
   cairo_fill_preserve(cr);
   cairo_set_source_rgb(cr, 0.35, 0.3, 0.25);
@@ -125,13 +123,13 @@ void draw_tile(cairo_t* cr, int kind, double x, double y) {
   int suit = (kind - 1) / 9, n = (kind - 1) % 9 + 1;
   if (suit == 0) {
     cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-    text_centered(cr, kNumerals[n - 1], x + kTileW / 2.0, y + 20, 22);
+    cairo_text_centered(cr, kNumerals[n - 1], x + kTileW / 2.0, y + 20, 22);
     cairo_set_source_rgb(cr, 0.75, 0.1, 0.1);
-    text_centered(cr, "萬", x + kTileW / 2.0, y + 45, 22);
+    cairo_text_centered(cr, "萬", x + kTileW / 2.0, y + 45, 22);
   } else if (suit <= 2) {
     draw_pips(cr, n, x, y, suit == 1);
   } else if (n == 5) {
-    rounded_rect(cr, x + 10, y + 12, kTileW - 20, kTileH - 24, 3);  // white dragon: an empty frame
+    cairo_round_rect(cr, x + 10, y + 12, kTileW - 20, kTileH - 24, 3);  // white dragon: an empty frame
     cairo_set_source_rgb(cr, 0.2, 0.35, 0.75);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
@@ -139,23 +137,14 @@ void draw_tile(cairo_t* cr, int kind, double x, double y) {
     if (n <= 4) cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
     else if (n == 6) cairo_set_source_rgb(cr, 0.1, 0.5, 0.2);
     else cairo_set_source_rgb(cr, 0.8, 0.1, 0.1);
-    text_centered(cr, kHonours[n - 1], x + kTileW / 2.0, y + kTileH / 2.0, 30);
+    cairo_text_centered(cr, kHonours[n - 1], x + kTileW / 2.0, y + kTileH / 2.0, 30);
   }
 }
 
-void draw_tile_sheet(cairo_t* cr) {
-  for (int k = 1; k <= 34; ++k) draw_tile(cr, k, ((k - 1) % kTileCols) * kTileW, ((k - 1) / kTileCols) * kTileH);
+static void draw_tile_sheet(cairo_t* cr) {
+  for (int k = 1; k <= 34; ++k) cairo_tile(cr, k, ((k - 1) % kTileCols) * kTileW, ((k - 1) / kTileCols) * kTileH);
 }
 
-}  // namespace
-
-Image cairo_picture(int w, int h, const std::function<void(cairo_t*)>& draw) { return render(w, h, draw); }
-
-void cairo_tile(cairo_t* cr, int kind, double x, double y) { draw_tile(cr, kind, x, y); }
-void cairo_round_rect(cairo_t* cr, double x, double y, double w, double h, double r) { rounded_rect(cr, x, y, w, h, r); }
-void cairo_text_centered(cairo_t* cr, const char* utf8, double cx, double cy, double size, bool bold) {
-  text_centered(cr, utf8, cx, cy, size, bold);
-}
 
 bool draw_picture(const std::string& recipe, Image& out, std::string& err) {
   static const std::map<std::string, std::pair<std::pair<int, int>, void (*)(cairo_t*)>> recipes = {
@@ -186,7 +175,7 @@ bool draw_picture(const std::string& recipe, Image& out, std::string& err) {
     err = "no picture recipe \"" + recipe + "\"";
     return false;
   }
-  out = render(it->second.first.first, it->second.first.second, it->second.second);
+  out = cairo_picture(it->second.first.first, it->second.first.second, it->second.second);
   return true;
 }
 

@@ -23,7 +23,7 @@ void cairo_tile(_cairo* cr, int kind, double x, double y);
 // A closed rounded rectangle path (corner radius r).
 void cairo_round_rect(_cairo* cr, double x, double y, double w, double h, double r);
 // A line of text in the game's face centred on (cx, cy).
-void cairo_text_centered(_cairo* cr, const char* utf8, double cx, double cy, double size, bool bold);
+void cairo_text_centered(_cairo* cr, const char* utf8, double cx, double cy, double size, bool bold = false);
 
 bool draw_picture(const std::string& recipe, Image& out, std::string& err);
 // Releases the font caches cairo and fontconfig keep for the process.
