@@ -64,7 +64,7 @@ bool pump() {
 
 // Pools, menus and channels are cleared before the framework exists; the file sets
 // hold the archives the effects and voices come from.
-void channels_and_archives_init() {
+void pools_and_archives_init() {
   spr_init();
   tex_init();
   layer_init();
@@ -142,7 +142,7 @@ void game_draw_frame() {
 }
 
 void game_main() {
-  channels_and_archives_init();
+  pools_and_archives_init();
   log_print("GAME START\n");
   if (Application::Start()) {
     log_print("MSTART 1\n");
