@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The repository's data/, found from this source file.
-const std::string kData = (fs::path(__FILE__).parent_path() / "../../data").lexically_normal().string();
+// The repository's data/, named by the build (not by __FILE__, which a compiler cache may make relative).
+const std::string kData = QM_DATA_DIR;
 
 TEST(ParaExpr, LevelExpressions) {
   struct Case {
