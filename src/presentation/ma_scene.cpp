@@ -100,6 +100,14 @@ void backs(mjgamechr* c) {
   if (c) tehai_disp_back(c);
 }
 
+// Empties the counted slot when it is marked for removal, then waits a frame.
+void remove_one(mjgamechr* c, int next) {
+  if (c && c->hand && W.hai_cnt < 14 && c->hand->brk_mark[W.hai_cnt]) c->hand->tehai[W.hai_cnt] = 0;
+  W.time = 1;
+  if (c) tehai_disp(c);
+  W.step = next;
+}
+
 // The message step of both technique scenes: the prompt window for the
 // set time, or closed at once.
 void mes_open(const mjgamechr* user, bool free_speech) {
@@ -518,16 +526,14 @@ int wat_kouka_anim(int first) {
       break;
     case 401:
     case 451:
-      if (aite && aite->hand && W.hai_cnt < 14 && aite->hand->brk_mark[W.hai_cnt]) aite->hand->tehai[W.hai_cnt] = 0;
-      W.time = 1;
-      tehai_disp(aite);
-      W.step += 1;
+      remove_one(aite, W.step + 1);
       break;
     case 402:
     case 452:
+      // One marked slot a frame: the next slot goes in the frame the wait ends.
       if (held()) break;
-      ++W.hai_cnt;
-      W.step = W.hai_cnt < 13 ? W.step - 1 : W.step == 402 ? 410 : 460;
+      if (++W.hai_cnt < 13) remove_one(aite, W.step);
+      else W.step = W.step == 402 ? 410 : 460;
       break;
     case 410:
     case 460:
