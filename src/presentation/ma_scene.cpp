@@ -100,6 +100,31 @@ void backs(mjgamechr* c) {
   if (c) tehai_disp_back(c);
 }
 
+// The steps of a hand animation: the hand before (or in between), the
+// backs, the hand after; b is the second hand that moves with a, or null.
+void show_before(mjgamechr* a, mjgamechr* b, int which, int next) {
+  hand_show(a, which);
+  hand_show(b, which);
+  W.time = 240;
+  refresh_all();
+  W.step = next;
+}
+void show_backs(mjgamechr* a, mjgamechr* b, int next) {
+  backs(a);
+  backs(b);
+  sys_se_play(SE_MA_DONX);
+  W.time = 320;
+  W.step = next;
+}
+void show_after(mjgamechr* a, mjgamechr* b, bool sort, int se, int next) {
+  hand_after(a, sort);
+  hand_after(b, sort);
+  sys_se_play(se);
+  if (a) tehai_disp(a);
+  refresh_all();
+  W.step = next;
+}
+
 // Empties the counted slot when it is marked for removal, then waits a frame.
 void remove_one(mjgamechr* c, int next) {
   if (c && c->hand && W.hai_cnt < 14 && c->hand->brk_mark[W.hai_cnt]) c->hand->tehai[W.hai_cnt] = 0;
@@ -126,6 +151,14 @@ void mes_open(const mjgamechr* user, bool free_speech) {
   ma_info_open(text, 0);
   W.time = own_time ? t * 16 : 2880;
   W.step = 25;
+}
+
+// The message's wait, skipped by decide.
+void mes_wait(bool free_speech) {
+  if (waiting_or_skip()) return;
+  ma_info_close();
+  if (free_speech) serifu_free_all();
+  W.step = -1;
 }
 
 // The seat record's turn seat object, or null.
@@ -403,8 +436,8 @@ int wat_kouka_anim(int first) {
   mjgamechr* user = waza_user(W.waza);
   mjgamechr* aite = waza_aite(user);
   const uint32_t oc = outcome(user);
-  // Steps whose wait has not run out do nothing this frame.
-  auto held = [] { return waiting(); };
+  // The animation steps whose wait has not run out do nothing this frame.
+  const bool held = waiting();
   switch (W.step) {
     case -1: return 1;
     case 0: {
@@ -420,10 +453,8 @@ int wat_kouka_anim(int first) {
       const int kind = W.waza->kind, code = W.waza->code;
       const uint32_t ph = ser_tbl ? ser_tbl->phase : 0;
       // The opponent's hand is animated only at a two-seat table.
-      if ((kind == 9 || kind == 10) && !aite) {
-        refresh_all();
-        W.step = 20;
-      } else if (kind == 8) W.step = 300;
+      if ((kind == 9 || kind == 10) && !aite) refresh_all(), W.step = 20;
+      else if (kind == 8) W.step = 300;
       else if (kind == 9) W.step = 400;
       else if (kind == 10) W.step = 450;
       else if (kind == 12 || kind == 13) W.step = 100;
@@ -438,68 +469,41 @@ int wat_kouka_anim(int first) {
       break;
     }
     case 20: mes_open(user, false); break;
-    case 25:
-      if (waiting_or_skip()) break;
-      ma_info_close();
-      W.step = -1;
-      break;
-    case 100:
-      hand_show(user, HAND_BEFORE);
-      W.time = 240;
-      refresh_all();
-      W.step = 110;
-      break;
-    case 110:
-      if (held()) break;
-      backs(user), sys_se_play(SE_MA_DONX), W.time = 320, W.step = 120;
-      break;
-    case 120:
-      if (held()) break;
-      hand_after(user, !(user && user->hand && user->hand->riti));
-      sys_se_play(SE_MA_DONX);
-      tehai_disp(user);
-      refresh_all();
-      W.step = 20;
-      break;
+    case 25: mes_wait(false); break;
     case 200:
-      serifu_set_A(rk3() && chr_of_hand(agari_hand()) ? chr_of_hand(agari_hand())->seat : 0, 29);
+    case 220: {
+      // The winner, or the caller in the call phases, says the hit line.
+      const mjgamechr* c = chr_of_hand(W.step == 200 ? agari_hand() : naki_hand());
+      serifu_set_A(c ? c->seat : 0, 29);
       serifu_ctrl(1);
-      W.step = 210;
+      W.step += 10;
       break;
-    case 220:
-      serifu_set_A(rk3() && chr_of_hand(naki_hand()) ? chr_of_hand(naki_hand())->seat : 0, 29);
-      serifu_ctrl(1);
-      W.step = 230;
-      break;
+    }
     case 210:
     case 230:
       if (serifu_ctrl(0)) serifu_free_all(), refresh_all(), W.step = 20;
+      break;
+    case 100: show_before(user, nullptr, HAND_BEFORE, 110); break;
+    case 110: if (!held) show_backs(user, nullptr, 120); break;
+    case 120:
+      if (!held) show_after(user, nullptr, !(user->hand && user->hand->riti), SE_MA_DONX, 20);
       break;
     case 300:
       if (oc == 3) {
         W.step = -1;
         break;
       }
-      W.time = 240;
+      // Only the tiles the exchange keeps stay in their slots.
       if (user->hand) {
         seki_rec* h = user->hand;
         for (int i = 0; i < 14; ++i) h->tehai[i] = h->tehai_cp1[i] == h->tehai_cp2[i] ? h->tehai_cp1[i] : 0;
       }
+      W.time = 240;
       refresh_all();
       W.step = 310;
       break;
-    case 310:
-      if (held()) break;
-      backs(user), sys_se_play(SE_MA_DONX), W.time = 320, W.step = 320;
-      break;
-    case 320:
-      if (held()) break;
-      hand_after(user, true);
-      sys_se_play(SE_MA_DONX);
-      tehai_disp(user);
-      refresh_all();
-      W.step = 20;
-      break;
+    case 310: if (!held) show_backs(user, nullptr, 320); break;
+    case 320: if (!held) show_after(user, nullptr, true, SE_MA_DONX, 20); break;
     case 350:
       if (oc == 3) {
         W.step = -1;
@@ -518,87 +522,40 @@ int wat_kouka_anim(int first) {
         W.step = 20;
         break;
       }
-      hand_show(aite, HAND_BEFORE);
-      if (W.step == 400) W.time = 240;
-      refresh_all();
       W.hai_cnt = 0;
-      W.step += 1;
+      show_before(aite, nullptr, HAND_BEFORE, W.step + 1);
       break;
     case 401:
-    case 451:
-      remove_one(aite, W.step + 1);
-      break;
+    case 451: remove_one(aite, W.step + 1); break;
     case 402:
     case 452:
       // One marked slot a frame: the next slot goes in the frame the wait ends.
-      if (held()) break;
+      if (held) break;
       if (++W.hai_cnt < 13) remove_one(aite, W.step);
       else W.step = W.step == 402 ? 410 : 460;
       break;
     case 410:
-    case 460:
-      if (held()) break;
-      backs(aite), sys_se_play(SE_MA_DONX), W.time = 320, W.step += 10;
-      break;
+    case 460: if (!held) show_backs(aite, nullptr, W.step + 10); break;
     case 420:
-    case 470:
-      if (held()) break;
-      hand_after(aite, true);
-      sys_se_play(SE_MA_DONX);
-      tehai_disp(aite);
-      refresh_all();
-      W.step = -1;
-      break;
+    case 470: if (!held) show_after(aite, nullptr, true, SE_MA_DONX, -1); break;
     case 500:
     case 510:
-      if (oc == 3) {
-        W.step = -1;
-        break;
-      }
-      hand_show(user, HAND_BEFORE);
-      if (W.step == 500) hand_show(aite, HAND_BEFORE);
-      W.time = 240;
-      refresh_all();
-      W.step += 2;
-      break;
-    case 502:
-    case 512:
-    case 522:
-      if (held()) break;
-      backs(user);
-      if (W.step == 502) backs(aite);
-      sys_se_play(SE_MA_DONX), W.time = 320, W.step += 3;
-      break;
-    case 505:
-    case 515:
-    case 525:
-      if (held()) break;
-      hand_after(user, false);
-      if (W.step == 505) hand_after(aite, false);
-      sys_se_play(SE_MA_DONX);
-      tehai_disp(user);
-      refresh_all();
-      W.step = 20;
-      break;
     case 520:
     case 530:
       if (oc == 3) {
         W.step = -1;
         break;
       }
-      hand_show(user, HAND_MID);
-      W.time = 240;
-      refresh_all();
-      W.step += W.step == 520 ? 2 : 5;
+      if (W.step >= 520) show_before(user, nullptr, HAND_MID, W.step == 520 ? 522 : 535);
+      else show_before(user, W.step == 500 ? aite : nullptr, HAND_BEFORE, W.step + 2);
       break;
-    case 535:
-      if (held()) break;
-      hand_after(user, false);
-      sys_se_play(SE_MA_TUMORU);
-      tehai_disp(user);
-      refresh_all();
-      W.step = 20;
-      break;
+    case 502:
+    case 512:
+    case 522: if (!held) show_backs(user, W.step == 502 ? aite : nullptr, W.step + 3); break;
+    case 505:
+    case 515:
+    case 525: if (!held) show_after(user, W.step == 505 ? aite : nullptr, false, SE_MA_DONX, 20); break;
+    case 535: if (!held) show_after(user, nullptr, false, SE_MA_TUMORU, 20); break;
   }
   return 0;
 }
@@ -624,12 +581,7 @@ int wat_kouka_mes(int first) {
     }
     case 100: W.step = 20; break;
     case 20: mes_open(user, true); break;
-    case 25:
-      if (waiting_or_skip()) break;
-      ma_info_close();
-      serifu_free_all();
-      W.step = -1;
-      break;
+    case 25: mes_wait(true); break;
   }
   return 0;
 }

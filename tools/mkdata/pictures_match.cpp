@@ -186,29 +186,27 @@ void draw_ma_vs_bg(cairo_t* cr) {
   cairo_stroke(cr);
 }
 
-void draw_ma_chr_name(cairo_t* cr) {
+namespace {
+
+// One plate per character id with a name, cells of w x h every `step` down.
+void name_plates(cairo_t* cr, double w, double h, double step, double size, double alpha) {
   for (int id = 1; id < kNamePlates; ++id) {
     if (size_t(id) >= g_names.size() || g_names[size_t(id)].empty()) continue;
-    const double y = 24 * id;
-    cairo_round_rect(cr, 0.5, y + 0.5, 103, 17, 4);
-    rgb(cr, 0.05, 0.08, 0.14, 0.85);
+    const double y = step * id;
+    cairo_round_rect(cr, 0.5, y + 0.5, w - 1, h - 1, 4);
+    rgb(cr, 0.05, 0.08, 0.14, alpha);
     cairo_fill(cr);
     rgb(cr, 1, 1, 1);
-    text_fit(cr, g_names[size_t(id)].c_str(), 52, y + 9, 13, 98, true);
+    text_fit(cr, g_names[size_t(id)].c_str(), w / 2, y + h / 2, size, w - 6, true);
   }
 }
 
-void draw_ma_chr_name_vs(cairo_t* cr) {
-  for (int id = 1; id < kNamePlates; ++id) {
-    if (size_t(id) >= g_names.size() || g_names[size_t(id)].empty()) continue;
-    const double y = 16 * id;
-    cairo_round_rect(cr, 0.5, y + 0.5, 121, 15, 4);
-    rgb(cr, 0.1, 0.1, 0.1, 0.7);
-    cairo_fill(cr);
-    rgb(cr, 1, 1, 1);
-    text_fit(cr, g_names[size_t(id)].c_str(), 61, y + 8, 12, 116, true);
-  }
-}
+}  // namespace
+
+void draw_ma_chr_name(cairo_t* cr) { name_plates(cr, 104, 18, 24, 13, 0.85); }
+
+// Member plates: white text, so that the paralysis tint turns them green.
+void draw_ma_chr_name_vs(cairo_t* cr) { name_plates(cr, 122, 16, 16, 12, 0.7); }
 
 void draw_ma_riti_yazi(cairo_t* cr) {
   for (int r = 0; r < 2; ++r) {
