@@ -207,6 +207,8 @@ void panel_spr_make(mjgamechr* chr) {
     if ((s = spr_entry())) s->visible = 0;
   for (auto& s : p->ten)
     if ((s = spr_entry())) s->visible = 0;
+  // The icons, plates and member blocks belong to the two-seat panel only.
+  if (rk3() && rk3()->mode == 2) return;
   for (auto& s : p->sub)
     if ((s = spr_entry())) s->visible = 0;
   for (auto& m : p->mem)

@@ -227,8 +227,8 @@ TEST_F(PanelFixture, FourSeatPortraitAndNoTwoSeatParts) {
   panel_disp(&chr[1]);
   EXPECT_TRUE(panel_sprs[1].spr[PNL_FACE]->visible);
   EXPECT_EQ(panel_sprs[1].spr[PNL_FACE]->y, 188);
-  for (sprite_rec* s : panel_sprs[1].sub) EXPECT_FALSE(s->visible);
-  for (sprite_rec* s : panel_sprs[1].mem[0]) EXPECT_FALSE(s->visible);
+  for (sprite_rec* s : panel_sprs[1].sub) EXPECT_EQ(s, nullptr) << "no two-seat parts at four seats";
+  for (sprite_rec* s : panel_sprs[1].mem[0]) EXPECT_EQ(s, nullptr);
   panel_disp(&chr[2]);
   EXPECT_FALSE(panel_sprs[2].spr[PNL_FACE]->visible) << "no portrait picture";
 }
