@@ -1,6 +1,6 @@
-// Stand-ins for the match presentation: every scene is done at once and
-// every window answers as the computer player would for the seat it was
-// opened for, so that a whole match runs without a screen.
+// Stand-ins for the match presentation: the speech and win scenes are done
+// at once and every window answers as the computer player would for the
+// seat it was opened for, so that a whole match runs without a player.
 #include "match/ma_present.h"
 #include "presentation/ma_scene.h"
 
