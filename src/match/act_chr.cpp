@@ -9,6 +9,7 @@
 #include "match/act_hdl.h"
 #include "match/ma_present.h"
 #include "match/match_drv.h"
+#include "presentation/ma_scene.h"
 
 namespace {
 
@@ -65,7 +66,10 @@ int win_kind() {
 int scene(uint32_t s, int first) {
   if (in(s, {26})) return wat_open(first);
   if (in(s, {44})) return wat_kyoku(first);
-  if (in(s, {50, 120, 142, 70, 86, 102, 158, 167, 193, 223, 264, 288, 312, 339, 361})) return wat_waza(first);
+  if (in(s, {50, 57, 70, 77, 86, 93, 102, 109, 120, 127, 142, 149, 158, 167, 172, 193, 198, 223, 228, 264, 269, 288,
+             293, 312, 317, 339, 344, 361, 366}))
+    return wat_waza(first);
+  if (in(s, {251})) return wat_wait(first);
   if (in(s, {52, 72, 88, 104, 122, 144, 155, 160, 178, 204, 234, 275, 299, 323, 350, 372}))
     return wat_kouka_anim(first);
   if (in(s, {62})) return wat_kubari(first);

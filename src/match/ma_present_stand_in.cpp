@@ -1,7 +1,8 @@
-// Stand-ins for the match presentation: every scene is done at once and
-// every window answers as the computer player would for the seat it was
-// opened for, so that a whole match runs without a screen.
+// Stand-ins for the match presentation: the speech and win scenes are done
+// at once and every window answers as the computer player would for the
+// seat it was opened for, so that a whole match runs without a player.
 #include "match/ma_present.h"
+#include "presentation/ma_scene.h"
 
 #include "match/cpu.h"
 #include "match/match_drv.h"
@@ -15,29 +16,11 @@ int riti_slot = -1;            // the slot the commands window's riichi chose
 
 }  // namespace
 
-// Stand-in: the round-start scene resets the seats once per hand.
-int wat_open(int first) {
-  if (first) {
-    for (int i = 0; i < mj_client.chr_num; ++i)
-      if (mj_client.chr[i]) cpu_reset(mj_client.chr[i]);
-    kyoku_chr_reset();
-  }
-  return 1;
-}
-// Stand-ins: the other scenes are done at once.
-int wat_kyoku(int) { return 1; }
-int wat_kubari(int) { return 1; }
-int wat_tumo(int) { return 1; }
-int wat_sute(int, int) { return 1; }
-int wat_waza(int) { return 1; }
-int wat_kouka_anim(int) { return 1; }
-int wat_kouka_mes(int) { return 1; }
+// Stand-ins: the speech and win scenes are done at once.
 int wat_serifu(int, seki_rec*, int) { return 1; }
 int wat_serifu_ron(int, seki_rec*) { return 1; }
 int wat_agari(int) { return 1; }
 int wat_agari_ten(int) { return 1; }
-int wat_exit(int) { return 1; }
-int wat_ryu(int) { return 1; }
 
 // Stand-ins: nothing is drawn.
 
@@ -46,24 +29,19 @@ int wat_ryu(int) { return 1; }
 
 
 
-void auto_tumo_disp(mjgamechr*) {}
-void push_mark_on(mjgamechr*) {}
-void push_mark_off(mjgamechr*) {}
 void kouka_popup_ctrl() {}
 void kouka_popup_free_all() {}
 
 
 
 
-void rwaku_free() {}
 void agari_d_free() {}
-void waza_cutin_free() {}
-void ma_work_clear() {}
 
 // Stand-ins: no balloon or talk ever waits.
 void serifu_set_A(int, int) {}
 void serifu_set_B(int, int) {}
 void serifu_set_B_rnd(int, int) {}
+void serifu_set_waza() {}
 int serifu_ctrl(int) { return 1; }
 int serifu_chk() { return 0; }
 void serifu_draw_off() {}

@@ -20,6 +20,8 @@
 #include "match/ser_rule.h"
 #include "match/seat_lookup.h"
 #include "match/serifu_chance.h"
+#include "presentation/ma_scene.h"
+#include "presentation/ma_seat.h"
 
 mj_drv_rec mj_drv{};
 
@@ -241,6 +243,7 @@ void kyoku_chr_init() {
 
 void kyoku_chr_reset() {
   rwaku_free();
+  ma_kyoku_reset();
   for (int i = 0; i < chr_num(); ++i)
     if (mj_client.chr[i]) mj_client.chr[i]->sel_slot = -1;
   kyoku_chr_init();
@@ -249,6 +252,7 @@ void kyoku_chr_reset() {
 
 void ma_scr_init() {
   ma_sprite_make();
+  ma_bg_make();
   for (int i = 0; i < chr_num(); ++i)
     if (mjgamechr* c = mj_client.chr[i]) {
       c->pos = i;
@@ -263,6 +267,7 @@ void ma_scr_free() {
   serifu_free_all();
   for (int i = 0; i < chr_num(); ++i)
     if (mj_client.chr[i]) chr_pic_free(mj_client.chr[i]);
+  ma_bg_free();
   ma_sprite_free();
   rwaku_free();
 }

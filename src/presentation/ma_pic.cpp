@@ -7,6 +7,8 @@
 #include "base/sprite.h"
 #include "base/tex.h"
 #include "presentation/ma_panel.h"
+#include "presentation/ma_seat.h"
+#include "match/seat_lookup.h"
 #include "rules/rk3_sys.h"
 
 int32_t ma_scr_ready;
@@ -139,17 +141,28 @@ void chr_pic_load(mjgamechr* chr) {
   std::memset(chr->mark, 0, sizeof chr->mark);
   board_spr_make(chr);
   panel_spr_make(chr);
+  seat_pic_load(chr);
   panel_disp(chr);
 }
 
 void chr_pic_free(mjgamechr* chr) {
   board_spr_free(chr);
   panel_spr_free(chr);
+  seat_pic_free(chr);
 }
 
 void ba_disp() {
   rk3_sys* r = rk3();
   if (!ma_scr_ready || !r) return;
+  if (r->mode == 2 && ma_bg_spr[1] && ma_img[1]) {
+    // The strip behind the acting seat's stand picture.
+    const mjgamechr* c = chr_of_hand(turn_hand());
+    sprite_rec* s = ma_bg_spr[1];
+    s->x = 1030, s->y = 0;
+    s->src_x = 250 * (c ? c->pos & 3 : 0), s->src_y = 0;
+    s->src_w = s->width = 250, s->src_h = s->height = 720;
+  }
+  stand_disp();
   ba_put(ma_fixed.ba[1], 1, ma_img[7], 0);
   ba_put(ma_fixed.ba[2], 2, ma_img[7], 0);
   ba_num(3, 4, ma_img[7], r->riti_sticks);

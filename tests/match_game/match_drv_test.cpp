@@ -1,12 +1,13 @@
 // Whole matches through the match driver: match_init, then match_main once
-// per frame until the driver hands back to the select mode. The screens are
-// the stand-ins, so the human's seat answers through its windows as the
-// computer player would; tiles and points must hold at every state.
+// per frame until the driver hands back to the select mode. The windows are
+// the stand-ins, so the human's seat answers through them as the computer
+// player would; tiles and points must hold at every state.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "base/fade.h"
 #include "base/gameflag.h"
 #include "base/input.h"
 #include "base/mem.h"
@@ -83,7 +84,13 @@ TEST_P(MatchDrvTest, PlaysToTheFinalStandings) {
   uint32_t last = ser_tbl->stat;
   int64_t sticks = 0;
   int seats_seen = 0;
-  for (int f = 0; f < 400000 && scene_no == 36; ++f) {
+  for (int f = 0; f < 400000 && (scene_no == 36 || scene_no == SCENE_FADE_WAIT); ++f) {
+    if (scene_no == SCENE_FADE_WAIT) {
+      // No screen here: the scene machine finds every fade ended.
+      fade_ended = 1;
+      scene_no = scene_next;
+      continue;
+    }
     // The player presses decide every frame: the push at the start of a
     // turn draws, and every window takes what it points at.
     input_trg = f % 2 ? INPUT_DECIDE : 0;

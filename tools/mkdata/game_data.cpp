@@ -9,6 +9,7 @@
 #include "mkdata/mes_write.h"
 #include "mkdata/para_build.h"
 #include "mkdata/pictures.h"
+#include "mkdata/pictures_match.h"
 #include "mkdata/tables.h"
 
 namespace qmtool {
@@ -18,6 +19,7 @@ namespace {
 bool add_pictures(const std::string& data_dir, ArchiveWriter& cg, std::string& err) {
   std::vector<PictureDef> pics;
   if (!load_pictures(data_dir, pics, err)) return false;
+  if (!match_pictures_load(data_dir, err)) return false;
   for (const PictureDef& p : pics) {
     Image img;
     Bytes data;

@@ -2,6 +2,7 @@
 #include "mkdata/pictures_board.h"
 #include "mkdata/pictures_chrsel.h"
 #include "mkdata/pictures_front.h"
+#include "mkdata/pictures_match.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -169,6 +170,27 @@ bool draw_picture(const std::string& recipe, Image& out, std::string& err) {
       {"chrsel_com", {{kChrselComW, kChrselComH}, draw_chrsel_com}},
       {"chrsel_sel", {{kChrselSelW, kChrselSelH}, draw_chrsel_sel}},
       {"chrsel_face_bg", {{48, 48}, draw_chrsel_face_bg}},
+      {"ma_bg_sita", {{1280, 720}, draw_ma_bg_sita}},
+      {"ma_bg_ue_a", {{1280, 560}, draw_ma_bg_ue_a}},
+      {"ma_bg_ue_b", {{1280, 160}, draw_ma_bg_ue_b}},
+      {"ma_bg_v4_naka", {{1000, 720}, draw_ma_bg_v4_naka}},
+      {"ma_bg_v4_ue", {{1280, 720}, draw_ma_bg_v4_ue}},
+      {"ma_ba_bg", {{256, 64}, draw_ma_ba_bg}},
+      {"ma_nokori_bg_vs", {{56, 56}, draw_ma_nokori_bg_vs}},
+      {"ma_vs_bg", {{256, 120}, draw_ma_vs_bg}},
+      {"ma_chr_name", {{104, 24 * kNamePlates}, draw_ma_chr_name}},
+      {"ma_chr_name_vs", {{122, 16 * kNamePlates}, draw_ma_chr_name_vs}},
+      {"ma_riti_yazi", {{32, 16}, draw_ma_riti_yazi}},
+      {"ma_push", {{56, 56}, draw_ma_push}},
+      {"ma_lv_kaz", {{44, 200}, draw_ma_lv_kaz}},
+      {"ma_stat_name", {{32, 36}, draw_ma_stat_name}},
+      {"ma_gage", {{124, 352}, draw_ma_gage}},
+      {"ma_mahi", {{56, 240}, draw_ma_mahi}},
+      {"ma_sub_icon", {{56, 240}, draw_ma_sub_icon}},
+      {"ma_auto_tumo", {{120, 82}, draw_ma_auto_tumo}},
+      {"ma_kinsi", {{128, 200}, draw_ma_kinsi}},
+      {"ma_rwaku", {{366, 102}, draw_ma_rwaku}},
+      {"ma_rname", {{960, 1008}, draw_ma_rname}},
   };
   auto it = recipes.find(recipe);
   if (it == recipes.end()) {
