@@ -16,6 +16,8 @@ TEST(HandScore, SelfDrawSplitAsSettlementPaysIt) {
       {R"({"concealed":[2,3,4,5,6,7,20,21,15,16,17,18,18],"win":19,"tsumo":true,"seat_wind":1})", 1300, 700, 400},
       // the same by the dealer: 2000 rounded to 2100, a third each
       {R"({"concealed":[2,3,4,5,6,7,20,21,15,16,17,18,18],"win":19,"tsumo":true,"seat_wind":0})", 2000, 700, 700},
+      // two concealed terminal kans, 90 fu 1 han: a row the short tables miss
+      {R"({"concealed":[12,13,14,20,21,22,5],"melds":[{"type":"ankan","kinds":[1,1,1,1]},{"type":"ankan","kinds":[9,9,9,9]}],"win":5,"tsumo":true,"seat_wind":1})", 2900, 1500, 800},
       // child mangan: a quarter from each child, the dealer the rest
       {R"({"concealed":[2,3,4,5,6,7,20,21,15,16,17,14,14],"win":19,"tsumo":true,"riichi":2,"ippatsu":true,"seat_wind":2})", 8000, 4000, 2000},
   };

@@ -8,6 +8,7 @@
 
 #include "rules/agari.h"
 #include "rules/rk3_sys.h"
+#include "rules/seisan.h"
 #include "rules/ten.h"
 
 using nlohmann::json;
@@ -166,22 +167,6 @@ seki_rec* situation_set(const json& in) {
   return k;
 }
 
-// A self-draw at four seats as the settlement pays it, without honba:
-// {dealer's share, each other seat's share}.
-std::pair<int, int> tsumo_split(int p, bool dealer) {
-  if (dealer) {
-    int t = (p + 299) / 300 * 300;
-    return {t / 3, t / 3};
-  }
-  static const int kSplit[][3] = {{1000, 500, 300}, {1300, 700, 400}, {1600, 800, 400}, {2000, 1000, 500},
-                                  {2300, 1200, 600}, {2600, 1300, 700}, {3200, 1600, 800}, {3900, 2000, 1000},
-                                  {4500, 2300, 1200}, {5200, 2600, 1300}, {6400, 3200, 1600}, {7700, 3900, 2000}};
-  for (const auto& r : kSplit)
-    if (r[0] == p) return {r[1], r[2]};
-  int c = p / 400 * 100;
-  return {p - 2 * c, c};
-}
-
 json answer(seki_rec* k) {
   json out = {{"agari", false}, {"yaku", json::array()}, {"han", 0}, {"fu", 0}, {"yakuman", 0},
               {"rank", 0}, {"points", 0}, {"tsumo_split", {0, 0}}};
@@ -195,8 +180,9 @@ json answer(seki_rec* k) {
   out["rank"] = e.ten_rank;
   out["points"] = e.ten;
   if (k->tumo) {
-    auto sp = tsumo_split(e.ten, k->oya_flag == 0);
-    out["tsumo_split"] = {sp.first, sp.second};
+    int32_t oya = 0, ko = 0;
+    tumo_shares(e.ten, k->oya_flag == 0, &oya, &ko);
+    out["tsumo_split"] = {oya, ko};
   }
   return out;
 }
