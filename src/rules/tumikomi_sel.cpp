@@ -136,13 +136,19 @@ const tumi_weight* tumi_yaku_list(int p, bool own, int u) {
     case 1: return kListA;
     case 2: return kListB;
     case 3: return u < (own ? 50 : 30) ? kListC : kListB;
-    case 4: return own ? (u < 30 ? kListD : u < 60 ? kListC : kListB) : (u < 10 ? kListD : u < 30 ? kListC : kListB);
-    case 5: return own ? (u < 30 ? kListE : u < 60 ? kListD : kListC) : (u < 10 ? kListE : u < 30 ? kListD : kListC);
+    case 4:
+      if (own) return u < 30 ? kListD : u < 60 ? kListC : kListB;
+      return u < 10 ? kListD : u < 30 ? kListC : kListB;
+    case 5:
+      if (own) return u < 30 ? kListE : u < 60 ? kListD : kListC;
+      return u < 10 ? kListE : u < 30 ? kListD : kListC;
     case 6: return kListF;
     case 7: return kListG;
     case 8: return u < (own ? 60 : 30) ? kListH : kListG;
     case 9: return u < (own ? 33 : 10) ? kListI : kListH;
-    case 10: return own ? (u < 35 ? kListJ : u < 75 ? kListI : kListH) : (u < 5 ? kListJ : u < 20 ? kListI : kListH);
+    case 10:
+      if (own) return u < 35 ? kListJ : u < 75 ? kListI : kListH;
+      return u < 5 ? kListJ : u < 20 ? kListI : kListH;
     case TUMI_YAKUMAN: return kListK;
     default: return nullptr;
   }

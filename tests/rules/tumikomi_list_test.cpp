@@ -94,7 +94,8 @@ TEST_F(Gen, WeightedYakuListsAndTheRollsThatChooseThem) {
   const weights B = {{20, 5}, {23, 5}, {34, 10}, {22, 5}, {25, 5}, {30, 10}, {35, 5},
                      {32, 5}, {27, 5}, {26, 5}, {33, 7}, {21, 5}, {28, 5}};
   const weights C = {{26, 10}, {30, 10}, {34, 10}, {29, 10}, {27, 10}, {36, 10}};
-  const weights D = {{37, 10}, {38, 10}, {39, 10}, {40, 10}, {41, 10}, {42, 10}, {43, 10}, {44, 10}, {45, 10}};
+  const weights D = {{37, 10}, {38, 10}, {39, 10}, {40, 10}, {41, 10},
+                     {42, 10}, {43, 10}, {44, 10}, {45, 10}};
   const weights E = {{39, 10}, {41, 10}, {42, 10}};
   const weights F = {{21, 10}, {22, 10}, {27, 10}, {25, 10}, {26, 10}};
   const weights G = {{20, 8}, {23, 8}, {34, 5}, {22, 5}, {25, 5}, {35, 5}, {30, 5},
@@ -134,7 +135,8 @@ TEST_F(Gen, WeightedYakuListsAndTheRollsThatChooseThem) {
   for (const row& r : rows) {
     int u = 0;
     for (const band& b : r.bands)
-      for (; u < b.below; ++u) ASSERT_EQ(yaku_list(r.p, r.own, u), *b.list) << "p " << r.p << " own " << r.own << " u " << u;
+      for (; u < b.below; ++u)
+        ASSERT_EQ(yaku_list(r.p, r.own, u), *b.list) << "p " << r.p << " own " << r.own << " u " << u;
   }
   // The no-stacking and same-suit patterns carry no yaku.
   for (int p : {0, 11, 20, 35, 36})
@@ -143,9 +145,10 @@ TEST_F(Gen, WeightedYakuListsAndTheRollsThatChooseThem) {
 
 TEST_F(Gen, ShotTraceLabels) {
   const char* const yaku[26] = {
-      "役牌", "平和", "タンヤオ", "一盃口", "対々和", "三色同順", "一気通貫", "七対子", "チャンタ",
-      "混一色", "三暗刻", "小三元", "純チャンタ", "二盃口", "混老頭", "三色同刻", "清一色", "国士無双",
-      "四暗刻", "大三元", "大車輪", "四喜和", "字一色", "清老頭", "緑一色", "九蓮宝燈",
+      "役牌", "平和", "タンヤオ", "一盃口", "対々和", "三色同順", "一気通貫",
+      "七対子", "チャンタ", "混一色", "三暗刻", "小三元", "純チャンタ", "二盃口",
+      "混老頭", "三色同刻", "清一色", "国士無双", "四暗刻", "大三元", "大車輪",
+      "四喜和", "字一色", "清老頭", "緑一色", "九蓮宝燈",
   };
   EXPECT_STREQ(tumi_name_tbl[0], "なし");
   EXPECT_STREQ(tumi_name_tbl[1], "東牌弾");

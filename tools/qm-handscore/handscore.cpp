@@ -146,7 +146,8 @@ class json_reader {
     uint32_t v = 0;
     for (int i = 0; i < 4; ++i) {
       char c = *p_++;
-      int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                     : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
       if (d < 0) fail();
       v = v * 16 + uint32_t(d);
     }
