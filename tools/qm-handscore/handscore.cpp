@@ -273,7 +273,6 @@ class json_reader {
   // The typed readers name the key in their complaints. A value of the
   // wrong type is read whole first, so the complaint is about the type and
   // not about the text.
-  bool is(char c) { return at(c); }
   bool flag(const char* key) {
     ws();
     if (word("true")) return true;
@@ -303,7 +302,7 @@ class json_reader {
   }
   std::vector<int> kinds(const char* key) {
     std::vector<int> out;
-    if (!is('[')) {
+    if (!at('[')) {
       skip();
       throw bad_input(std::string(key) + " must be a list of tile kinds");
     }
@@ -315,7 +314,7 @@ class json_reader {
   }
 
   meld_in meld() {
-    if (!is('{')) {
+    if (!at('{')) {
       skip();
       throw bad_input("a meld needs a type");
     }
@@ -324,7 +323,7 @@ class json_reader {
     meld_in out;
     object([&](const std::string& key) {
       if (key == "type") {
-        if (!is('"')) {
+        if (!at('"')) {
           skip();
           throw bad_input("a meld needs a type");
         }
@@ -364,7 +363,7 @@ class json_reader {
       st.win = kind("win");
       st.has_win = true;
     } else if (key == "melds") {
-      if (!is('[')) {
+      if (!at('[')) {
         skip();
         throw bad_input("melds must be a list of at most four");
       }
