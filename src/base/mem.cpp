@@ -20,11 +20,11 @@ void* mem_alloc(size_t size, const char* tag) {
 
 void mem_free(void* block) {
   if (!block) return;
-  {
-    ScopedLock lock(&HeapLogLock);
-    std::free(block);
-  }
+  // The record goes first: once the block is freed, another thread may be
+  // handed the same address and record it anew.
   mem_entry_free(block);
+  ScopedLock lock(&HeapLogLock);
+  std::free(block);
 }
 
 void mem_entry(void* block, uint32_t size, const char* tag) {

@@ -26,11 +26,16 @@ struct hand_build {
     hand[slot++] = t;
     if (t) yamamake_take(t);
   }
+  // One pick per missing tile, each placed when one was found.
   void fill(int upto) {
     for (int n = upto - slot; n > 0; --n) {
       const pai t = hai_rnd_suit(hand, slot, cap);
       if (t) place(t);
     }
+  }
+  // Picks placed until the hand holds upto tiles; a pick of 0 is stored.
+  void fill_all(int upto) {
+    while (slot < upto) place(hai_rnd_suit(hand, slot, cap));
   }
 };
 
@@ -154,7 +159,7 @@ void put_away(hand_build& h) {
 // Step 8: the deal-time yaku stack, or the random hand of mode 10.
 void deal_stack(hand_build& h, int mode) {
   if (mode >= YM_RANDOM) {
-    h.fill(12);
+    h.fill_all(12);
     return;
   }
   h.team->waza.tumi_id = 0;
@@ -167,7 +172,7 @@ void deal_stack(hand_build& h, int mode) {
   h.slot += n;
   if (n > 0) {
     const int to = (h.slot + 6) / 3 * 3;
-    h.fill(to < 12 ? to : 12);
+    h.fill_all(to < 12 ? to : 12);
   }
 }
 
@@ -243,7 +248,7 @@ void haipai_make(mjbtlteam* team, pai* hand, int mode) {
   const int c = suit_pattern(h);
   shape_loop(h, c);
   std::memcpy(W.yamamake_mask, W.mask_save, sizeof W.yamamake_mask);
-  while (h.slot < 13) h.place(hai_rnd_suit(hand, h.slot, h.cap));
+  h.fill_all(13);
   const int s = hand_score(hand, h.slot);
   const int r = team->waza.jk_rate[JK_TENPAI];
   const int a = (12 - (s - 6 > 0 ? s - 6 : 0)) * r / 6, b = r / 5;

@@ -23,6 +23,14 @@ void tumo_split(int32_t ten, int32_t* oya, int32_t* ko) {
   *oya = ten - 2 * *ko;
 }
 
+void tumo_shares(int32_t ten, bool dealer_wins, int32_t* oya, int32_t* ko) {
+  if (dealer_wins) {
+    *oya = *ko = (ten + 299) / 300 * 300 / 3;
+    return;
+  }
+  tumo_split(ten, oya, ko);
+}
+
 namespace {
 
 int last_slot_after(const seki_rec* w) {
@@ -104,14 +112,9 @@ void move_two(seki_rec* w, int32_t p, int32_t h, int32_t sticks) {
 // Four seats, self-draw: returns the total the other seats pay before honba.
 int32_t move_tumo_four(seki_rec* w, int32_t p, int32_t h) {
   rk3_sys* s = rk3();
-  int32_t oya_part, ko_part, total;
-  if (w->oya_flag == 0) {
-    total = (p + 299) / 300 * 300;
-    oya_part = ko_part = total / 3;
-  } else {
-    tumo_split(p, &oya_part, &ko_part);
-    total = oya_part + 2 * ko_part;
-  }
+  int32_t oya_part, ko_part;
+  tumo_shares(p, w->oya_flag == 0, &oya_part, &ko_part);
+  int32_t total = oya_part + 2 * ko_part;
   for (int i = 0; i < s->seats; ++i) {
     seki_rec& l = s->seki[i];
     if (&l == w) continue;

@@ -164,7 +164,8 @@ bool twin_try(int s, int start, int n, bool* full) {
 
 void m_peko(int twins, int n) {
   bool placed = false, full = false;
-  for (int t = 0; t < twins && !full; ++t) {
+  // Every twin run draws its candidates; a full stack only takes no tiles.
+  for (int t = 0; t < twins; ++t) {
     const int s0 = game_rand() % 3;
     bool done = false;
     for (int i = 0; i < 3 && !done; ++i) {
@@ -213,11 +214,13 @@ void m_tuiso(int n) {
     shapes(4, n, [] { tumi_kotu(nullptr); });
   else
     shapes(6, n, [] { tumi_toitu(nullptr); });
-  if (F() >= n) return;
+  // One pass over the honours always follows, even when the shapes filled
+  // the stack: it stops after the first kind that leaves n or more.
   for (int k = PAI_TON; k <= PAI_TYUN; ++k) {
     bool held = false;
     for (int i = 0; i < F(); ++i) held = held || pai_kind(W.tumi_buf[i]) == k;
-    if (!held && tumi_free_cnt(k) >= 2 && add_one(k, n)) return;
+    if (!held && tumi_free_cnt(k) >= 2) buf_add(tumi_free_pai(k));
+    if (F() >= n) return;
   }
 }
 

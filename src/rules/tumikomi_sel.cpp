@@ -50,9 +50,7 @@ constexpr int kPat5[11][19] = {
 };
 constexpr int kPat6[] = {TUMI_YAKUMAN, END};
 
-struct shot_w {
-  int shot, weight;
-};
+using shot_w = tumi_weight;
 constexpr shot_w kListA[] = {{20, 10}, {23, 10}, {21, 10}, {22, 10}, {25, 10}, {26, 10}, {35, 10}, {END, 0}};
 constexpr shot_w kListB[] = {{20, 5},  {23, 5}, {34, 10}, {22, 5}, {25, 5}, {30, 10}, {35, 5},
                              {32, 5},  {27, 5}, {26, 5},  {33, 7}, {21, 5}, {28, 5},  {END, 0}};
@@ -69,53 +67,22 @@ constexpr shot_w kListK[] = {{41, 10}, {42, 10}, {37, 10}, {END, 0}};
 const shot_w* const kListI = kListD;
 const shot_w* const kListJ = kListE;
 
-const int* pat_list(int type, int level) {
-  if (type > 6) type = 6;
-  if (level > 10) level = 10;
-  if (level < 0) level = 0;  // levels come from technique data
-  switch (type) {
-    case 1: return kPat1[level / 2];
-    case 2: return kPat2[level / 2];
-    case 3: return kPat3[level / 2];
-    case 4: return kPat4[level / 2];
-    case 5: return kPat5[level];
-    case 6: return kPat6;
-    default: return kPat1[0];
-  }
-}
-
-struct yaku_choice {
-  const shot_w* list;
-  int cnt;
-};
-
-// The list and tile count by pattern; u is drawn before the count.
-yaku_choice yaku_list_sel(int p, bool own) {
-  const int u = game_rand() % 100;
+// The tile count carried with the yaku stack of pattern p; 0 for the full
+// hand of pattern 37.
+int stack_cnt(int p, bool own) {
   auto r = [] { return int(game_rand()); };
   switch (p) {
-    case 1: return {kListA, own ? 6 + (r() & 1) : 6};
-    case 2: return {kListB, 9 + (r() & 1)};
-    case 3: return {u < (own ? 50 : 30) ? kListC : kListB, 9 + r() % 3};
-    case 4:
-      if (own) return {u < 30 ? kListD : u < 60 ? kListC : kListB, 9 + (r() & 3)};
-      return {u < 10 ? kListD : u < 30 ? kListC : kListB, 9 + r() % 3};
-    case 5:
-      if (own) return {u < 30 ? kListE : u < 60 ? kListD : kListC, 10 + (r() & 3)};
-      return {u < 10 ? kListE : u < 30 ? kListD : kListC, 9 + r() % 3};
-    case 6: return {kListF, own ? 9 + (r() & 3) : 8 + (r() & 1)};
-    case 7: return {kListG, own ? 9 + (r() & 3) : 8 + r() % 3};
+    case 1: return own ? 6 + (r() & 1) : 6;
+    case 2: return 9 + (r() & 1);
+    case 3: return 9 + r() % 3;
+    case 4: return own ? 9 + (r() & 3) : 9 + r() % 3;
+    case 5: return own ? 10 + (r() & 3) : 9 + r() % 3;
+    case 6: return own ? 9 + (r() & 3) : 8 + (r() & 1);
+    case 7: return own ? 9 + (r() & 3) : 8 + r() % 3;
     case 8:
-      if (own) return {u < 60 ? kListH : kListG, 10 + r() % 3};
-      return {u < 30 ? kListH : kListG, 9 + (r() & 3)};
-    case 9:
-      if (own) return {u < 33 ? kListI : kListH, 10 + r() % 3};
-      return {u < 10 ? kListI : kListH, 9 + (r() & 3)};
-    case 10:
-      if (own) return {u < 35 ? kListJ : u < 75 ? kListI : kListH, 10 + (r() & 3)};
-      return {u < 5 ? kListJ : u < 20 ? kListI : kListH, 8 + (r() & 3)};
-    case TUMI_YAKUMAN: return {kListK, 0};
-    default: return {nullptr, 0};
+    case 9: return own ? 10 + r() % 3 : 9 + (r() & 3);
+    case 10: return own ? 10 + (r() & 3) : 8 + (r() & 3);
+    default: return 0;
   }
 }
 
@@ -141,13 +108,6 @@ const char* const tumi_pat_name_tbl[38] = {
     "TUMIKOMI_JIHAI_1", "TUMIKOMI_JIHAI_2", "TUMIKOMI_JIHAI_3", "TUMIKOMI_JIHAI_4", "TUMIKOMI_JIHAI_5",
     "", "",
 };
-const char* const tumi_shot_name_tbl[TUMI_SHOT_LAST - TUMI_SHOT_FIRST + 1] = {
-    "役牌積", "平和積", "タンヤオ積", "一盃口積", "対々和積", "三色同順積", "一気通貫積",
-    "七対子積", "チャンタ積", "混一色積", "三暗刻積", "小三元積", "純チャンタ積", "二盃口積",
-    "混老頭積", "三色同刻積", "清一色積", "国士無双積", "四暗刻積", "大三元積", "大車輪積",
-    "四喜和積", "字一色積", "清老頭積", "緑一色積", "九蓮宝燈積",
-};
-
 void tumi_clear(mjbtlteam* team) {
   team->waza.tumi_id = 0;
   team->waza.tumi_req = 0;
@@ -156,8 +116,65 @@ void tumi_clear(mjbtlteam* team) {
 
 }  // namespace
 
+const int* tumikomi_list(int type, int level) {
+  if (type > 6) type = 6;
+  if (level > 10) level = 10;
+  if (level < 0) level = 0;  // levels come from technique data
+  switch (type) {
+    case 1: return kPat1[level / 2];
+    case 2: return kPat2[level / 2];
+    case 3: return kPat3[level / 2];
+    case 4: return kPat4[level / 2];
+    case 5: return kPat5[level];
+    case 6: return kPat6;
+    default: return kPat1[0];
+  }
+}
+
+const tumi_weight* tumi_yaku_list(int p, bool own, int u) {
+  switch (p) {
+    case 1: return kListA;
+    case 2: return kListB;
+    case 3: return u < (own ? 50 : 30) ? kListC : kListB;
+    case 4:
+      if (own) return u < 30 ? kListD : u < 60 ? kListC : kListB;
+      return u < 10 ? kListD : u < 30 ? kListC : kListB;
+    case 5:
+      if (own) return u < 30 ? kListE : u < 60 ? kListD : kListC;
+      return u < 10 ? kListE : u < 30 ? kListD : kListC;
+    case 6: return kListF;
+    case 7: return kListG;
+    case 8: return u < (own ? 60 : 30) ? kListH : kListG;
+    case 9: return u < (own ? 33 : 10) ? kListI : kListH;
+    case 10:
+      if (own) return u < 35 ? kListJ : u < 75 ? kListI : kListH;
+      return u < 5 ? kListJ : u < 20 ? kListI : kListH;
+    case TUMI_YAKUMAN: return kListK;
+    default: return nullptr;
+  }
+}
+
+// Trace labels of the shot ids; only 0 and the yaku stacks 20..45 occur.
+const char* const tumi_name_tbl[TUMI_NAME_NUM] = {
+    "なし",
+    // 1..19: single kinds and suits
+    "東牌弾", "南牌弾", "西牌弾", "北牌弾", "白牌弾", "發牌弾", "中牌弾",
+    "萬子弾", "索子弾", "筒子弾", "一牌弾", "二牌弾", "三牌弾", "四牌弾",
+    "五牌弾", "六牌弾", "七牌弾", "八牌弾", "九牌弾",
+    // 20..45: the yaku stacks
+    "役牌積", "平和積", "タンヤオ積", "一盃口積", "対々和積", "三色同順積", "一気通貫積",
+    "七対子積", "チャンタ積", "混一色積", "三暗刻積", "小三元積", "純チャンタ積", "二盃口積",
+    "混老頭積", "三色同刻積", "清一色積", "国士無双積", "四暗刻積", "大三元積", "大車輪積",
+    "四喜和積", "字一色積", "清老頭積", "緑一色積", "九蓮宝燈積",
+    // 46..71: the second set
+    "役牌陣", "平和陣", "タンヤオ陣", "一盃口陣", "対々和陣", "三色同順陣", "一気通貫陣",
+    "七対子陣", "チャンタ陣", "混一色陣", "三暗刻陣", "小三元陣", "純チャンタ陣", "二盃口陣",
+    "混老頭陣", "三色同刻陣", "清一色陣", "国士無双陣", "四暗刻陣", "大三元陣", "大車輪陣",
+    "四喜和陣", "字一色陣", "清老頭陣", "緑一色陣", "九蓮宝燈陣",
+};
+
 int tumikomi_sel(int type, int level) {
-  const int* list = pat_list(type, level);
+  const int* list = tumikomi_list(type, level);
   int n = 0;
   while (list[n] != END) ++n;
   return list[game_rand() % n];
@@ -177,14 +194,18 @@ void magame_syo_waza_set(mjbtlteam* team) {
   const int type = rec->para[WAZA_PARA_TUMI_TYPE];
   const int p = type == 6 ? 10 : tumikomi_sel(type, rec->variant);
   if (p == TUMI_OFF) return;
-  const yaku_choice ch = yaku_list_sel(p, team->seat == 0);
-  if (!ch.list) return;
-  team->waza.tumi_id = weighted_pick(ch.list);
-  dbg_print("tumikomi %s %s\n", tumi_pat_name_tbl[p], tumi_shot_name_tbl[team->waza.tumi_id - TUMI_SHOT_FIRST]);
+  const bool own = team->seat == 0;
+  // The roll is drawn before the count, whether the pattern uses it or not.
+  const int u = game_rand() % 100;
+  const tumi_weight* list = tumi_yaku_list(p, own, u);
+  if (!list) return;
+  const int cnt = stack_cnt(p, own);
+  team->waza.tumi_id = weighted_pick(list);
+  dbg_print("tumikomi %s %s\n", tumi_pat_name_tbl[p], tumi_name_tbl[team->waza.tumi_id]);
   if (p == TUMI_YAKUMAN) team->waza.tumi_req = TUMI_REQ_FULL;
-  if (ch.cnt) {
+  if (cnt) {
     team->waza.tumi_req = TUMI_REQ_CNT;
-    team->waza.tumi_cnt = ch.cnt;
+    team->waza.tumi_cnt = cnt;
   }
 }
 

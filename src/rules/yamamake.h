@@ -42,6 +42,9 @@ enum tumi_pat : int {
 // Yaku stack shot ids.
 inline constexpr int TUMI_SHOT_FIRST = 20;
 inline constexpr int TUMI_SHOT_LAST = 45;
+// Trace labels of the shot ids 0..71 (Shift-JIS).
+inline constexpr int TUMI_NAME_NUM = 72;
+extern const char* const tumi_name_tbl[TUMI_NAME_NUM];
 
 // Draw request words of the stacking (team_waza_blk::tumi_req).
 inline constexpr uint32_t TUMI_REQ_FULL = 100;
@@ -80,6 +83,16 @@ void yamamake_loop();
 void yamamake_loop_teams(mjbtlteam* teams);
 // 0 when the hands were accepted and stacked, 1 when they must be retried.
 int yamamake_set(mjbtlteam* teams, int mode);
+// What a boost changes for one generation: the run, triplet and pair rates
+// and the luck added to the gauge.
+struct yamamake_boost_rec {
+  bool on;
+  int j, k, t, add;
+};
+// The first steps of one team's generation: opens every kind, sets the
+// lucky-pick threshold, rolls the boosts (which close and open kinds) and
+// applies the mode's gate. Writes the pair rate 0, and in mode 10 the gauge 0.
+yamamake_boost_rec yamamake_boost(mjbtlteam* team, int mode);
 
 // One seat's hand into hand[0..12] (a shape may leave a 14th in hand[13]).
 void haipai_make(mjbtlteam* team, pai* hand, int mode);
@@ -87,6 +100,15 @@ void kind_perm_make();
 
 // Stacking patterns and the yaku stack of the starting technique.
 int tumikomi_sel(int type, int level);
+// The pattern list tumikomi_sel draws from, ended by -1.
+const int* tumikomi_list(int type, int level);
+// One entry of a weighted yaku list: a shot id 20..45 and its weight.
+struct tumi_weight {
+  int shot, weight;
+};
+// The weighted yaku list of pattern p for the own team or another, with the
+// percentage roll u; ended by shot -1; null for a pattern without a yaku.
+const tumi_weight* tumi_yaku_list(int p, bool own, int u);
 void magame_syo_waza_set(mjbtlteam* team);
 void ext_set(mjbtlteam* team);
 // The team's stacking technique when it is of the stacking family, else null.

@@ -11,18 +11,14 @@ namespace {
 
 yamamake_work_rec& W = yamamake_work;
 
-// What a boost changes for one generation.
-struct boost {
-  bool on = false;
-  int j = 0, k = 0, t = 0, add = 0;
-};
+using boost = yamamake_boost_rec;
 
 void close_suit() { yamamake_mask_close(rand_pool_next() % 3); }
 void close_group() { yamamake_mask_close(rand_pool_next() % 5); }
 
 // Boost 1: runs only, fewer kinds; only the own team gains luck by it.
 void boost1(boost& b) {
-  b.on = true;
+  b = {true, 0, 0, 0, 0};
   yamamake_mask_all(0);
   b.j = 100;
   b.add = 10;
@@ -89,8 +85,9 @@ void boost2(boost& b) {
   }
 }
 
-// Step 2 for one team.
-void team_gen(mjbtlteam* team, int i, int mode) {
+}  // namespace
+
+yamamake_boost_rec yamamake_boost(mjbtlteam* team, int mode) {
   team_waza_blk& w = team->waza;
   const bool own = team->seat == 0;
   int g = w.jk_rate[JK_HAIPAI];
@@ -99,7 +96,7 @@ void team_gen(mjbtlteam* team, int i, int mode) {
   std::memset(W.hosei_excl, 0, sizeof W.hosei_excl);
   W.luck_thr = g;
   if (mode == YM_RANDOM) g = w.jk_rate[JK_HAIPAI] = 0;
-  boost b;
+  boost b{};
   if (mode < YM_RANDOM && g >= 20 && rand_pool_next() < g) boost1(b);
   if (!own) b.add = 0;
   // Boost 2 raises the lucky-pick threshold, even when a retry mode drops it.
@@ -107,9 +104,21 @@ void team_gen(mjbtlteam* team, int i, int mode) {
     boost2(b);
     W.luck_thr = g + b.add;
   }
-  // Retry modes: boosts for the own team only, then for nobody.
-  if ((mode == YM_OWN1 || mode == YM_OWN2) && !own) b.on = false, yamamake_mask_all(1);
+  // Retry modes: a boost for the own team only, then for nobody; a team
+  // left without one gets every kind closed.
+  if ((mode == YM_OWN1 || mode == YM_OWN2) && !(own && b.on)) b.on = false, yamamake_mask_all(1);
   if (mode >= YM_PLAIN) b.on = false, yamamake_mask_all(1);
+  return b;
+}
+
+namespace {
+
+// Step 2 for one team.
+void team_gen(mjbtlteam* team, int i, int mode) {
+  team_waza_blk& w = team->waza;
+  const bool own = team->seat == 0;
+  const int g = w.jk_rate[JK_HAIPAI];
+  const boost b = yamamake_boost(team, mode);
   int keep[4];
   bool kept = false;
   if (mode == YM_FLAT || mode == YM_RANDOM) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 using nlohmann::json;
 
@@ -16,6 +18,8 @@ TEST(HandScore, SelfDrawSplitAsSettlementPaysIt) {
       {R"({"concealed":[2,3,4,5,6,7,20,21,15,16,17,18,18],"win":19,"tsumo":true,"seat_wind":1})", 1300, 700, 400},
       // the same by the dealer: 2000 rounded to 2100, a third each
       {R"({"concealed":[2,3,4,5,6,7,20,21,15,16,17,18,18],"win":19,"tsumo":true,"seat_wind":0})", 2000, 700, 700},
+      // two concealed terminal kans, 90 fu 1 han: a row the short tables miss
+      {R"({"concealed":[12,13,14,20,21,22,5],"melds":[{"type":"ankan","kinds":[1,1,1,1]},{"type":"ankan","kinds":[9,9,9,9]}],"win":5,"tsumo":true,"seat_wind":1})", 2900, 1500, 800},
       // child mangan: a quarter from each child, the dealer the rest
       {R"({"concealed":[2,3,4,5,6,7,20,21,15,16,17,14,14],"win":19,"tsumo":true,"riichi":2,"ippatsu":true,"seat_wind":2})", 8000, 4000, 2000},
   };
@@ -67,13 +71,26 @@ TEST(HandScore, UnreadableLinesGetAnErrorAndNothingElse) {
       R"({"concealed":[1,2,3,4,5,6,7,8,9,10,11,12,13],"win":14,"tsumo":1})",
       R"({"concealed":[1,2,3,4,5,6,7,8,9,10,11,12,13],"win":14,"riichi":3})",
       R"({"concealed":[1,2,3,4,5,6,7,8,9,10,11,12,13],"win":14,"dora_indicators":[1,2,3,4,5,6]})",
+      R"({"concealed":[2,3,4,5,6,7,20,21,15,16,17,18,18],"win":19} {})",
+      R"({"concealed":[2,3,4,5,6,7,20,21,15,16,17,18,18],"win":19.0})",
+      R"({"concealed":[2,3,4,5,6,7,20,21,15,16,17,18,18],"win":19,"honba":4294967296})",
+      R"({"concealed":[2,3,4,5,6,7,20,21,15,16,17,18,18],"win":19,"note":"\ud800"})",
+      R"({"concealed":[2,3,4,5,6,7,20,21,15,16,17,18,18],"win":19,"note":01})",
+      "{\"concealed\":[2,3,4,5,6,7,20,21,15,16,17,18,18],\"win\":19,\"note\":\"\xff\"}",
   };
-  for (const char* line : bad) {
+  std::vector<std::string> lines(std::begin(bad), std::end(bad));
+  // Nesting deeper than any situation needs is refused, not recursed into.
+  lines.push_back(R"({"concealed":[2,3,4,5,6,7,20,21,15,16,17,18,18],"win":19,"note":)" +
+                  std::string(100000, '[') + std::string(100000, ']') + "}");
+  for (const std::string& line : lines) {
     json o = score(line);
-    SCOPED_TRACE(line);
+    SCOPED_TRACE(line.substr(0, 200));
     ASSERT_TRUE(o.contains("error")) << o.dump();
     EXPECT_EQ(o.size(), 1u);
   }
+  // Keys the probe does not know are read and dropped, whatever they hold.
+  EXPECT_TRUE(score(R"( {"note":{"a":[1,-2.5e3,{"b":null}],"c":"\u00e9\ud83d\ude00\n"}, "concealed" : )"
+                    R"([2,3,4,5,6,7,20,21,15,16,17,18,18],"win":19,"tsumo":true} )")["agari"].get<bool>());
   // A good line after the bad ones is scored as usual.
   EXPECT_TRUE(score(R"({"concealed":[2,3,4,5,6,7,20,21,15,16,17,18,18],"win":19,"tsumo":true})")["agari"].get<bool>());
 }

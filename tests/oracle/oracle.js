@@ -125,7 +125,6 @@ function waitGroups(s) {
 
 const has = (g, id) => g.yaku[id] !== undefined;
 const isOpen = (s) => s.melds.some((m) => m.type !== "ankan");
-const SPLIT_TABLE = [1000, 1300, 1600, 2000, 2300, 2600, 3200, 3900, 4500, 5200, 6400, 7700];
 const SCORE = ["han", "fu", "points", "split"];
 
 function fourSameRuns(s) {
@@ -165,8 +164,6 @@ const DIFFERENCES = [
   { id: "equal_points_tie", reason: "among readings of equal points a later one with more fu (limit hands show 0 fu) or more han replaces the kept one; the oracle keeps the one with more han, then more fu; between limit hands of equal han the game keeps the first",
     touches: (s, g, m) => g.agari && m.agari && !g.yakuman && g.points === m.points &&
       (g.han < m.han || (g.han === m.han && g.han >= 5 && yakuText(g.yaku, []) !== yakuText(m.yaku, []))), skip: ["yaku", "han", "fu"] },
-  { id: "split_quarters", reason: "a non-dealer's self-draw outside the split table pays each child a quarter of the total rounded down to 100 and the dealer the rest",
-    touches: (s, g) => s.tsumo && s.seat_wind !== 0 && !SPLIT_TABLE.includes(g.points) && g.points % 400 !== 0, skip: ["split"] },
 ];
 
 // ---- comparison ----

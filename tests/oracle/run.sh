@@ -11,6 +11,12 @@ mkdir -p "$work"
 if [ ! -f "$work/node_modules/@kobalab/majiang-core/package.json" ] ||
    ! cmp -s "$here/package.json" "$work/package.json"; then
   cp "$here/package.json" "$work/package.json"
-  (cd "$work" && npm install --no-package-lock --no-audit --no-fund --silent)
+  echo "installing the pinned scorer into $work (once)" >&2
+  if ! (cd "$work" && npm install --no-package-lock --no-audit --no-fund --loglevel=error) >"$work/npm-install.log" 2>&1; then
+    rm -f "$work/package.json"
+    echo "run.sh: installing the pinned scorer failed; npm said:" >&2
+    cat "$work/npm-install.log" >&2
+    exit 2
+  fi
 fi
 NODE_PATH="$work/node_modules" exec node "$here/oracle.js" --probe "$probe" "$@"

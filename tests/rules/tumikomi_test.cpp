@@ -153,4 +153,32 @@ TEST_F(Gen, StackCountsAndLimits) {
   }
 }
 
+TEST_F(Gen, AllHonoursStackEndsWithItsHonourPass) {
+  begin(1, 6);
+  mjbtlteam& t = teams[0];
+  t.waza.tumi_id = 42;
+  t.waza.tumi_req = TUMI_REQ_CNT;
+  t.waza.tumi_cnt = 12;
+  int with_east = 0;
+  for (int run = 0; run < 8; ++run) {
+    // East and two dragons have two copies left: the four triplets come from
+    // south, west, north and white and fill the twelve tiles asked for. The
+    // pass over the honours still follows and adds an east, so the hand gets
+    // twelve of those thirteen tiles.
+    yamamake_reset();
+    for (int k : {int(PAI_TON), int(PAI_HATU), int(PAI_TYUN)})
+      for (int c = 0; c < 2; ++c) yamamake_take(pai_make(k, c));
+    pai hand[16] = {};
+    ASSERT_EQ(tumikomi_rand(&t, hand, 0), 12);
+    std::map<int, int> cnt;
+    for (int i = 0; i < 12; ++i) ++cnt[pai_kind(hand[i])];
+    EXPECT_LE(cnt[PAI_TON], 1);
+    EXPECT_EQ(cnt[PAI_HATU] + cnt[PAI_TYUN], 0);
+    for (int k = PAI_NAN; k <= PAI_HAKU; ++k) EXPECT_GE(cnt[k], 2) << k;
+    with_east += cnt[PAI_TON];
+    EXPECT_EQ(taken_total(), 6 + 12) << "the tile left out goes back";
+  }
+  EXPECT_GT(with_east, 0);
+}
+
 }  // namespace

@@ -9,7 +9,9 @@ int main() {
   while (std::getline(std::cin, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     std::cout << handscore_line(line) << '\n';
-    std::cout.flush();
+    // Answers go out as soon as the input waiting is used up, so a caller
+    // that writes one line and waits gets its answer.
+    if (std::cin.rdbuf()->in_avail() <= 0) std::cout.flush();
   }
   return 0;
 }
