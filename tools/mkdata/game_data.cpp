@@ -18,6 +18,7 @@ namespace {
 bool add_pictures(const std::string& data_dir, ArchiveWriter& cg, std::string& err) {
   std::vector<PictureDef> pics;
   if (!load_pictures(data_dir, pics, err)) return false;
+  picture_source_dir_set(data_dir);
   for (const PictureDef& p : pics) {
     Image img;
     Bytes data;
