@@ -128,9 +128,6 @@ void draw_saveload_ita(cairo_t* cr) {
   text_left(cr, "ポイント", 20, 300, 16);
   text_left(cr, "難易度", 320, 274, 16);
   text_left(cr, "達成率", 320, 300, 16);
-  rgb(cr, 0.6, 0.65, 0.7);
-  cairo_text_centered(cr, "― データなし ―", 320, 148, 22);
-  // The used panels cover the middle with portraits or leave it dark.
 }
 
 void draw_saveload_kaz(cairo_t* cr) {
@@ -457,9 +454,9 @@ void new_mes(cairo_t* cr, int k) {
   };
 
   rgb(cr, 1, 0.9, 0.55);
-  text_left(cr, chr_name(heroes[k]), 40, 36, 28, true);
+  text_left(cr, chr_name(heroes[k]), 40, 30, 28, true);
   rgb(cr, 1, 0.97, 0.92);
-  for (int i = 0; i < 3; ++i) text_left(cr, lines[k][i], 60, 82 + 36.0 * i, 20);
+  for (int i = 0; i < 3; ++i) text_left(cr, lines[k][i], 60, 72 + 34.0 * i, 20);
 }
 void draw_new_mes1(cairo_t* cr) { new_mes(cr, 0); }
 void draw_new_mes2(cairo_t* cr) { new_mes(cr, 1); }
