@@ -4,15 +4,15 @@
 #include <cstring>
 #include <vector>
 
+#include "base/act_mes.h"
 #include "base/fade.h"
 #include "base/frame_step.h"
 #include "base/gameflag.h"
-#include "base/act_mes.h"
-#include "base/vg_font.h"
-#include "framework/AppState.h"
 #include "base/input.h"
 #include "base/sound.h"
 #include "base/sys_save.h"
+#include "base/vg_font.h"
+#include "framework/AppState.h"
 #include "frontend/scene.h"
 #include "frontend/screen_parts.h"
 #include "frontend/scene_services.h"
@@ -26,6 +26,7 @@ chrsel_work chrsel_ctx;
 chrsel_work* chrsel_ptr = nullptr;
 int32_t chrsel_first = 0, chrsel_back = 0;
 int32_t chrsel_no = 0, chrsel_step = 0, chrsel_ret = -1, chrsel_p4_back = 0;
+int32_t rank_stage = 0;
 
 namespace {
 
@@ -189,7 +190,10 @@ void chrsel_change(int32_t n) {
     case 0: chrsel_back = 0; vssel_init(0); break;
     case 1: vssel_init(1); chrsel_back = 1; break;
     case 2: stat_init(); break;
-    case 3: rank_init(); break;
+    case 3:
+      rank_stage = game_mode_get();
+      rank_init();
+      break;
     case 4: chrsel_back = 4; p4sel_init(); break;
     case 5: setu_init(); break;
     case 8: vssel_init(2); chrsel_back = 8; break;
@@ -198,6 +202,11 @@ void chrsel_change(int32_t n) {
       for (sprite_rec* s : chrsel_ctx.menu_spr)
         if (s) s->visible = 0;
       newchr_init();
+      break;
+    case 13:
+      event_step = 0;
+      std::memset(mes_log_tbl, 0, sizeof mes_log_tbl);
+      mes_log_count = 0;
       break;
     case 14: info_init(); break;
     case 15: keka_init(); break;
@@ -262,7 +271,14 @@ void chrsel_free() {
   rank_free();
   setu_free();
   info_free();
-  event_end();
+  if (event_step != 0) {
+    event_step = 0;
+    voice_stop();
+    mes_page_clear();
+    mes_win_off();
+    evt_stop();
+    se_free(se_one);
+  }
   g_made = false;
   setu_free();
   keka_free();

@@ -68,6 +68,8 @@ struct chrsel_work {
 extern chrsel_work chrsel_ctx;
 extern chrsel_work* chrsel_ptr;  // null while the select mode is not set up
 extern int32_t chrsel_first, chrsel_back;
+// The progress stage the difficulty screen offers, stored when it opens.
+extern int32_t rank_stage;
 
 void chrsel_enter();
 void chrsel_init();
@@ -175,6 +177,7 @@ void info_msg_off();
 extern int32_t info_step;
 void event_main();
 void event_end();
+extern int32_t event_step;  // the story event's step, 0 when nothing plays
 void ending_free();
 void evt_stop();
 void keka_init();

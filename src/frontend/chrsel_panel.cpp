@@ -195,7 +195,7 @@ void info_win_open(int32_t n) {
 
 void info_win_draw(layer_rec* l) {
   if (!l) return;
-  if (!disp_switch && l->target && l->target->texture) l->target->texture->Fill(0);
+  if (!direct_draw_on() && l->target && l->target->texture) l->target->texture->Fill(0);
   const int32_t n = l->owner_words[0];
   for (int32_t i = 0; i < mes_line_count(n); ++i) {
     const char* line = mes_line(n, i);

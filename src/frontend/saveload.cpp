@@ -223,7 +223,7 @@ void saveload_tint(int32_t slot) {
 void saveload_slot_paint(layer_rec* l) {
   if (!saveload_work || !l) return;
   const saveload_rec& w = *saveload_work;
-  if (!disp_switch && l->target && l->target->texture) l->target->texture->Fill(0);
+  if (!direct_draw_on() && l->target && l->target->texture) l->target->texture->Fill(0);
   cell(w.ita_tex, 0, 0, 0, 0, kPanelW, kPanelH, 7);
   const int32_t i = l->owner_words[0];
   if (i < 0 || i >= kSaveSlots || !slot_used(w.slots[i]) || !w.preview[i]) return;

@@ -24,6 +24,8 @@ stand_in g_stat, g_rank, g_p4sel, g_setu, g_keka, g_event;
 
 }  // namespace
 
+int32_t event_step = 0;
+
 void stat_init() { g_stat.init(); }
 void stat_free() { g_stat.free(); }
 void stat_main() { g_stat.main(chrsel_back); }

@@ -45,6 +45,8 @@ TEST_F(InfoTest, EachNewsIsCarriedIntoTheSaveAndItsSlotCleared) {
        [](int32_t h) { return gameflag_u8(GF_VS_BONUS_PAID) == 1 && chr_rec_get(h)->point == 100 + 2000; }},
       {"hero bonus", GF_INFO_ALL_BEATEN, -1, 12,
        [](int32_t h) { return chr_rec_get(h)->mark[12] == 1 && chr_rec_get(h)->point == 2100 + 5000; }},
+      // A bonus kind without news is dropped instead of holding the screen.
+      {"unknown bonus", GF_INFO_BONUS, 99, 0, [](int32_t h) { return chr_rec_get(h)->point == 7100; }},
   };
   for (const Case& c : cases) {
     gameflag_set_i32(c.flag, 1);
