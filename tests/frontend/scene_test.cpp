@@ -1,6 +1,7 @@
 // The scene machine from start-up to the title and through the title menu,
 // on the game data, stepped frame by frame with scripted key input; the
 // frame clock's measured rate sets the length of every frame.
+#include "platform/msgbox.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -193,6 +194,31 @@ class ChrselListTest : public SceneTest {
     return reinterpret_cast<party_set*>(cur_game + GF_PARTY_SET0 + (gameflag_i32(GF_PARTY_SEL) ? 44 : 0));
   }
 };
+
+// The strip's "タイトルへ" asks first: no keeps the list, yes leaves for the title.
+TEST_F(ChrselListTest, ReturnToTheTitleAsksFirst) {
+  new_game_to_versus();
+  key_mode = 0;
+  mouse_x = 1 + 20;
+  mouse_y = 700;
+  frame();
+  frame();
+  ASSERT_EQ(chrsel_ctx.menu_hover, 6);
+  dialog_set_answer(IDCANCEL);
+  input_trg = INPUT_DECIDE;
+  frame();
+  EXPECT_EQ(scene_no, SCENE_CHRSEL);
+  EXPECT_EQ(chrsel_no, 0);
+  ASSERT_NE(vssel_work, nullptr);
+  dialog_set_answer(IDOK);
+  input_trg = INPUT_DECIDE;
+  trace_.clear();
+  frame();
+  key_mode = 1;
+  ASSERT_TRUE(to_menu());
+  EXPECT_EQ(trace_.front(), SCENE_CHRSEL);
+  EXPECT_EQ(trace_[1], SCENE_TITLE_RETURN);
+}
 
 TEST_F(ChrselListTest, APartnerIsTakenAndASecondDecideGivesItBack) {
   open_list(9);
