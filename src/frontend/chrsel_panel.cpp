@@ -163,7 +163,7 @@ const char* waza_desc(int32_t id) {
 
 void waza_cell_set(sprite_rec* const spr[4], layer_rec* l, tex_rec* bg, tex_rec* names, int32_t x, int32_t y,
                    int32_t id) {
-  if (cur_game && gameflag.buf && id >= 0 && id < 256) gameflag.buf[4256 + id] = 1;
+  if (cur_game && gameflag.buf && id >= 0 && id < WAZA_ID_MAX) gameflag.buf[4256 + id] = 1;
   char text[256];
   std::snprintf(text, sizeof text, "%s", waza_desc(id));
   spr_show(spr[0], bg, x, y, 0, 0, 214, 91, 8);

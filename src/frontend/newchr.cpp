@@ -99,7 +99,7 @@ void choosing(newchr_rec& w) {
   }
   const hit_data* b = w.menu && w.menu->selected >= 0 ? &w.menu->buttons[w.menu->selected] : nullptr;
   if (b && b->user1 >= 0) {
-    if (!w.sel->visible || w.sel->y != b->y) {
+    if (!w.sel || !w.sel->visible || w.sel->y != b->y) {
       spr_hide(w.sel);
       sys_se_play(1);
       spr_show(w.sel, w.sel_tex, b->x, b->y, 0, 0, 256, b->height, 14);
