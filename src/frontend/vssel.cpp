@@ -5,10 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "base/layer.h"
-
 #include "base/gameflag.h"
 #include "base/input.h"
+#include "base/layer.h"
 #include "base/sound.h"
 #include "frontend/chrsel.h"
 #include "frontend/scene.h"
