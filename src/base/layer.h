@@ -51,9 +51,9 @@ extern layer_rec layer_tbl[kLayers + 1];
 extern int32_t layer_redraw_all;
 // The run function's two direct-drawing switches: the display switch (after a
 // window/full-screen change, until the next scene) and drawing mode 2.
-extern uint8_t direct_draw_disp;
+extern uint8_t disp_switch;
 extern uint8_t direct_draw_mode2;
-inline bool direct_draw_on() { return direct_draw_disp || direct_draw_mode2; }
+inline bool direct_draw_on() { return disp_switch || direct_draw_mode2; }
 
 // Clears every record (at start).
 void layer_init();

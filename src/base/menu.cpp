@@ -57,7 +57,7 @@ void menu_do(HWND hwnd, int id) {
       ime_close(hwnd);
       if (title_dlg_answer) title_return();
       break;
-    case 32779: disp_switch(); break;
+    case 32779: menu_disp_switch(); break;
     case 32781:
       end_dlg_answer = 0;
       end_dlg_open(hwnd);
@@ -148,7 +148,7 @@ void menu_disp_state_set() {
                      sys_save_i32(SYS_SAVE_FULLSCREEN_B) == 0;
 }
 
-void disp_switch() {
+void menu_disp_switch() {
   bool method_b = sys_save_i32(SYS_SAVE_FULLSCREEN_B) == 1;
   bool entering = g_app_config.windowed;
   int w = sys_save_i32(SYS_SAVE_WINDOW_W), h = sys_save_i32(SYS_SAVE_WINDOW_H);
@@ -183,7 +183,7 @@ void disp_switch() {
   menu_disp_state_set();
   fade_w = disp_conf.width;
   fade_h = disp_conf.height;
-  direct_draw_disp = 1;
+  disp_switch = 1;
 }
 
 bool menu_command(HWND hwnd, UINT message, WPARAM wparam) {

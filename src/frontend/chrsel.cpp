@@ -2,11 +2,17 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "base/act_mes.h"
+#include "base/fade.h"
+#include "base/frame_step.h"
 #include "base/gameflag.h"
 #include "base/input.h"
 #include "base/sound.h"
 #include "base/sys_save.h"
+#include "base/vg_font.h"
+#include "framework/AppState.h"
 #include "frontend/scene.h"
 #include "frontend/screen_parts.h"
 #include "frontend/scene_services.h"
@@ -19,10 +25,26 @@
 chrsel_work chrsel_ctx;
 chrsel_work* chrsel_ptr = nullptr;
 int32_t chrsel_first = 0, chrsel_back = 0;
+int32_t chrsel_no = 0, chrsel_step = 0, chrsel_ret = -1, chrsel_p4_back = 0;
+int32_t rank_stage = 0;
 
 namespace {
 
 bool g_made = false;
+
+// The sprite fields taken at set-up beyond the menu and the face pools.
+std::vector<sprite_rec**> sprites_of(chrsel_work& w) {
+  std::vector<sprite_rec**> v = {&w.pp_name_spr, &w.info_bg_spr, &w.info_name_spr, &w.para_bg_spr};
+  for (sprite_rec*& s : w.stand_spr) v.push_back(&s);
+  for (sprite_rec*& s : w.pp_digit_spr) v.push_back(&s);
+  for (sprite_rec*& s : w.party_spr) v.push_back(&s);
+  for (sprite_rec*& s : w.para_icon_spr) v.push_back(&s);
+  for (auto& row : w.para_val_spr)
+    for (sprite_rec*& s : row) v.push_back(&s);
+  for (auto& row : w.para_badge_spr)
+    for (sprite_rec*& s : row) v.push_back(&s);
+  return v;
+}
 constexpr int kSysRoster = 400;
 constexpr int kMenuY = 696, kMenuW = 142, kMenuH = 24;
 
@@ -82,7 +104,9 @@ bool menu_step() {
   if (w.menu_hover < 0 || !(input_trg & INPUT_DECIDE)) return false;
   const int32_t item = w.menu_hover;
   if (item == 6) {
-    if (title_dlg_open()) title_return();
+    title_dlg_answer = 0;
+    title_dlg_open(g_app_state.main_window);
+    if (title_dlg_answer) title_return();
     return true;
   }
   if (item == 7) {
@@ -128,6 +152,13 @@ void chrsel_enter() {
     chrsel_first = 13;
     chrsel_init();
     chrsel_change(13);
+    // Held black: the story event's script fades in by itself.
+    fade_state = FADE_HOLD;
+    fade_timer = 0;
+    fade_duration = 1000000;
+    fade_color[0] = fade_color[1] = fade_color[2] = 0;
+    fade_ended = 0;
+    fade_step = frame_step();
     return;
   }
   bgmset("qm_chrsel.ogg", 0);
@@ -159,7 +190,10 @@ void chrsel_change(int32_t n) {
     case 0: chrsel_back = 0; vssel_init(0); break;
     case 1: vssel_init(1); chrsel_back = 1; break;
     case 2: stat_init(); break;
-    case 3: rank_init(); break;
+    case 3:
+      rank_stage = game_mode_get();
+      rank_init();
+      break;
     case 4: chrsel_back = 4; p4sel_init(); break;
     case 5: setu_init(); break;
     case 8: vssel_init(2); chrsel_back = 8; break;
@@ -168,6 +202,11 @@ void chrsel_change(int32_t n) {
       for (sprite_rec* s : chrsel_ctx.menu_spr)
         if (s) s->visible = 0;
       newchr_init();
+      break;
+    case 13:
+      event_step = 0;
+      std::memset(mes_log_tbl, 0, sizeof mes_log_tbl);
+      mes_log_count = 0;
       break;
     case 14: info_init(); break;
     case 15: keka_init(); break;
@@ -180,6 +219,9 @@ void chrsel_init() {
   chrsel_work& w = chrsel_ctx;
   std::memset(&w, 0, sizeof w);
   w.menu_lit = w.menu_hover = -1;
+  vg_font_tex_free_all();
+  vg_font_load(vg_font14);
+  vg_font_load(vg_font20w);
   entryfree_add(chrsel_free);
   g_made = true;
   chrsel_ptr = &w;
@@ -192,6 +234,15 @@ void chrsel_init() {
     spr_take(&w.frame_spr[i]);
     spr_take(&w.mark_spr[i]);
   }
+  for (sprite_rec** s : sprites_of(w)) spr_take(s);
+  w.pp_kaz_tex = tex_load("CID_CHRSEL_PP_KAZ");
+  w.pp_name_tex = tex_load("CID_CHRSEL_PP_NAME");
+  w.info_bg_tex = tex_load("CID_CHRSEL_INFO_BG");
+  w.info_name_tex = tex_load("CID_CHRSEL_INFO_NAME");
+  w.stat_kaz_tex = tex_load("CID_CHRSEL_STAT_KAZ");
+  w.waza_name_tex = tex_load("CID_CHRSEL_VIEW_WAZA_NAME");
+  w.waza_type_tex = tex_load("CID_CHRSEL_VIEW_WAZA_TYPE");
+  w.para_bg_tex = tex_load("CID_CHRSEL_STAT_PARTY_PARA_BG");
   w.sel_tex = tex_load("CID_CHRSEL_SEL");
   w.bg_tex = tex_load("CID_CHRSEL_BG_VS");
   w.win_tex = tex_load("CID_CHRSEL_WIN_VSX");
@@ -204,31 +255,44 @@ void chrsel_init() {
     std::snprintf(label, sizeof label, "CID_CHR_SEL_%s", chr_code_tbl[c]);
     w.face_tex[c] = tex_load(label);
   }
-  if (w.bg_spr) {
-    spr_tex_set(w.bg_spr, w.bg_tex, 0, 0, 0, 0, w.bg_tex ? w.bg_tex->width : 0, w.bg_tex ? w.bg_tex->height : 0, 0);
-    w.bg_spr->visible = 1;
-  }
-  if (w.win_spr) {
-    spr_tex_set(w.win_spr, w.win_tex, 0, 407, 0, 0, 1024, 169, 5);
-    w.win_spr->visible = 1;
-  }
-  if (w.sel_spr) spr_tex_set(w.sel_spr, w.sel_tex, 0, 0, 0, 0, 16, 16, 14);
-  if (w.sel_spr) w.sel_spr->visible = 0;
+  spr_show(w.bg_spr, w.bg_tex, 0, 0, 0, 0, w.bg_tex ? w.bg_tex->width : 0, w.bg_tex ? w.bg_tex->height : 0, 0);
+  spr_show(w.win_spr, w.win_tex, 0, 407, 0, 0, 1024, 169, 5);
+  spr_tex_set(w.sel_spr, w.sel_tex, 0, 0, 0, 0, 16, 16, 14);
+  spr_hide(w.sel_spr);
   chrsel_menu_set();
 }
 
 void chrsel_free() {
   if (!g_made) return;
+  info_win_close();
   vssel_free();
   p4sel_free();
   stat_free();
   rank_free();
   setu_free();
   info_free();
+  if (event_step != 0) {
+    event_step = 0;
+    voice_stop();
+    mes_page_clear();
+    mes_win_off();
+    evt_stop();
+    se_free(se_one);
+  }
   g_made = false;
+  setu_free();
   keka_free();
   newchr_free();
+  ending_free();
+  mes_win_off();
+  voice_stop();
   chrsel_work& w = chrsel_ctx;
+  for (sprite_rec** s : sprites_of(w)) spr_drop(s);
+  for (tex_rec** t : {&w.pp_kaz_tex, &w.pp_name_tex, &w.info_bg_tex, &w.info_name_tex, &w.stat_kaz_tex,
+                      &w.waza_name_tex, &w.waza_type_tex, &w.para_bg_tex, &w.stand_tex[0], &w.stand_tex[1]})
+    tex_drop(t);
+  for (tex_rec*& t : w.party_tex) tex_drop(&t);
+  for (tex_rec*& t : w.para_icon_tex) tex_drop(&t);
   spr_drop(&w.sel_spr);
   spr_drop(&w.bg_spr);
   spr_drop(&w.win_spr);
@@ -292,10 +356,9 @@ void chrsel_face_set(sprite_rec* s, int32_t c, int32_t x, int32_t y) {
   if (!s) return;
   chrsel_work& w = chrsel_ctx;
   if (c < 40) {
-    spr_tex_set(s, c >= 1 && c <= 20 ? w.face_tex[c] : nullptr, x + 1, y + 1, 1, 1, 46, 46, 10);
+    spr_show(s, c >= 1 && c <= 20 ? w.face_tex[c] : nullptr, x + 1, y + 1, 1, 1, 46, 46, 10);
   } else {
     const int32_t k = c - 40;
-    spr_tex_set(s, w.sp_icon_tex, x + 1, y + 1, 1 + 48 * (k % 10), 1 + 48 * (k / 10), 46, 46, 10);
+    spr_show(s, w.sp_icon_tex, x + 1, y + 1, 1 + 48 * (k % 10), 1 + 48 * (k / 10), 46, 46, 10);
   }
-  s->visible = 1;
 }

@@ -7,6 +7,9 @@
 #include "base/hit.h"
 #include "base/sprite.h"
 #include "base/tex.h"
+#include "techniques/chr_rec.h"
+
+struct layer_rec;
 
 inline constexpr int kChrselMenuMax = 16;
 inline constexpr int kChrselFaces = 128;
@@ -23,20 +26,50 @@ struct chrsel_work {
   sprite_rec* face_spr[kChrselFaces];   // shared face pools of the lists
   sprite_rec* frame_spr[kChrselFaces];
   sprite_rec* mark_spr[kChrselFaces];
+  // Stand pictures of the sub-screens: main 0, its shadow 1, main 2, its shadow 3.
+  sprite_rec* stand_spr[4];
+  tex_rec* stand_tex[2];
+  sprite_rec* pp_digit_spr[8];  // the party panel's points
+  tex_rec* pp_kaz_tex;
+  sprite_rec* pp_name_spr;
+  tex_rec* pp_name_tex;
+  sprite_rec* party_spr[4];
+  tex_rec* party_tex[4];
   tex_rec* face_tex[21];  // by character 1..20
   tex_rec* face_bg_tex;
+  sprite_rec* info_bg_spr;  // the lists' info strip and its title
+  tex_rec* info_bg_tex;
+  sprite_rec* info_name_spr;
+  tex_rec* info_name_tex;
   tex_rec* mark_tex;
+  tex_rec* stat_kaz_tex;
   tex_rec* sp_icon_tex;
+  tex_rec* waza_name_tex;
+  tex_rec* waza_type_tex;
+  // The party parameter panel: five rows (members, then the total).
+  sprite_rec* para_val_spr[5][40];
+  sprite_rec* para_badge_spr[5][16];
+  sprite_rec* para_icon_spr[5];
+  tex_rec* para_icon_tex[5];
+  sprite_rec* para_bg_spr;
+  tex_rec* para_bg_tex;
   int32_t menu_count;
   int32_t menu_item[kChrselMenuMax];
   int32_t menu_lit;
   int32_t menu_hover;
   hit_mas* menu;
+  // The info text window.
+  sprite_rec* iw_pic_spr;
+  sprite_rec* iw_text_spr;
+  tex_rec* iw_tex;
+  layer_rec* iw_layer;
 };
 
 extern chrsel_work chrsel_ctx;
 extern chrsel_work* chrsel_ptr;  // null while the select mode is not set up
 extern int32_t chrsel_first, chrsel_back;
+// The progress stage the difficulty screen offers, stored when it opens.
+extern int32_t rank_stage;
 
 void chrsel_enter();
 void chrsel_init();
@@ -45,9 +78,20 @@ void chrsel_change(int32_t n);
 void chrsel_menu_set();
 void chrsel_menu_lit(int32_t n);
 void chrsel_face_set(sprite_rec* s, int32_t c, int32_t x, int32_t y);
+void chrsel_party_set();
+void chrsel_party_hide();
+void chrsel_para_set();
+void chrsel_para_hide();
+// The active party set of the current game, set up for the hero when new.
+party_set* chrsel_party();
+// The stand picture of character c on the shared stand sprites (main 0 or 1).
+void chrsel_stand(int32_t k, const char* label, int32_t priority);
+void chrsel_unstand();
+void info_win_open(int32_t n);
+void info_win_draw(layer_rec* l);
+void info_win_close();
 
-// The modal return-to-title question; 1 when answered yes.
-int32_t title_dlg_open();
+inline constexpr int kWazaCells = 24;
 
 // Sub-screens: set-up, release (harmless when not set up) and frame.
 // The face list screen's work record; null while it is not set up.
@@ -63,10 +107,43 @@ struct vssel_rec {
   sprite_rec* pato_mark;
   tex_rec* rank_name_tex;
   tex_rec* rank_bg_tex;
+  tex_rec* stat_com_tex;
+  tex_rec* stat_kaz_tex;
+  tex_rec* item_name_tex;
+  tex_rec* view_info_bg_tex;
+  sprite_rec* cell_spr[kWazaCells][4];  // background, name, description, spare
+  tex_rec* cell_tex;
+  layer_rec* cell_layer[kWazaCells];
+  tex_rec* para_bg_tex;
+  tex_rec* para_name_tex;
+  tex_rec* para_ten_tex;
+  tex_rec* para_tuyosa_tex;
+  // The match values: background, name plate, points digits and unit, 20
+  // strength marks, second-value digits, four labels, the first-win label.
+  sprite_rec* panel_bg;
+  sprite_rec* panel_name;
+  sprite_rec* point_spr[10];
+  sprite_rec* strength_spr[20];
+  sprite_rec* second_spr[10];
+  sprite_rec* label_spr[4];
+  sprite_rec* first_win;
+  sprite_rec* item_spr[3];
+  sprite_rec* para_label[11];
+  sprite_rec* para_digit[11][7];
 };
 
 extern vssel_rec* vssel_work;
 extern int32_t vssel_step;
+void vssel_view();
+void vssel_waza_row(int32_t i, int32_t x, int32_t y, int32_t id);
+void vssel_para();
+// Puts one technique's panel on the four sprites and layer of a cell:
+// background, name from the name sheet, description in the 14-dot font;
+// marks the technique as seen.
+void waza_cell_set(sprite_rec* const spr[4], layer_rec* l, tex_rec* bg, tex_rec* names, int32_t x, int32_t y,
+                   int32_t id);
+// The description of technique id for the current mode word.
+const char* waza_desc(int32_t id);
 void vssel_init(int32_t kind);
 void vssel_free();
 void vssel_main();
@@ -85,12 +162,24 @@ void setu_main();
 void newchr_init();
 void newchr_free();
 void newchr_main();
+void newchr_view();
+void newchr_hide();
+void newchr_waza_set(int32_t i, int32_t x, int32_t y, int32_t t);
+int32_t newchr_hovered();
+extern int32_t newchr_step;
 void info_init();
 void info_free();
 void info_main();
 int32_t info_chk();
+void info_msg_set(const char* text);
+void info_msg_set2(const char* a, const char* b);
+void info_msg_off();
+extern int32_t info_step;
 void event_main();
 void event_end();
+extern int32_t event_step;  // the story event's step, 0 when nothing plays
+void ending_free();
+void evt_stop();
 void keka_init();
 void keka_free();
 void keka_main();

@@ -4,6 +4,8 @@
 #include "base/sprite.h"
 #include "base/tex.h"
 
+#include <cstdint>
+
 inline void spr_take(sprite_rec** s) {
   *s = spr_entry();
   if (*s) (*s)->visible = 0;
@@ -15,4 +17,20 @@ inline void spr_drop(sprite_rec** s) {
 inline void tex_drop(tex_rec** t) {
   if (*t) tex_free(*t);
   *t = nullptr;
+}
+// Places a picture on a sprite and shows it; a missing picture (not built
+// into the archives yet) keeps the sprite hidden instead of a blank quad.
+inline void spr_show(sprite_rec* s, tex_rec* t, int32_t x, int32_t y, int32_t sx, int32_t sy, int32_t w, int32_t h,
+                     int32_t priority) {
+  if (!s) return;
+  spr_tex_set(s, t, x, y, sx, sy, w, h, priority);
+  s->visible = t ? 1 : 0;
+}
+inline void spr_hide(sprite_rec* s) {
+  if (s) s->visible = 0;
+}
+// Releases a picture and loads another in its place.
+inline void tex_reload(tex_rec** t, const char* label) {
+  tex_drop(t);
+  *t = tex_load(label);
 }

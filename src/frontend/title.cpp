@@ -70,7 +70,8 @@ void title_new_chosen() {
 }
 
 void title_saveload_step(bool new_game) {
-  int32_t r = saveload_main();
+  saveload_main();
+  const int32_t r = saveload_result;
   if (r == 1) {
     if (new_game) title_new_chosen();
     else title_load_chosen();

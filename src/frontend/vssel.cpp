@@ -3,9 +3,11 @@
 // hero or partner rewrites the active party.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "base/gameflag.h"
 #include "base/input.h"
+#include "base/layer.h"
 #include "base/sound.h"
 #include "frontend/chrsel.h"
 #include "frontend/scene.h"
@@ -51,6 +53,28 @@ bool forms_of_one(int a, int b) {
   return false;
 }
 
+// Every sprite field of the work record, for taking and releasing them.
+std::vector<sprite_rec**> work_sprites(vssel_rec& w) {
+  std::vector<sprite_rec**> v = {&w.cursor, &w.rank_name, &w.rank_plate, &w.hero_mark, &w.pato_mark,
+                                 &w.panel_bg, &w.panel_name, &w.first_win};
+  for (auto& cell : w.cell_spr)
+    for (sprite_rec*& s : cell) v.push_back(&s);
+  for (sprite_rec*& s : w.point_spr) v.push_back(&s);
+  for (sprite_rec*& s : w.strength_spr) v.push_back(&s);
+  for (sprite_rec*& s : w.second_spr) v.push_back(&s);
+  for (sprite_rec*& s : w.label_spr) v.push_back(&s);
+  for (sprite_rec*& s : w.item_spr) v.push_back(&s);
+  for (sprite_rec*& s : w.para_label) v.push_back(&s);
+  for (auto& row : w.para_digit)
+    for (sprite_rec*& s : row) v.push_back(&s);
+  return v;
+}
+
+std::vector<tex_rec**> work_pictures(vssel_rec& w) {
+  return {&w.rank_name_tex, &w.rank_bg_tex,  &w.stat_com_tex,  &w.stat_kaz_tex,  &w.item_name_tex,
+          &w.view_info_bg_tex, &w.cell_tex, &w.para_bg_tex, &w.para_name_tex, &w.para_ten_tex, &w.para_tuyosa_tex};
+}
+
 void vssel_faces() {
   vssel_rec& w = *vssel_work;
   for (int i = 0; i < kChrselFaces; ++i) {
@@ -77,8 +101,7 @@ void vssel_faces() {
     if (g) grey(face);
     sprite_rec* frame = chrsel_ctx.frame_spr[i];
     if (frame) {
-      spr_tex_set(frame, chrsel_ctx.face_bg_tex, x, y, 0, 0, 48, 48, 9);
-      frame->visible = 1;
+      spr_show(frame, chrsel_ctx.face_bg_tex, x, y, 0, 0, 48, 48, 9);
       if (no_add) grey(frame);
     }
     chr_rec* rec = chr_rec_get(hero);
@@ -86,15 +109,13 @@ void vssel_faces() {
     sprite_rec* mark = chrsel_ctx.mark_spr[i];
     if (vssel_kind <= 1) {
       if (mark && rec && rec->teki_state[c] != TEKI_FOUGHT && gameflag_i32(GF_TEKI_STATE + 4 * c) == 2) {
-        spr_tex_set(mark, chrsel_ctx.mark_tex, x, y, 0, 0, 48, 48, 11);
-        mark->visible = 1;
+        spr_show(mark, chrsel_ctx.mark_tex, x, y, 0, 0, 48, 48, 11);
       }
     } else {
       hide(mark);
       sprite_rec* m = c == hero ? w.hero_mark : c == ps->pato[0] ? w.pato_mark : nullptr;
       if (m) {
-        spr_tex_set(m, chrsel_ctx.mark_tex, x, y, 192, c == hero ? 0 : 48, 48, 48, 11);
-        m->visible = 1;
+        spr_show(m, chrsel_ctx.mark_tex, x, y, 192, c == hero ? 0 : 48, 48, 48, 11);
       }
     }
   }
@@ -102,7 +123,10 @@ void vssel_faces() {
 
 void vssel_hide() {
   vssel_rec& w = *vssel_work;
+  chrsel_party_hide();
   hide(chrsel_ctx.win_spr);
+  hide(chrsel_ctx.info_bg_spr);
+  hide(chrsel_ctx.info_name_spr);
   for (int i = 0; i < kChrselFaces; ++i) {
     hide(chrsel_ctx.face_spr[i]);
     hide(chrsel_ctx.frame_spr[i]);
@@ -110,9 +134,7 @@ void vssel_hide() {
   }
   for (sprite_rec* s : chrsel_ctx.menu_spr) hide(s);
   if (chrsel_ctx.menu) chrsel_ctx.menu->active = 0;
-  hide(w.cursor);
-  hide(w.rank_name);
-  hide(w.rank_plate);
+  for (sprite_rec** p : work_sprites(w)) hide(*p);
 }
 
 void vssel_rank_btn() {
@@ -122,8 +144,7 @@ void vssel_rank_btn() {
   const int32_t n = cur_game[GF_EXPERT_OPEN] ? 4 : 3;
   const int32_t d = (gameflag_i32(GF_DIFFICULTY) + 1) % n;
   gameflag_set_i32(GF_DIFFICULTY, d);
-  spr_tex_set(vssel_work->rank_name, vssel_work->rank_name_tex, 1110, 562, 0, 24 * d, 128, 24, 11);
-  if (vssel_work->rank_name) vssel_work->rank_name->visible = 1;
+  spr_show(vssel_work->rank_name, vssel_work->rank_name_tex, 1110, 562, 0, 24 * d, 128, 24, 11);
 }
 
 // Partner A of the active party becomes `pato` (0 none), with the count
@@ -151,6 +172,7 @@ void decide(int32_t c) {
       ps->hero = c;
       party_pato_set(ps, ps->pato[0] != c && ps->pato[0] && pair_chk_vs(c, ps->pato[0]) == 1 ? ps->pato[0] : 0);
       vssel_faces();
+      chrsel_party_set();
       return;
     default:
       if (!pair_chk_vs(hero, c)) break;
@@ -158,6 +180,7 @@ void decide(int32_t c) {
       party_pato_set(ps, ps->pato[0] == c ? 0 : c);
       sys_se_play(0);
       vssel_faces();
+      chrsel_party_set();
       return;
   }
   sys_se_play(2);
@@ -187,25 +210,25 @@ void vssel_init(int32_t kind) {
   vssel_rec& w = g_rec;
   std::memset(&w, 0, sizeof w);
   chrsel_work& x = chrsel_ctx;
-  if (x.bg_tex) tex_free(x.bg_tex);
-  if (x.win_tex) tex_free(x.win_tex);
+  tex_drop(&x.bg_tex);
+  tex_drop(&x.win_tex);
   x.bg_tex = tex_load(kind <= 1 ? "CID_CHRSEL_BG_VS" : kind == 2 ? "CID_CHRSEL_BG_PLAYER" : "CID_CHRSEL_BG_PATO");
   x.win_tex = tex_load("CID_CHRSEL_WIN_VSX");
-  if (x.win_spr) {
-    spr_tex_set(x.win_spr, x.win_tex, 0, 551, 0, 0, 1280, 169, 5);
-    x.win_spr->visible = 1;
-  }
-  if (x.bg_spr) {
-    spr_tex_set(x.bg_spr, x.bg_tex, 0, 0, 0, 0, x.bg_tex ? x.bg_tex->width : 0, x.bg_tex ? x.bg_tex->height : 0, 0);
-    x.bg_spr->visible = 1;
-  }
+  spr_show(x.win_spr, x.win_tex, 0, 551, 0, 0, 1280, 169, 5);
+  spr_show(x.bg_spr, x.bg_tex, 0, 0, 0, 0, x.bg_tex ? x.bg_tex->width : 0, x.bg_tex ? x.bg_tex->height : 0, 0);
   w.rank_name_tex = tex_load("CID_CHRSEL_VS_RANK_NAME");
   w.rank_bg_tex = tex_load("CID_CHRSEL_VS_RANK_BG");
-  spr_take(&w.cursor);
-  spr_take(&w.rank_name);
-  spr_take(&w.rank_plate);
-  spr_take(&w.hero_mark);
-  spr_take(&w.pato_mark);
+  w.stat_com_tex = tex_load("CID_CHRSEL_STAT_COM");
+  w.stat_kaz_tex = tex_load("CID_CHRSEL_STAT_KAZ");
+  w.item_name_tex = tex_load("CID_CHRSEL_STAT_ITEM_NAME");
+  w.view_info_bg_tex = tex_load("CID_CHRSEL_VIEW_INFO_BG");
+  w.cell_tex = tex_load("CID_CHRSEL_VIEW_WAZA_BG");
+  w.para_bg_tex = tex_load("CID_CHRSEL_VIEW_PARA_BG");
+  w.para_name_tex = tex_load("CID_CHRSEL_VIEW_PARA_NAME");
+  w.para_ten_tex = tex_load("CID_CHRSEL_VIEW_PARA_TEN");
+  w.para_tuyosa_tex = tex_load("CID_CHRSEL_VIEW_PARA_TUYOSA");
+  if (!x.waza_name_tex) x.waza_name_tex = tex_load("CID_CHRSEL_VIEW_WAZA_NAME");
+  for (sprite_rec** p : work_sprites(w)) spr_take(p);
   int32_t ids[CHR_LIST_MAX + 1];
   w.count = 0;
   if (kind == 0) {
@@ -239,33 +262,44 @@ void vssel_init(int32_t kind) {
     w.grid->active = 1;
   }
   vssel_faces();
+  spr_show(x.info_bg_spr, x.info_bg_tex, 342, 562, 0, 0, x.info_bg_tex ? x.info_bg_tex->width : 0,
+           x.info_bg_tex ? x.info_bg_tex->height : 0, 10);
+  spr_show(x.info_name_spr, x.info_name_tex, 342, 562, 0, kind <= 1 ? 0 : kind == 2 ? 120 : 144, 368, 24, 11);
   const int32_t d = gameflag_i32(GF_DIFFICULTY);
-  spr_tex_set(w.rank_plate, w.rank_bg_tex, 1110, 562, 0, 0, 128, 28, 10);
-  spr_tex_set(w.rank_name, w.rank_name_tex, 1110, 562, 0, 24 * d, 128, 24, 11);
-  if (w.rank_plate) w.rank_plate->visible = kind <= 1;
-  if (w.rank_name) w.rank_name->visible = kind <= 1;
+  spr_show(w.rank_plate, w.rank_bg_tex, 1110, 562, 0, 0, 128, 28, 10);
+  spr_show(w.rank_name, w.rank_name_tex, 1110, 562, 0, 24 * d, 128, 24, 11);
+  if (kind > 1) {
+    hide(w.rank_plate);
+    hide(w.rank_name);
+  }
   spr_tex_set(w.cursor, chrsel_ctx.sel_tex, 0, 0, 0, 0, 16, 16, 14);
   hide(w.cursor);
+  for (layer_rec*& l : w.cell_layer) l = layer_entry(256, 64, "w_vs_waza");
   w.hovered = -1;
+  chrsel_party_set();
 }
 
 void vssel_free() {
   if (!vssel_work) return;
   vssel_rec& w = *vssel_work;
+  chrsel_party_hide();
+  for (sprite_rec** p : work_sprites(w)) spr_drop(p);
+  for (tex_rec** t : work_pictures(w)) tex_drop(t);
+  for (layer_rec*& l : w.cell_layer) {
+    layer_free(l);
+    l = nullptr;
+  }
+  if (w.grid) hit_free(w.grid);
+  w.grid = nullptr;
   for (int i = 0; i < kChrselFaces; ++i) {
     hide(chrsel_ctx.face_spr[i]);
     hide(chrsel_ctx.frame_spr[i]);
     hide(chrsel_ctx.mark_spr[i]);
   }
-  spr_drop(&w.cursor);
-  spr_drop(&w.rank_name);
-  spr_drop(&w.rank_plate);
-  spr_drop(&w.hero_mark);
-  spr_drop(&w.pato_mark);
-  tex_drop(&w.rank_name_tex);
-  tex_drop(&w.rank_bg_tex);
-  if (w.grid) hit_free(w.grid);
-  w.grid = nullptr;
+  hide(chrsel_ctx.info_bg_spr);
+  hide(chrsel_ctx.info_name_spr);
+  chrsel_unstand();
+  chrsel_party_hide();
   vssel_work = nullptr;
 }
 
@@ -299,12 +333,14 @@ void vssel_main() {
     if (c != w.hovered && w.cursor) {
       w.cursor->visible = 0;
       sys_se_play(1);
-      spr_tex_set(w.cursor, chrsel_ctx.sel_tex, b->x, b->y, 0, 32, b->width, b->height, 14);
-      w.cursor->visible = 1;
+      spr_show(w.cursor, chrsel_ctx.sel_tex, b->x, b->y, 0, 32, b->width, b->height, 14);
     }
   } else {
     hide(w.cursor);
   }
-  if (c != w.hovered) w.hovered = c;
+  if (c != w.hovered) {
+    w.hovered = c;
+    vssel_view();
+  }
   vssel_rank_btn();
 }

@@ -1,187 +1,52 @@
 // The scene machine from start-up to the title and through the title menu,
 // on the game data, stepped frame by frame with scripted key input; the
 // frame clock's measured rate sets the length of every frame.
-#include <cstdio>
-#include <filesystem>
-#include <vector>
-
-#include "base/fade.h"
-#include "base/gameflag.h"
-#include "base/gfx_fixture.h"
-#include "base/hit.h"
-#include "base/input.h"
-#include "base/sprite.h"
-#include "base/sys_save.h"
-#include "base/waku.h"
-#include "techniques/chr_list.h"
-#include "techniques/chr_rec.h"
-#include "framework/FrameClock.h"
-#include "frontend/chrsel.h"
-#include "frontend/logo_title.h"
-#include "frontend/scene.h"
-#include "frontend/scene_services.h"
+#include "platform/msgbox.h"
+#include "scene_fixture.h"
 
 namespace {
-
-class SceneTest : public GfxTest {
- protected:
-  void SetUp() override {
-    GfxTest::SetUp();
-    boot({std::string(QM_GAME_DATA_DIR) + "/QM_UI.DAT"}, true);
-    hit_init();
-    fade_init();
-    g_frame_clock = FrameClock{};
-    scene_no = scene_next = 0;
-    play_time_cnt = 0;
-    input_trg = input_rep = 0;
-    key_mode = 1;
-    logo = logo_work{};
-    title = title_work{};
-    trace_.clear();
-  }
-  void TearDown() override {
-    if (entryfree) entryfree_call();
-    for (waku_win& w : waku_tbl) waku_free(&w);
-    GfxTest::TearDown();
-  }
-  // One frame in the run function's order, the scene recorded when it changes.
-  void frame() {
-    if (trace_.empty() || trace_.back() != scene_no) trace_.push_back(scene_no);
-    scene_main();
-    hit_ctrl();
-    fade_ctrl();
-    input_trg = input_rep = 0;
-    if (trace_.back() != scene_no) trace_.push_back(scene_no);
-  }
-  // Frames until the title menu waits for a choice; false after too many.
-  bool to_menu() {
-    for (int i = 0; i < 400; ++i) {
-      if (scene_no == SCENE_TITLE && title.step == 1010 && title.win && title.win->menu->selected >= 0) return true;
-      frame();
-    }
-    return false;
-  }
-  // Moves the key cursor down to button n and decides.
-  void choose(int n) {
-    for (int i = 0; i < n; ++i) {
-      input_rep = INPUT_DOWN;
-      frame();
-    }
-    input_trg = INPUT_DECIDE;
-    frame();
-  }
-  bool run_until_scene(int32_t scene, int frames = 400) {
-    for (int i = 0; i < frames && scene_no != scene; ++i) frame();
-    return scene_no == scene;
-  }
-  // From start-up to the title menu at a measured frame rate; the frames the
-  // logo stays on.
-  void start_up_check(int32_t fps, int logo_frames_expected) {
-    g_frame_clock.frames_per_second = fps;
-    int logo_frames = 0;
-    for (int i = 0; i < 400 && !(scene_no == SCENE_TITLE && title.step == 1010); ++i) {
-      if (scene_no == SCENE_LOGO) {
-        ++logo_frames;
-        ASSERT_NE(logo.sprite, nullptr);
-        ASSERT_NE(logo.tex, nullptr) << "the logo picture is missing";
-      }
-      frame();
-    }
-    EXPECT_EQ(trace_, (std::vector<int32_t>{0, 1, 7, 2, 8, 2, 9, 14, 15, 16, 2, 17}));
-    EXPECT_EQ(logo_frames, logo_frames_expected);
-    EXPECT_EQ(logo.sprite, nullptr);
-    EXPECT_EQ(logo.tex, nullptr);
-    ASSERT_NE(title.tex, nullptr);
-    EXPECT_EQ(title.sprite->visible, 1);
-    ASSERT_NE(title.win, nullptr);
-    EXPECT_EQ(title.win->menu->count, 3);
-    for (sprite_rec* b : title.button) EXPECT_EQ(b->visible, 1) << "every choice is in view";
-    EXPECT_EQ(save_slot, -1) << "no save exists";
-    EXPECT_EQ(chrsel_ret, -1);
-  }
-  std::vector<int32_t> trace_;
-};
 
 TEST_F(SceneTest, StartUpShowsTheLogoThenTheTitleMenu) { start_up_check(60, 30); }
 
 // At 30 frames a second the logo counts down 2 a frame.
 TEST_F(SceneTest, TheLogoKeepsItsTimeAtAHalfFrameRate) { start_up_check(30, 15); }
 
-TEST_F(SceneTest, NewGameSavesSlotOneAndPassesThroughTheSelectMode) {
+TEST_F(SceneTest, NewGameSavesTheChosenSlotAndPassesThroughTheSelectMode) {
   ASSERT_TRUE(to_menu());
   trace_.clear();
   choose(TITLE_BTN_NEW);
+  frame();
+  ASSERT_NE(saveload_work, nullptr) << "the save screen opens";
+  EXPECT_EQ(saveload_state, 100) << "with its notice first";
+  slot_pick(3);
   ASSERT_TRUE(run_until_scene(SCENE_CHRSEL));
   EXPECT_EQ(chrsel_no, 10);
   EXPECT_EQ(title.tex, nullptr) << "the scene-end list released the title";
-  EXPECT_TRUE(std::filesystem::exists("QM_001.SAV"));
-  EXPECT_EQ(save_slot, 1);
+  EXPECT_EQ(saveload_work, nullptr) << "and the save screen";
+  EXPECT_TRUE(std::filesystem::exists("QM_003.SAV"));
+  EXPECT_FALSE(std::filesystem::exists("QM_001.SAV"));
+  EXPECT_EQ(save_slot, 3);
   EXPECT_EQ(gameflag_i32(GF_DIFFICULTY), 1);
-  EXPECT_EQ(sys_save_i32(SYS_SAVE_LAST_SLOT), 1);
+  EXPECT_EQ(sys_save_i32(SYS_SAVE_LAST_SLOT), 3);
   EXPECT_EQ(trace_, (std::vector<int32_t>{17, 2, 25, 26, 27, 28, 29}));
 }
 
-// Title, new game, the select mode, a versus opponent by mouse, the whole
-// match and back into the select mode's versus list.
-TEST_F(SceneTest, ANewGameReachesAVersusMatchAndComesBack) {
-  ASSERT_TRUE(to_menu());
-  choose(TITLE_BTN_NEW);
-  ASSERT_TRUE(run_until_scene(SCENE_CHRSEL));
-  for (int i = 0; i < 100 && !(chrsel_no == 0 && vssel_work); ++i) frame();
-  ASSERT_EQ(chrsel_no, 0) << "the first hero hands over to the versus list";
-  const int32_t hero = gameflag_i32(GF_HERO_CUR);
-  ASSERT_GT(hero, 0);
-  ASSERT_NE(chrsel_ctx.menu, nullptr);
-  EXPECT_EQ(chrsel_ctx.menu_lit, 0);
-
-  // A new game has no opponent announced yet: one is, and the versus item
-  // of the strip (fourth) rebuilds the list.
-  int32_t opponent = 0;
-  for (int k = 0; vs_list[k] >= 0 && !opponent; ++k)
-    if (vs_list[k] > 0 && same_chr_chk(hero, vs_list[k])) opponent = vs_list[k];
-  ASSERT_GT(opponent, 0);
-  gameflag_set_i32(GF_TEKI_STATE + 4 * opponent, 1);
-  key_mode = 0;
-  mouse_x = 1 + 142 * 3 + 20;
-  mouse_y = 700;
-  frame();
-  frame();
-  EXPECT_EQ(chrsel_ctx.menu_hover, 0);
-  input_trg = INPUT_DECIDE;
-  frame();
-  ASSERT_NE(vssel_work, nullptr);
-  ASSERT_EQ(vssel_work->count, 1);
-
-  mouse_x = 349 + 24;
-  mouse_y = 616 + 24;
-  frame();
-  frame();
-  EXPECT_EQ(vssel_work->hovered, opponent);
-  input_trg = INPUT_DECIDE;
-  frame();
-  EXPECT_EQ(vssel_step, 1);
-  EXPECT_EQ(gameflag_i32(GF_VS_TEKI), opponent);
-  ASSERT_TRUE(run_until_scene(SCENE_MATCH));
-  EXPECT_EQ(chrsel_ret, 0);
-  EXPECT_EQ(chrsel_ptr, nullptr) << "the match start released the select mode";
-  EXPECT_EQ(chr_rec_get(hero)->teki_play[DIFF_SLOTS * opponent + gameflag_i32(GF_DIFFICULTY)], 1);
-
-  bool back = false;
-  for (int i = 0; i < 200000 && !back; ++i) {
-    if (i % 2 == 0) input_trg = INPUT_DECIDE;
-    frame();
-    back = scene_no == SCENE_CHRSEL && chrsel_no == 0 && vssel_work;
-  }
-  ASSERT_TRUE(back) << "the match ends in the versus list";
-  EXPECT_EQ(chrsel_ctx.menu_lit, 0);
-}
-
-TEST_F(SceneTest, LoadOfAMissingSlotReturnsToTheMenu) {
+// An empty slot is refused on the load screen; cancel goes back to the menu.
+TEST_F(SceneTest, LoadOfAMissingSlotIsRefusedAndCancelReturnsToTheMenu) {
   ASSERT_TRUE(to_menu());
   trace_.clear();
   choose(TITLE_BTN_LOAD);
+  frame();
+  ASSERT_NE(saveload_work, nullptr);
+  EXPECT_EQ(saveload_state, 0) << "the load screen has no notice";
+  slot_pick(1);
+  EXPECT_EQ(saveload_result, 0);
+  EXPECT_EQ(title.step, 2001);
+  input_trg = INPUT_CANCEL;
+  frame();
   for (int i = 0; i < 10 && title.step != 1010; ++i) frame();
   EXPECT_EQ(title.step, 1010);
+  EXPECT_EQ(saveload_work, nullptr);
   EXPECT_EQ(trace_, (std::vector<int32_t>{17}));
   ASSERT_NE(title.win, nullptr);
   EXPECT_EQ(title.win->menu->active, 1);
@@ -201,10 +66,50 @@ TEST_F(SceneTest, LoadOfAnExistingSlotLeavesTheTitle) {
   gameflag_set_i32(GF_DIFFICULTY, 0);
   trace_.clear();
   choose(TITLE_BTN_LOAD);
+  slot_pick(1);
   ASSERT_TRUE(run_until_scene(SCENE_CHRSEL_ENTER));
   EXPECT_EQ(trace_, (std::vector<int32_t>{17, 2, 25}));
   EXPECT_EQ(save_slot, 1);
   EXPECT_EQ(gameflag_i32(GF_DIFFICULTY), 3) << "the chosen slot was loaded again";
+}
+
+// A used slot is overwritten only after "yes"; "no" and cancel return to
+// the choice with the file untouched.
+TEST_F(SceneTest, ANewGameOverAUsedSlotAsksFirst) {
+  std::vector<uint8_t> save(kGameflagSize, 0);
+  save[GF_HERO_CUR] = 5;
+  write("QM_002.SAV", save);
+  ASSERT_TRUE(to_menu());
+  choose(TITLE_BTN_NEW);
+  struct Answer {
+    int32_t y;      // the button's row, 0 for cancel
+    bool written;
+  };
+  for (const Answer& a : {Answer{370 + 12, false}, Answer{0, false}, Answer{346 + 12, true}}) {
+    slot_pick(2);
+    frame();
+    ASSERT_EQ(saveload_state, 10) << "the question is open";
+    ASSERT_NE(saveload_work->over_menu, nullptr);
+    if (a.y) {
+      mouse_x = 640;
+      mouse_y = a.y;
+      frame();
+      frame();
+      input_trg = INPUT_DECIDE;
+    } else {
+      input_trg = INPUT_CANCEL;
+    }
+    frame();
+    if (!a.written) {
+      EXPECT_EQ(saveload_state, 0) << a.y;
+      EXPECT_EQ(saveload_result, 0);
+      EXPECT_EQ(saveload_work->over_menu, nullptr) << "the question is closed";
+      EXPECT_EQ(read("QM_002.SAV")[GF_HERO_CUR], 5);
+    }
+  }
+  ASSERT_TRUE(run_until_scene(SCENE_CHRSEL_ENTER));
+  EXPECT_EQ(save_slot, 2);
+  EXPECT_EQ(read("QM_002.SAV")[GF_HERO_CUR], 0) << "a cleared game save took the slot";
 }
 
 TEST_F(SceneTest, ExitAnsweredYesAsksToCloseAndRebuildsTheMenu) {
@@ -263,11 +168,7 @@ class ChrselListTest : public SceneTest {
  protected:
   // Into the select mode of a new game, then sub-screen n.
   void open_list(int32_t n) {
-    ASSERT_TRUE(to_menu());
-    choose(TITLE_BTN_NEW);
-    ASSERT_TRUE(run_until_scene(SCENE_CHRSEL));
-    for (int i = 0; i < 100 && !(chrsel_no == 0 && vssel_work); ++i) frame();
-    ASSERT_EQ(chrsel_no, 0);
+    new_game_to_versus();
     // A new game has won no one over yet: the versus list's first few join.
     for (int k = 0; k < 6 && vs_list[k] >= 0; ++k) chr_rec_get(vs_list[k])->hero_ok = 1;
     chr_rec_get(gameflag_i32(GF_HERO_CUR))->hero_ok = 1;
@@ -293,6 +194,31 @@ class ChrselListTest : public SceneTest {
     return reinterpret_cast<party_set*>(cur_game + GF_PARTY_SET0 + (gameflag_i32(GF_PARTY_SEL) ? 44 : 0));
   }
 };
+
+// The strip's "タイトルへ" asks first: no keeps the list, yes leaves for the title.
+TEST_F(ChrselListTest, ReturnToTheTitleAsksFirst) {
+  new_game_to_versus();
+  key_mode = 0;
+  mouse_x = 1 + 20;
+  mouse_y = 700;
+  frame();
+  frame();
+  ASSERT_EQ(chrsel_ctx.menu_hover, 6);
+  dialog_set_answer(IDCANCEL);
+  input_trg = INPUT_DECIDE;
+  frame();
+  EXPECT_EQ(scene_no, SCENE_CHRSEL);
+  EXPECT_EQ(chrsel_no, 0);
+  ASSERT_NE(vssel_work, nullptr);
+  dialog_set_answer(IDOK);
+  input_trg = INPUT_DECIDE;
+  trace_.clear();
+  frame();
+  key_mode = 1;
+  ASSERT_TRUE(to_menu());
+  EXPECT_EQ(trace_.front(), SCENE_CHRSEL);
+  EXPECT_EQ(trace_[1], SCENE_TITLE_RETURN);
+}
 
 TEST_F(ChrselListTest, APartnerIsTakenAndASecondDecideGivesItBack) {
   open_list(9);

@@ -20,6 +20,7 @@ bool add_pictures(const std::string& data_dir, ArchiveWriter& cg, std::string& e
   std::vector<PictureDef> pics;
   if (!load_pictures(data_dir, pics, err)) return false;
   if (!match_pictures_load(data_dir, err)) return false;
+  picture_source_dir_set(data_dir);
   for (const PictureDef& p : pics) {
     Image img;
     Bytes data;

@@ -3,6 +3,7 @@
 #include "mkdata/pictures_chrsel.h"
 #include "mkdata/pictures_front.h"
 #include "mkdata/pictures_match.h"
+#include "mkdata/pictures_select.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -194,12 +195,24 @@ bool draw_picture(const std::string& recipe, Image& out, std::string& err) {
   };
   auto it = recipes.find(recipe);
   if (it == recipes.end()) {
+    for (const SelectRecipe& r : select_recipes())
+      if (recipe == r.name) {
+        out = cairo_picture(r.width, r.height, r.draw);
+        return true;
+      }
     err = "no picture recipe \"" + recipe + "\"";
     return false;
   }
   out = cairo_picture(it->second.first.first, it->second.first.second, it->second.second);
   return true;
 }
+
+namespace {
+std::string g_source_dir = "data";
+}
+
+void picture_source_dir_set(const std::string& data_dir) { g_source_dir = data_dir; }
+const std::string& picture_source_dir() { return g_source_dir; }
 
 void pictures_shutdown() {
   cairo_debug_reset_static_data();

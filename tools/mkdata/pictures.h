@@ -26,6 +26,9 @@ void cairo_round_rect(_cairo* cr, double x, double y, double w, double h, double
 void cairo_text_centered(_cairo* cr, const char* utf8, double cx, double cy, double size, bool bold = false);
 
 bool draw_picture(const std::string& recipe, Image& out, std::string& err);
+// The data folder whose tables the name sheets are drawn from.
+void picture_source_dir_set(const std::string& data_dir);
+const std::string& picture_source_dir();
 // Releases the font caches cairo and fontconfig keep for the process.
 void pictures_shutdown();
 
