@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/d3dx_image.h"
 
@@ -183,6 +185,25 @@ TEST(D3dxImageTest, TruncatedFilesFailCleanly) {
   const uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
   D3DXIMAGE_INFO info;
   EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(junk, sizeof junk, &info), D3DXERR_INVALIDDATA);
+}
+
+// Sides past what a picture may have are refused before any pixel is
+// written: a run-length TGA needs only a few bytes to claim a huge line.
+TEST(D3dxImageTest, OversizedSidesAreRefused) {
+  for (auto [w, h] : {std::pair<uint32_t, uint32_t>{37779, 1}, {1, 40000}, {16385, 16385}}) {
+    std::vector<uint8_t> tga(18, 0);
+    tga[2] = 10;
+    put16(tga, 12, w);
+    put16(tga, 14, h);
+    tga[16] = 24;
+    for (int k = 0; k < 4; ++k) tga.insert(tga.end(), {0xFF, 0x10, 0x20, 0x30});  // runs of 128
+    tga.push_back(0x7F);
+    GfxPixels px;
+    D3DXIMAGE_INFO info;
+    EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(tga.data(), UINT(tga.size()), &info), D3DXERR_INVALIDDATA) << w << "x" << h;
+    EXPECT_EQ(d3dx_decode(tga.data(), UINT(tga.size()), &px, nullptr), D3DXERR_INVALIDDATA) << w << "x" << h;
+    EXPECT_TRUE(px.bytes.empty());
+  }
 }
 
 TEST(D3dxImageTest, TriangleFilterIsExactAtOneToOneAndAveragesDown) {
