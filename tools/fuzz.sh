@@ -10,6 +10,7 @@
 # corpus size, time and whether it found anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root="$PWD"  # paths handed to a target are absolute: a target may change its folder
 seconds="${1:-600}"
 shift || true
 jobs="${JOBS:-3}"
@@ -27,13 +28,13 @@ fi
 
 run_one() {
   local t="$1" bin dir name out seeds=()
-  bin=$(ls build/fuzz/fuzz/*/"$t")
+  bin=$(ls "$root"/build/fuzz/fuzz/*/"$t")
   dir=$(dirname "$bin")
   name=$(basename "$dir")
-  out="build/fuzz/campaign/$t"
+  out="$root/build/fuzz/campaign/$t"
   rm -rf "$out"
   mkdir -p "$out/corpus"
-  for s in "fuzz/$name/corpus" "fuzz/corpus/$name" "$dir/seeds"; do
+  for s in "$root/fuzz/$name/corpus" "$root/fuzz/corpus/$name" "$dir/seeds"; do
     [ -d "$s" ] && seeds+=("$s")
   done
   # Each target prints its own report; a crash does not stop the others.
@@ -49,7 +50,7 @@ run_one() {
   ft=$(echo "$last" | grep -o 'ft: [0-9]*' | grep -o '[0-9]*' || true)
   corp=$(ls "$out/corpus" | wc -l)
   if [ $rc -ne 0 ]; then
-    found=$(ls "$out" | grep -E '^(crash|leak|timeout|oom|slow-unit)-' | tr '\n' ' ')
+    found=$(ls "$out" | grep -E '^(crash|leak|timeout|oom|slow-unit)-' | tr '\n' ' ' || true)
     [ -n "$found" ] || found="exit status $rc, see $out/log"
   fi
   printf '%-18s execs %10s  cov %6s  ft %6s  corpus %5s  %5ss  found: %s\n' \
@@ -61,11 +62,11 @@ for t in "${targets[@]}"; do
   run_one "$t" &
   running=$((running + 1))
   if [ "$running" -ge "$jobs" ]; then
-    wait -n
+    wait -n || true  # a target that found something is reported, not fatal
     running=$((running - 1))
   fi
 done
-wait
+wait || true
 # Non-zero when any target left a crashing input.
 for t in "${targets[@]}"; do
   if ls "build/fuzz/campaign/$t" | grep -qE '^(crash|leak|timeout|oom)-'; then exit 1; fi

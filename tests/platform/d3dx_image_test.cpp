@@ -187,6 +187,21 @@ TEST(D3dxImageTest, TruncatedFilesFailCleanly) {
   EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(junk, sizeof junk, &info), D3DXERR_INVALIDDATA);
 }
 
+// A baseline file with a second scan after its first: the library fails
+// while it finishes, past the rows already decoded, and the decoder must
+// refuse the picture without leaving anything behind (the sanitizer build
+// sees a leak or a skipped destructor).
+TEST(D3dxImageTest, JpegErrorAfterTheRowsIsRefused) {
+  auto jpg = jpeg_file(0x3080C0);
+  size_t sos = 2;
+  while (sos + 4 <= jpg.size() && jpg[sos + 1] != 0xDA) sos += 2 + (size_t(jpg[sos + 2]) << 8 | jpg[sos + 3]);
+  ASSERT_LT(sos + 4, jpg.size());
+  std::vector<uint8_t> header(jpg.begin() + long(sos), jpg.begin() + long(sos + 2 + (size_t(jpg[sos + 2]) << 8 | jpg[sos + 3])));
+  jpg.insert(jpg.end() - 2, header.begin(), header.end());
+  GfxPixels px;
+  EXPECT_EQ(d3dx_decode(jpg.data(), UINT(jpg.size()), &px, nullptr), D3DXERR_INVALIDDATA);
+}
+
 // Sides past what a picture may have are refused before any pixel is
 // written: a run-length TGA needs only a few bytes to claim a huge line.
 TEST(D3dxImageTest, OversizedSidesAreRefused) {
