@@ -1,7 +1,6 @@
 #include "base/filectrl.h"
 
 #include <cstdarg>
-
 #include <cstdio>
 #include <cstring>
 
