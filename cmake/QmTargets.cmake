@@ -1,3 +1,29 @@
+# Game-text sources for target: under a compiler that cannot convert
+# literals itself, the C++ sources are replaced by rewritten copies, which
+# still find the headers beside their originals.
+function(qm_game_text target)
+  if(NOT QM_SJIS_REWRITE)
+    return()
+  endif()
+  get_target_property(srcs ${target} SOURCES)
+  set(out "")
+  foreach(src ${srcs})
+    if(src MATCHES "\\.cpp$")
+      get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      get_filename_component(name ${abs} NAME)
+      get_filename_component(dir ${abs} DIRECTORY)
+      set(gen ${CMAKE_CURRENT_BINARY_DIR}/sjis/${target}/${name})
+      add_custom_command(OUTPUT ${gen} COMMAND qm-sjis ${abs} ${gen} DEPENDS qm-sjis ${abs}
+                         COMMENT "Code page 932 literals of ${name}" VERBATIM)
+      list(APPEND out ${gen})
+      target_compile_options(${target} PRIVATE "SHELL:-iquote ${dir}")
+    else()
+      list(APPEND out ${src})
+    endif()
+  endforeach()
+  set_property(TARGET ${target} PROPERTY SOURCES ${out})
+endfunction()
+
 # One library target per source folder. Sources are globbed so that work in
 # different files of one folder never collides in a hand-kept list.
 function(qm_library name)
@@ -9,6 +35,7 @@ function(qm_library name)
     target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
     if(NOT A_HOST_TEXT)
       target_compile_options(${name} PRIVATE ${QM_SJIS_FLAG})
+      qm_game_text(${name})
     endif()
   else()
     add_library(${name} INTERFACE)
@@ -33,6 +60,7 @@ function(qm_test_suite name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   if(NOT A_HOST_TEXT)
     target_compile_options(${name} PRIVATE ${QM_SJIS_FLAG})
+    qm_game_text(${name})
   endif()
   target_compile_definitions(${name} PRIVATE QM_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
   # Message boxes of code under test are answered, never shown.

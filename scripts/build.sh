@@ -3,5 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
+bash scripts/deps.sh "$preset"
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"

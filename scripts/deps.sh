@@ -13,6 +13,7 @@ packages=(
   nlohmann-json3-dev
   libx11-dev
 )
+if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-dev); fi  # the fuzz preset: clang, libFuzzer
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 #include "base/filectrl.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -125,6 +126,22 @@ void* load_outside(const CLS_FILECTRL_ID* id, const CLS_FILECTRL_DIR* dir, void*
   return out;
 }
 
+char g_boot_fault[1200];
+
+// Adds a line to the faults of the boot's archives, for the start-up to show
+// when it cannot go on; lines past the room are left out.
+void boot_fault(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void boot_fault(const char* fmt, ...) {
+  char line[400];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(line, sizeof line, fmt, ap);
+  va_end(ap);
+  size_t used = std::strlen(g_boot_fault);
+  if (used + std::strlen(line) + 2 > sizeof g_boot_fault) return;
+  std::snprintf(g_boot_fault + used, sizeof g_boot_fault - used, "%s%s", used ? "\n" : "", line);
+}
+
 // Counts the archives of the boot list that open (first pass).
 int32_t count_archives(FILE* list) {
   char line[1024], token[1024];
@@ -138,6 +155,7 @@ int32_t count_archives(FILE* list) {
       ++count;
     } else {
       std::printf("err:%s\n", token);
+      boot_fault("データファイル %s が見つかりません。", token);
     }
   }
   return count;
@@ -186,9 +204,14 @@ int32_t cls_filectrl_boot() {
     if (!g_sets[i].used) s = &g_sets[i];
   if (!s) return -1;
   s->used = 1;
+  g_boot_fault[0] = '\0';
   FILE* list = path_fopen("QM_BOOT.DAT", "rb");
-  if (!list) return -1;
+  if (!list) {
+    boot_fault("データファイルの一覧 QM_BOOT.DAT が見つかりません。");
+    return -1;
+  }
   int32_t max = count_archives(list);
+  if (max == 0) boot_fault("データファイルの一覧 QM_BOOT.DAT に開けるデータファイルがありません。");
   std::rewind(list);
   s->files = static_cast<CLS_FILECTRL_FILE*>(mem_alloc(sizeof(CLS_FILECTRL_FILE) * size_t(max), "CLS_FILECTRL_FILE_filemax"));
   std::memset(s->files, 0, sizeof(CLS_FILECTRL_FILE) * size_t(max));
@@ -209,6 +232,7 @@ int32_t cls_filectrl_file_open(CLS_FILECTRL_FILE* file, const char* name) {
   uint8_t header[kArchiveHeaderSize];
   if (len < kArchiveHeaderSize || !read_at(f, 0, header, sizeof header)) {
     data_err("%s: not an archive (shorter than its header)", name);
+    boot_fault("データファイル %s が壊れています：ヘッダより短いファイルです（%ld バイト）。", name, len);
     std::fclose(f);
     return 0;
   }
@@ -216,6 +240,8 @@ int32_t cls_filectrl_file_open(CLS_FILECTRL_FILE* file, const char* name) {
   // The directory must lie inside the file; this also bounds the count.
   if (dir_at > uint32_t(len) || count > (uint32_t(len) - dir_at) / sizeof(CLS_FILECTRL_DIR)) {
     data_err("%s: directory of %u entries at %u lies outside the file", name, count, dir_at);
+    boot_fault("データファイル %s が壊れています：目録（%u 項目、位置 %u）がファイル（%ld バイト）の外にあります。", name,
+               count, dir_at, len);
     std::fclose(f);
     return 0;
   }
@@ -226,6 +252,7 @@ int32_t cls_filectrl_file_open(CLS_FILECTRL_FILE* file, const char* name) {
   std::fclose(f);
   if (!ok) {
     data_err("%s: directory cannot be read", name);
+    boot_fault("データファイル %s が壊れています：目録が読めません。", name);
     free_file(file);
     return 0;
   }
@@ -233,6 +260,7 @@ int32_t cls_filectrl_file_open(CLS_FILECTRL_FILE* file, const char* name) {
     CLS_FILECTRL_DIR& d = file->dir[e];
     if (uint64_t(d.offset) + d.size > uint64_t(len)) {
       data_err("%s: entry %u lies outside the file and is left out", name, e);
+      boot_fault("データファイル %s が壊れています：項目 %u がファイルの外にあります。", name, e);
       d.name[0] = '\0';
     }
   }
@@ -351,3 +379,5 @@ const char* cls_filectrl_token(const char* line, char* out, size_t out_size) {
   if (out_size) out[n] = '\0';
   return n ? reinterpret_cast<const char*>(p) : nullptr;
 }
+
+const char* cls_filectrl_boot_fault() { return g_boot_fault; }

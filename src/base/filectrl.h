@@ -71,6 +71,10 @@ struct CLS_FILECTRL_ID {
 void cls_filectrl_init();
 // Boots the next free file set from "QM_BOOT.DAT"; its index, or -1.
 int32_t cls_filectrl_boot();
+// What is wrong with the archives of the last boot, one line per fault
+// naming the file (a missing list or archive, a damaged header, directory
+// or entry); "" when every archive opened whole.
+const char* cls_filectrl_boot_fault();
 // Reads an archive's header and directory into the record; 0 when the
 // archive cannot be opened or its directory lies outside the file.
 int32_t cls_filectrl_file_open(CLS_FILECTRL_FILE* file, const char* name);

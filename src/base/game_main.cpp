@@ -144,7 +144,9 @@ void game_draw_frame() {
 void game_main() {
   pools_and_archives_init();
   log_print("GAME START\n");
-  if (Application::Start()) {
+  if (!Application::Start()) {
+    g_app_state.exit_code = 1;  // a start that cannot run ends with a non-zero status
+  } else {
     log_print("MSTART 1\n");
     fade_init();
     log_print("MSTART 2\n");

@@ -1,7 +1,16 @@
 #include "base/sys_save.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
 #include "base/file_io.h"
+#include "base/log.h"
 #include "base/save.h"
+#include "framework/Application.h"
 
 uint8_t sys_save[kSysSaveSize];
 
@@ -27,7 +36,67 @@ int32_t sys_save_write() {
   return r;
 }
 
+namespace {
+
+// What is wrong with the record file at file_last_path, or "" when it is one
+// the game wrote: exactly the record's size, with the initialised word set.
+std::string record_fault() {
+  struct stat st;
+  if (stat(file_last_path, &st) != 0) return "";
+  char why[128];
+  if (st.st_size != kSysSaveSize) {
+    std::snprintf(why, sizeof why, "%lld バイト（正しくは %d バイト）", static_cast<long long>(st.st_size),
+                  kSysSaveSize);
+    return why;
+  }
+  FILE* f = std::fopen(file_last_path, "rb");
+  uint8_t head[4] = {};
+  bool read = f && std::fread(head, 1, sizeof head, f) == sizeof head;
+  if (f) std::fclose(f);
+  if (!read) return "読み込めません";
+  if (head[0] != 1 || head[1] != 0 || head[2] != 0 || head[3] != 0) return "初期化の印がありません";
+  return "";
+}
+
+// Moves the file at file_last_path to the first free "<name>.bad", "<name>.bad2", ...
+// beside it; no file is ever replaced. The new name, or "" when it could not move.
+std::string set_aside() {
+  std::string from = file_last_path;
+  for (int n = 1; n <= 99; ++n) {
+    std::string to = from + ".bad" + (n > 1 ? std::to_string(n) : "");
+    if (link(from.c_str(), to.c_str()) == 0) {
+      unlink(from.c_str());
+      return to;
+    }
+    if (errno == EEXIST) continue;
+    // A file system without hard links: a rename, to a name that is free.
+    struct stat st;
+    if (stat(to.c_str(), &st) != 0 && errno == ENOENT && std::rename(from.c_str(), to.c_str()) == 0) return to;
+    break;
+  }
+  return "";
+}
+
+}  // namespace
+
 int32_t sys_save_load() {
+  // A record of the wrong size or never initialised is not taken: it is
+  // kept beside under another name and the game starts from the defaults.
+  // When it cannot be kept the start stops rather than write over it.
+  if (file_chk(kSysSaveFile)) {
+    std::string fault = record_fault();
+    if (!fault.empty()) {
+      std::string path = file_last_path, kept = set_aside();
+      log_print("sys save refused: %s %s\n", path.c_str(), kept.c_str());
+      if (kept.empty()) {
+        Application::InfoBox("設定ファイル %s が壊れています：%s。\n別の名前で残せないため、起動を中止します。",
+                             path.c_str(), fault.c_str());
+        return -1;
+      }
+      Application::InfoBox("設定ファイル %s が壊れています：%s。\n%s として残し、初期設定で始めます。", path.c_str(),
+                           fault.c_str(), kept.c_str());
+    }
+  }
   if (!file_chk(kSysSaveFile)) {
     sys_save_set_i32(SYS_SAVE_INITIALISED, 0);
     sys_save_init();

@@ -84,8 +84,11 @@ inline void sys_save_set_i32(int off, int32_t v) { std::memcpy(sys_save + off, &
 inline uint8_t sys_save_u8(int off) { return sys_save[off]; }
 
 // Reads "QM_SYS.SAV" from the game folder, creating it with the defaults
-// first when it is missing, and brings an old record up to date. Returns
-// what file_load returned.
+// first when it is missing, and brings an old record up to date. A file of
+// the wrong size or never initialised is refused with a message, kept
+// beside as "QM_SYS.SAV.bad" (or .bad2, ...) and replaced by the defaults.
+// Returns what file_load returned, or -1 when a refused file could not be
+// kept (nothing is written then).
 int32_t sys_save_load();
 // Writes the defaults when the record is not initialised.
 void sys_save_init();

@@ -91,7 +91,7 @@ void folder_from_registry() {
 
 // False when the start must stop (a settings file that cannot be written).
 bool load_settings() {
-  sys_save_load();
+  if (sys_save_load() < 0) return false;
   sys_save_set_i32(SYS_SAVE_PAD_OFF, 1);
   sys_save_write();
   char os[256] = {};
@@ -163,7 +163,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* command_line, int) {
   g_app_state.registry_folder.clear();
   if (!command_line || !*command_line) folder_from_executable();
   else folder_from_registry();
-  if (!load_settings()) return 0;
+  if (!load_settings()) return 1;  // a refused start ends with a non-zero status
   if (DialogBoxParamA(instance, "SV_KIDOU_EX", nullptr, kidou_dlg_proc, 0) <= 0 || !kidou_started()) {
     log_print("kidou yame\n");
     return 0;
@@ -196,19 +196,27 @@ int Boot(HINSTANCE instance) {
   log_print("boot b\n");
   if (!disp_init()) {
     ErrorBox(MB_ICONHAND, "ERROR", "ユーザー初期化に失敗");
-    return 0;
+    return 1;
   }
   log_print("boot c\n");
   GameLog::Open();
   log_print("boot d\n");
+  // Every refused start ends with a non-zero status.
   if (!Game3D::Initialize()) {
     ErrorBox(MB_ICONHAND, "ERROR", "３Ｄシステムの初期化に失敗");
-  } else if (take_instance_lock()) {
+    g_app_state.exit_code = 1;
+  } else if (!take_instance_lock()) {
+    g_app_state.exit_code = 1;
+  } else {
     log_print("boot g\n");
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     log_print("boot h\n");
-    if (Initialize()) run_game();
-    else ErrorBox(MB_ICONHAND, "ERROR", "DirectXの初期化に失敗");
+    if (Initialize()) {
+      run_game();
+    } else {
+      ErrorBox(MB_ICONHAND, "ERROR", "DirectXの初期化に失敗");
+      g_app_state.exit_code = 1;
+    }
   }
   release_steps();
   return g_app_state.exit_code;

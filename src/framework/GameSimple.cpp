@@ -3,8 +3,10 @@
 #include "framework/GameSimple.h"
 
 #include <cstring>
+#include <string>
 
 #include "base/filectrl.h"
+#include "base/log.h"
 #include "base/mem.h"
 #include "base/sys_save.h"
 #include "framework/AppState.h"
@@ -55,8 +57,14 @@ bool load_effect() {
   HRESULT hr = D3DXCreateEffect(Game3D::Device(), g_fx_data, g_fx_size, nullptr, nullptr, 1, nullptr, &g_effect,
                                 &errors);
   if (FAILED(hr)) {
-    const char* text = errors ? static_cast<const char*>(errors->GetBufferPointer()) : "";
-    MessageBoxA(g_app_state.main_window, text, "ERROR", MB_OK);
+    // Without the effect's data the box says which data file is at fault.
+    std::string text = errors ? static_cast<const char*>(errors->GetBufferPointer()) : "";
+    if (!g_fx_data) {
+      text = "2D 描画のエフェクト DID_BIC_FX を読み込めません。";
+      if (*cls_filectrl_boot_fault()) text += std::string("\n") + cls_filectrl_boot_fault();
+    }
+    log_print("%s\n", text.c_str());
+    MessageBoxA(g_app_state.main_window, text.c_str(), "ERROR", MB_OK);
     if (errors) errors->Release();
     return false;
   }

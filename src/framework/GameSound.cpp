@@ -251,7 +251,10 @@ bool LoadAyame() {
   log_print("sound init aya %x\n", unsigned(reinterpret_cast<uintptr_t>(g_ayame)));
   if (g_ayame) return true;
   HMODULE lib = LoadLibraryA(kAyameFile);
-  if (!lib) return false;
+  if (!lib) {
+    log_print("sound: %s not loaded, sounds play from WAV (%s)\n", kAyameFile, module_load_error());
+    return false;
+  }
   auto init = reinterpret_cast<AyameInitializeFn>(GetProcAddress(lib, "Ayame_Initialize"));
   auto uninit = reinterpret_cast<AyameUninitializeFn>(GetProcAddress(lib, "Ayame_Uninitialize"));
   auto from_file = reinterpret_cast<AyameCreateFromFileExFn>(GetProcAddress(lib, "Ayame_CreateInstanceFromFileEx"));

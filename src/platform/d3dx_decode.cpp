@@ -38,7 +38,10 @@ HRESULT decode_png(const uint8_t* d, size_t n, GfxPixels* out, D3DXIMAGE_INFO* i
     png_image_free(&img);
     return D3D_OK;
   }
-  out->allocate(D3DFMT_A8R8G8B8, img.width, img.height);
+  if (!out->allocate(D3DFMT_A8R8G8B8, img.width, img.height)) {
+    png_image_free(&img);
+    return D3DXERR_INVALIDDATA;
+  }
   img.format = PNG_FORMAT_BGRA;  // bytes B, G, R, A: little-endian ARGB
   if (!png_image_finish_read(&img, nullptr, out->bytes.data(), png_int_32(out->pitch), nullptr)) return D3DXERR_INVALIDDATA;
   return D3D_OK;
@@ -76,14 +79,19 @@ HRESULT decode_jpeg(const uint8_t* d, size_t n, GfxPixels* out, D3DXIMAGE_INFO* 
   }
   j.out_color_space = JCS_RGB;
   jpeg_start_decompress(&j);
-  out->allocate(D3DFMT_A8R8G8B8, j.output_width, j.output_height);
-  std::vector<uint8_t> line(size_t(j.output_width) * 3);
+  if (!out->allocate(D3DFMT_A8R8G8B8, j.output_width, j.output_height)) {
+    jpeg_destroy_decompress(&j);
+    return D3DXERR_INVALIDDATA;
+  }
+  // The library may jump back to the setjmp above from any call: the row
+  // buffer belongs to its own pool, so no destructor is skipped.
+  JSAMPARRAY line = (*j.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&j), JPOOL_IMAGE, j.output_width * 3, 1);
   while (j.output_scanline < j.output_height) {
     uint32_t y = j.output_scanline;
-    JSAMPROW row = line.data();
-    jpeg_read_scanlines(&j, &row, 1);
+    jpeg_read_scanlines(&j, line, 1);
+    const JSAMPLE* p = line[0];
     for (uint32_t x = 0; x < j.output_width; ++x)
-      out->set(x, y, 0xFF000000u | uint32_t(line[x * 3]) << 16 | uint32_t(line[x * 3 + 1]) << 8 | line[x * 3 + 2]);
+      out->set(x, y, 0xFF000000u | uint32_t(p[x * 3]) << 16 | uint32_t(p[x * 3 + 1]) << 8 | p[x * 3 + 2]);
   }
   // A short file only warns and pads the picture: refuse it.
   bool short_data = err.mgr.num_warnings > 0;
@@ -109,7 +117,7 @@ HRESULT decode_bmp(const uint8_t* d, size_t n, GfxPixels* out, D3DXIMAGE_INFO* i
   set_info(info, uw, uh, bpp == 24 ? D3DFMT_R8G8B8 : bpp == 32 ? D3DFMT_X8R8G8B8 : D3DFMT_P8, D3DXIFF_BMP);
   if (!out) return D3D_OK;
   const uint8_t* palette = d + 14 + header;
-  out->allocate(D3DFMT_A8R8G8B8, uw, uh);
+  if (!out->allocate(D3DFMT_A8R8G8B8, uw, uh)) return D3DXERR_INVALIDDATA;
   for (uint32_t y = 0; y < uh; ++y) {
     const uint8_t* row = d + offset + stride * (top_down ? y : uh - 1 - y);
     for (uint32_t x = 0; x < uw; ++x) {
@@ -131,11 +139,11 @@ HRESULT decode_tga(const uint8_t* d, size_t n, GfxPixels* out, D3DXIMAGE_INFO* i
   if (!tga_header_ok(d, n)) return D3DXERR_INVALIDDATA;
   uint32_t w = le16(d + 12), h = le16(d + 14), bpp = d[16], bytes = bpp / 8;
   bool rle = d[2] >= 9, top_down = (d[17] & 0x20) != 0;
-  if (w == 0 || h == 0) return D3DXERR_INVALIDDATA;
+  if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return D3DXERR_INVALIDDATA;
   set_info(info, w, h, bpp == 32 ? D3DFMT_A8R8G8B8 : bpp == 24 ? D3DFMT_R8G8B8 : D3DFMT_L8, D3DXIFF_TGA);
   if (!out) return D3D_OK;
   size_t pos = 18 + size_t(d[0]);
-  out->allocate(D3DFMT_A8R8G8B8, w, h);
+  if (!out->allocate(D3DFMT_A8R8G8B8, w, h)) return D3DXERR_INVALIDDATA;
   auto pixel = [&](const uint8_t* p) {
     if (bytes == 1) return 0xFF000000u | uint32_t(p[0]) * 0x010101u;
     return (bytes == 4 ? uint32_t(p[3]) << 24 : 0xFF000000u) | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
@@ -175,7 +183,7 @@ HRESULT decode_dds(const uint8_t* d, size_t n, GfxPixels* out, D3DXIMAGE_INFO* i
   alpha = alpha && le32(pf + 28) == 0xFF000000u;
   set_info(info, w, h, alpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8, D3DXIFF_DDS, mips ? mips : 1);
   if (!out) return D3D_OK;
-  out->allocate(D3DFMT_A8R8G8B8, w, h);
+  if (!out->allocate(D3DFMT_A8R8G8B8, w, h)) return D3DXERR_INVALIDDATA;
   for (uint32_t y = 0; y < h; ++y)
     for (uint32_t x = 0; x < w; ++x) {
       uint32_t c = le32(d + 128 + (size_t(y) * w + x) * 4);

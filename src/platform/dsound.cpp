@@ -168,7 +168,7 @@ void SoundBuffer::mix(float* acc, int count) {
     pos_ += step;
     if ((pos_ >> 32) >= n) {
       if (looping_) {
-        pos_ -= n << 32;
+        pos_ %= n << 32;  // one output step may be longer than the whole buffer
       } else {
         playing_ = false;
         pos_ = 0;  // a finished sound plays again from its start

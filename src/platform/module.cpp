@@ -1,8 +1,48 @@
 #include "platform/module.h"
 
 #include <dlfcn.h>
+#include <elf.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
+
+namespace {
+
+std::string g_error;
+
+// The dynamic loader maps a library's segments as the file's headers give
+// them and faults when they lie past a cut file's end, so the headers are
+// read and checked against the file's size first.
+bool elf_complete(const std::string& path, std::string& why) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    why = "cannot be opened";
+    return false;
+  }
+  Elf64_Ehdr eh;
+  bool ok = std::fread(&eh, sizeof eh, 1, f) == 1;
+  long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+  auto inside = [&](uint64_t off, uint64_t len) { return size >= 0 && off <= uint64_t(size) && len <= uint64_t(size) - off; };
+  if (!ok || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64) {
+    why = "is not a 64-bit ELF file";
+  } else if (eh.e_phentsize != sizeof(Elf64_Phdr) || !inside(eh.e_phoff, uint64_t(eh.e_phnum) * sizeof(Elf64_Phdr)) ||
+             !inside(eh.e_shoff, uint64_t(eh.e_shnum) * eh.e_shentsize)) {
+    why = "is cut short: its header tables lie past its end";
+  } else {
+    for (int i = 0; i < eh.e_phnum && why.empty(); ++i) {
+      Elf64_Phdr ph;
+      if (std::fseek(f, long(eh.e_phoff + uint64_t(i) * sizeof ph), SEEK_SET) != 0 || std::fread(&ph, sizeof ph, 1, f) != 1)
+        why = "cannot be read";
+      else if (ph.p_type == PT_LOAD && !inside(ph.p_offset, ph.p_filesz))
+        why = "is cut short: a segment lies past its end";
+    }
+  }
+  std::fclose(f);
+  return why.empty();
+}
+
+}  // namespace
 
 HMODULE LoadLibraryA(const char* file) {
   if (!file) return nullptr;
@@ -13,7 +53,18 @@ HMODULE LoadLibraryA(const char* file) {
   // A name without a folder would search the system's library paths; Windows
   // looks in the program's folders first, so keep it relative to here.
   if (path.find('/') == std::string::npos) path = "./" + path;
-  return static_cast<HMODULE>(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
+  g_error.clear();
+  std::string why;
+  if (!elf_complete(path, why)) {
+    g_error = path + " " + why;
+    return nullptr;
+  }
+  HMODULE m = static_cast<HMODULE>(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
+  if (!m) {
+    const char* e = dlerror();
+    g_error = e ? e : path + " cannot be loaded";
+  }
+  return m;
 }
 
 FARPROC GetProcAddress(HMODULE module, const char* name) {
@@ -22,3 +73,5 @@ FARPROC GetProcAddress(HMODULE module, const char* name) {
 }
 
 int FreeLibrary(HMODULE module) { return module && dlclose(module) == 0; }
+
+const char* module_load_error() { return g_error.c_str(); }

@@ -12,6 +12,19 @@ int32_t clamp32(int64_t v) {
   return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
 }
 int clampi(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+int64_t clamp32_wide(__int128 v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int64_t(v); }
+
+// A record read from a save slot holds what the game itself could have
+// written: levels within their caps (-1 is "none"), counts within their
+// lists, points within the adders' cap. A damaged slot is brought inside
+// those bounds, as item ids outside the flag table are passed over.
+void rec_bound(chr_rec* rec) {
+  for (int32_t& lv : rec->para_lv) lv = clampi(lv, -1, 10);
+  for (int32_t& lv : rec->waza_lv) lv = clampi(lv, -1, 10);
+  rec->waza_num = clampi(rec->waza_num, 0, CHR_WAZA_MAX);
+  rec->item_num = clampi(rec->item_num, 0, CHR_WEAR_MAX);
+  if (rec->point > uint32_t(POINT_CAP)) rec->point = POINT_CAP;
+}
 
 // Item bonuses added to the sum of base and bonus (step 3 of chr_para_calc).
 struct item_bonus {
@@ -74,7 +87,8 @@ int32_t para_value(int kind, int base, int level) {
   } else {
     v = level;
   }
-  if (level > 10) v = v * level / 10;
+  // 128 bits: a level far past any cap cannot overflow, the result saturates.
+  if (level > 10) v = int64_t(clamp32_wide(__int128(v) * level / 10));
   if ((kind == PARA_SPMAX || kind == PARA_CHARGE) && v > 999) v = 999;
   return clamp32(v);
 }
@@ -124,6 +138,7 @@ int clv_max_get(int id) {
 void chr_para_set(int id) {
   chr_rec* rec = chr_rec_get(id);
   if (!rec) return;
+  rec_bound(rec);
   chr_para_calc(rec);
   rec->para_lv_cap = para_lv_max(id);
   rec->clv_max = clv_max_get(id);

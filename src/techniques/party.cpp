@@ -49,13 +49,14 @@ constexpr auto kFormations = make_formations();
 
 constexpr int kFormDefault[4] = {1, 4, 9, 16};
 
-int32_t floor100(int64_t v) { return int32_t(v / 100 * 100); }
+int32_t sat32(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v); }
+int32_t floor100(int64_t v) { return sat32(v) / 100 * 100; }
 
 void form_apply(chr_rec* rec, const formation_blk& b) {
   for (int i = 0; i < CHR_PARA_NUM; ++i) {
     rec->factor[i] = b.factor[i];
     const int64_t v = int64_t(rec->value[i]) * b.factor[i] / 100;
-    rec->formed[i] = i == PARA_TEN ? floor100(v) : int32_t(v);
+    rec->formed[i] = i == PARA_TEN ? floor100(v) : sat32(v);
   }
   for (uint8_t& c : rec->form_cnt) c = 0;
   for (int8_t k : b.kind)
@@ -105,7 +106,7 @@ void party_para_set(int hero) {
   for (int i = 0; i < CHR_VAL_NUM; ++i) {
     int64_t sum = 0;
     for (int j = 0; j < m; ++j) sum += party[j]->member_val[i];
-    hero_rec->party_sum[i] = i == PARA_TEN ? floor100(sum) : int32_t(sum);
+    hero_rec->party_sum[i] = i == PARA_TEN ? floor100(sum) : sat32(sum);
   }
   hero_rec->party_mark = 100;
 }

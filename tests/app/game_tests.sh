@@ -84,7 +84,7 @@ case "$case_name" in
     kill -TERM "$first"  # ends like a desktop logout: a close request
     first_status=0
     wait "$first" || first_status=$?
-    [ "$status" = 0 ] || fail "second instance exit status $status"
+    [ "$status" != 0 ] || fail "the refused second instance exited with status 0"
     grep -q "２重起動になります！！" "$work/second.err" || fail "no double-start message: $(cat "$work/second.err")"
     [ "$first_status" = 0 ] || fail "first instance exit status $first_status"
     ;;

@@ -1,6 +1,27 @@
 // The scene machine from start-up to the title and through the title menu,
 // on the game data, stepped frame by frame with scripted key input; the
 // frame clock's measured rate sets the length of every frame.
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "base/fade.h"
+#include "base/gameflag.h"
+#include "base/gfx_fixture.h"
+#include "base/hit.h"
+#include "base/input.h"
+#include "base/sprite.h"
+#include "base/sys_save.h"
+#include "base/waku.h"
+#include "techniques/chr_list.h"
+#include "techniques/chr_rec.h"
+#include "framework/FrameClock.h"
+#include "frontend/chrsel.h"
+#include "frontend/logo_title.h"
+#include "frontend/scene.h"
+#include "frontend/scene_services.h"
 #include "platform/msgbox.h"
 #include "scene_fixture.h"
 
@@ -110,6 +131,40 @@ TEST_F(SceneTest, ANewGameOverAUsedSlotAsksFirst) {
   ASSERT_TRUE(run_until_scene(SCENE_CHRSEL_ENTER));
   EXPECT_EQ(save_slot, 2);
   EXPECT_EQ(read("QM_002.SAV")[GF_HERO_CUR], 0) << "a cleared game save took the slot";
+}
+
+// A slot of random bytes is continued: the select mode runs on it, every
+// record it sets is inside its bounds, and the file stays as it was.
+TEST_F(SceneTest, ARandomSlotIsContinuedWithinBounds) {
+  std::vector<uint8_t> save(kGameflagSize);
+  uint64_t s = 0x9E3779B97F4A7C15ull;
+  for (uint8_t& b : save) {
+    s ^= s << 13, s ^= s >> 7, s ^= s << 17;
+    b = uint8_t(s);
+  }
+  // A hero the roster knows, with the damaged level of the report.
+  const int32_t hero_id = 1, level = 1000000000;
+  std::memcpy(save.data() + GF_HERO_CUR, &hero_id, 4);
+  std::memcpy(save.data() + GF_CHR_REC + sizeof(chr_rec) * hero_id + offsetof(chr_rec, para_lv), &level, 4);
+  FILE* f = std::fopen("QM_001.SAV", "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(save.data(), 1, save.size(), f);
+  std::fclose(f);
+  ASSERT_TRUE(to_menu());
+  choose(TITLE_BTN_LOAD);
+  slot_pick(1);
+  ASSERT_TRUE(run_until_scene(SCENE_CHRSEL));
+  for (int i = 0; i < 300; ++i) frame();
+  const chr_rec* hero = chr_rec_get(gameflag_i32(GF_HERO_CUR));
+  ASSERT_NE(hero, nullptr) << "the select mode runs with a hero";
+  for (int32_t lv : hero->para_lv) EXPECT_TRUE(lv >= -1 && lv <= 10) << lv;
+  EXPECT_LE(hero->value[PARA_SPMAX], 999);
+  f = std::fopen("QM_001.SAV", "rb");
+  ASSERT_NE(f, nullptr);
+  std::vector<uint8_t> after(save.size() + 1);
+  after.resize(std::fread(after.data(), 1, after.size(), f));
+  std::fclose(f);
+  EXPECT_TRUE(after == save) << "the slot file was written";
 }
 
 TEST_F(SceneTest, ExitAnsweredYesAsksToCloseAndRebuildsTheMenu) {

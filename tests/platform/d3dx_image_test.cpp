@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/d3dx_image.h"
 
@@ -183,6 +185,40 @@ TEST(D3dxImageTest, TruncatedFilesFailCleanly) {
   const uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
   D3DXIMAGE_INFO info;
   EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(junk, sizeof junk, &info), D3DXERR_INVALIDDATA);
+}
+
+// A baseline file with a second scan after its first: the library fails
+// while it finishes, past the rows already decoded, and the decoder must
+// refuse the picture without leaving anything behind (the sanitizer build
+// sees a leak or a skipped destructor).
+TEST(D3dxImageTest, JpegErrorAfterTheRowsIsRefused) {
+  auto jpg = jpeg_file(0x3080C0);
+  size_t sos = 2;
+  while (sos + 4 <= jpg.size() && jpg[sos + 1] != 0xDA) sos += 2 + (size_t(jpg[sos + 2]) << 8 | jpg[sos + 3]);
+  ASSERT_LT(sos + 4, jpg.size());
+  std::vector<uint8_t> header(jpg.begin() + long(sos), jpg.begin() + long(sos + 2 + (size_t(jpg[sos + 2]) << 8 | jpg[sos + 3])));
+  jpg.insert(jpg.end() - 2, header.begin(), header.end());
+  GfxPixels px;
+  EXPECT_EQ(d3dx_decode(jpg.data(), UINT(jpg.size()), &px, nullptr), D3DXERR_INVALIDDATA);
+}
+
+// Sides past what a picture may have are refused before any pixel is
+// written: a run-length TGA needs only a few bytes to claim a huge line.
+TEST(D3dxImageTest, OversizedSidesAreRefused) {
+  for (auto [w, h] : {std::pair<uint32_t, uint32_t>{37779, 1}, {1, 40000}, {16385, 16385}}) {
+    std::vector<uint8_t> tga(18, 0);
+    tga[2] = 10;
+    put16(tga, 12, w);
+    put16(tga, 14, h);
+    tga[16] = 24;
+    for (int k = 0; k < 4; ++k) tga.insert(tga.end(), {0xFF, 0x10, 0x20, 0x30});  // runs of 128
+    tga.push_back(0x7F);
+    GfxPixels px;
+    D3DXIMAGE_INFO info;
+    EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(tga.data(), UINT(tga.size()), &info), D3DXERR_INVALIDDATA) << w << "x" << h;
+    EXPECT_EQ(d3dx_decode(tga.data(), UINT(tga.size()), &px, nullptr), D3DXERR_INVALIDDATA) << w << "x" << h;
+    EXPECT_TRUE(px.bytes.empty());
+  }
 }
 
 TEST(D3dxImageTest, TriangleFilterIsExactAtOneToOneAndAveragesDown) {

@@ -92,6 +92,24 @@ TEST_F(Mixer, OneShotStopsAtItsEndAndLoopWraps) {
   b->Release();
 }
 
+// A looping buffer shorter than one output step (one frame at four times
+// the output rate) keeps playing its only frame and reads nothing past it.
+TEST_F(Mixer, LoopShorterThanOneStepStaysInsideTheBuffer) {
+  for (DWORD rate : {175172u, 192000u}) {
+    IDirectSoundBuffer* b = make(stereo16({1234, -4321}), 2, 16, rate);
+    b->Play(0, 0, DSBPLAY_LOOPING);
+    auto out = pull(64);
+    for (size_t i = 0; i < out.size(); i += 2) {
+      ASSERT_EQ(out[i], 1234) << rate << " frame " << i / 2;
+      ASSERT_EQ(out[i + 1], -4321) << rate << " frame " << i / 2;
+    }
+    DWORD pos = 9;
+    b->GetCurrentPosition(&pos, nullptr);
+    EXPECT_EQ(pos, 0u);
+    b->Release();
+  }
+}
+
 TEST_F(Mixer, UnpulledNullSinkKeepsTimeWithTheClock) {
   dsound_pull_only(false);
   clock_virtual_set(true);

@@ -1,7 +1,8 @@
-// Leak-checker defaults for the sanitizer build of the test suites: the
-// window system's and the graphics driver's libraries keep some blocks for
-// the life of the process, reached through SDL's video start-up (and
-// fontconfig its configuration, read once by the glyph outlines).
+// Leak-checker defaults for the sanitizer build of the test suites and of
+// the game (src/app): the window system's and the graphics driver's
+// libraries keep some blocks for the life of the process, reached through
+// SDL's video start-up (and fontconfig its configuration, read once by the
+// glyph outlines).
 extern "C" const char* __lsan_default_options() { return "fast_unwind_on_malloc=0"; }
 
 extern "C" const char* __lsan_default_suppressions() {

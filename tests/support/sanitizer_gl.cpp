@@ -1,4 +1,4 @@
-// The sanitizer build of the test suites draws with Mesa's softpipe: the
+// The sanitizer build of the test suites and of the game draws with Mesa's softpipe: the
 // llvmpipe JIT registers its unwind tables through malloc, and the leak
 // checker's slow unwinding inside malloc then deadlocks in the unwinder.
 // The driver is also kept loaded to the end, so that the leak checker can

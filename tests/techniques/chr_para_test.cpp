@@ -1,7 +1,9 @@
 // Parameter values, item bonuses, level prices and the record set-ups.
+#include <cstdint>
 #include <vector>
 
 #include "para_fixture.h"
+#include "techniques/btl_member.h"
 #include "techniques/chr_rec.h"
 
 namespace {
@@ -17,6 +19,9 @@ TEST(ParaValue, Table) {
       {5, 100, 2, 200},       {5, 400, 12, 999},      // kinds 5 and 6 stop at 999
       {6, 30, 4, 50},         {6, 990, 10, 999},      {7, 5, 3, 3},  // other kinds are the level
       {1, 99, 3, 25},         {3, 4, -1, 0},          // a growth row or level outside the table is bounded
+      // Levels far past any cap saturate instead of overflowing.
+      {0, 0, 1000000000, INT32_MAX}, {0, 20000, INT32_MAX, INT32_MAX}, {1, 10, 1000000000, INT32_MAX},
+      {5, 400, 1000000000, 999},     {7, 0, INT32_MAX, INT32_MAX},
   };
   for (const ValueCase& c : cases)
     EXPECT_EQ(para_value(c.kind, c.base, c.level), c.want) << c.kind << " " << c.base << " " << c.level;
@@ -95,6 +100,51 @@ TEST_F(ChrPara, StartingClvBonusAndBadWornIds) {
   chr_para_calc(rec);
   EXPECT_EQ(rec->value[PARA_CHARGE], 50);
   EXPECT_EQ(rec->item_flag[1], 1);
+}
+
+// A damaged save slot: every value chr_para_set reads is brought inside
+// what the game could have stored, and the record computes from there.
+TEST_F(ChrPara, DamagedSlotIsBoundedWhenSet) {
+  rec->para_lv[PARA_TEN] = 1000000000;
+  rec->para_lv[PARA_HAIPAI] = -7;
+  rec->para_lv[PARA_SPMAX] = INT32_MIN;
+  rec->waza_lv[0] = 1000000000;
+  rec->waza_num = 1000;
+  rec->item_num = -3;
+  rec->point = 4000000000u;
+  chr_para_set(1);
+  EXPECT_EQ(rec->para_lv[PARA_TEN], 10);
+  EXPECT_EQ(rec->para_lv[PARA_HAIPAI], -1);
+  EXPECT_EQ(rec->para_lv[PARA_SPMAX], -1);
+  EXPECT_EQ(rec->para_lv[PARA_TUMO], 2);  // values inside the bounds are kept
+  EXPECT_EQ(rec->waza_lv[0], 10);
+  EXPECT_EQ(rec->waza_num, CHR_WAZA_MAX);
+  EXPECT_EQ(rec->item_num, 0);
+  EXPECT_EQ(rec->point, uint32_t(POINT_CAP));
+  EXPECT_EQ(rec->value[PARA_TEN], 10 * 2000 + 20000);
+}
+
+TEST_F(CharFixture, RandomSaveRecordsComputeWithinBounds) {
+  ParaImage img;
+  ASSERT_TRUE(img.load());
+  uint64_t s = 0x2545F4914F6CDD1Dull;
+  for (int round = 0; round < 4; ++round) {
+    for (int32_t i = 0; i < gameflag.size; ++i) {
+      s ^= s << 13, s ^= s >> 7, s ^= s << 17;
+      gameflag.buf[i] = uint8_t(s);
+    }
+    item_owner_set();
+    for (int id = 0; id < CHR_REC_NUM; ++id) {
+      chr_para_set(id);
+      const chr_rec* r = chr_rec_get(id);
+      for (int32_t lv : r->para_lv) ASSERT_TRUE(lv >= -1 && lv <= 10) << id;
+      EXPECT_LE(r->value[PARA_SPMAX], 999) << id;
+      EXPECT_GE(para_lv_cost(r), 0) << id;
+      EXPECT_GE(waza_lv_cost(r), 0) << id;
+    }
+    party_para_set(1 + round);  // sums of partners named by the save
+    EXPECT_LE(chr_rec_get(1 + round)->party_sum[PARA_SPMAX], 4 * 999);
+  }
 }
 
 TEST_F(ChrPara, LevelPrices) {

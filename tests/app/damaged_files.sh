@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Starts the game on damaged files, as a user's disk might hold them: each
+# start gives its message and its exit status, and loses or overwrites no
+# stored file.
+#   damaged_files.sh QM CASE        CASE: settings, data, sound-library
+set -euo pipefail
+qm="$1"
+case_name="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+game="$(dirname "$qm")"
+cp "$qm" "$work/QM"
+for f in "$game"/QM_*.DAT "$game/Ayame.so"; do
+  [ -f "$f" ] && cp "$f" "$work/"
+done
+export QM_CONFIG_DIR="$work/config" QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=3
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# One start from inside the game folder; its status in $status, its
+# messages in $work/err.
+start() {
+  status=0
+  (cd "$work" && ./QM >/dev/null 2>"$work/err") || status=$?
+}
+
+# The files a start keeps for the player, wherever they are stored: found
+# after a first start, which must work.
+start
+[ "$status" = 0 ] || fail "first start: status $status: $(cat "$work/err")"
+settings="$(find "$work" -name QM_SYS.SAV)"
+[ -f "$settings" ] || fail "no settings record after the first start"
+store="$(dirname "$settings")"
+head -c 1988996 /dev/urandom >"$store/QM_001.SAV"  # a slot the starts below must leave alone
+cp "$store/QM_001.SAV" "$work/slot.copy"
+slot_kept() { cmp -s "$store/QM_001.SAV" "$work/slot.copy" || fail "$1: the save slot was changed"; }
+
+case "$case_name" in
+  settings)
+    # Wrong sizes and random bytes: refused with a message, kept beside
+    # under a new name each time, and the game starts from the defaults.
+    n=0
+    for kind in 0 100 17727 17729 random; do
+      case "$kind" in
+        random) head -c 17728 /dev/urandom >"$settings" ;;
+        *) head -c "$kind" /dev/urandom >"$settings" ;;
+      esac
+      cp "$settings" "$work/damaged.copy"
+      n=$((n + 1))
+      kept="$settings.bad"
+      [ "$n" -gt 1 ] && kept="$settings.bad$n"
+      start
+      [ "$status" = 0 ] || fail "$kind: status $status: $(cat "$work/err")"
+      grep -q "設定ファイル .*QM_SYS.SAV が壊れています" "$work/err" || fail "$kind: no message: $(cat "$work/err")"
+      grep -q "$(basename "$kept") として残し" "$work/err" || fail "$kind: the message does not name $kept"
+      cmp -s "$kept" "$work/damaged.copy" || fail "$kind: the damaged record was not kept as $kept"
+      [ "$(stat -c %s "$settings")" = 17728 ] || fail "$kind: no new record"
+      [ "$(od -An -tu1 -j8 -N1 "$settings" | tr -d ' ')" = 6 ] || fail "$kind: the new record lacks the defaults"
+      slot_kept "$kind"
+    done
+    # A sound record is taken without a word.
+    start
+    [ "$status" = 0 ] && ! grep -q "設定ファイル" "$work/err" || fail "a sound record was refused: $(cat "$work/err")"
+    ;;
+  data)
+    cp "$settings" "$work/settings.copy"
+    mv "$work/QM_DATA.DAT" "$work/data.copy"
+    for kind in missing truncated; do
+      [ "$kind" = truncated ] && head -c 100000 "$work/data.copy" >"$work/QM_DATA.DAT"
+      start
+      [ "$status" != 0 ] || fail "$kind QM_DATA.DAT: the refused start exited with status 0"
+      grep -q "データファイル QM_DATA.DAT が" "$work/err" || fail "$kind QM_DATA.DAT: the box does not name it: $(cat "$work/err")"
+      cmp -s "$settings" "$work/settings.copy" || fail "$kind QM_DATA.DAT: the settings record changed"
+      slot_kept "$kind QM_DATA.DAT"
+    done
+    grep -q "目録" "$work/err" || fail "truncated QM_DATA.DAT: the box does not say what is wrong"
+    mv "$work/data.copy" "$work/QM_DATA.DAT"
+    mv "$work/QM_BOOT.DAT" "$work/boot.copy"
+    start
+    [ "$status" != 0 ] || fail "missing QM_BOOT.DAT: the refused start exited with status 0"
+    grep -q "QM_BOOT.DAT が見つかりません" "$work/err" || fail "missing QM_BOOT.DAT: $(cat "$work/err")"
+    slot_kept "missing QM_BOOT.DAT"
+    ;;
+  sound-library)
+    # A cut library is refused before the dynamic loader maps it: the game
+    # plays WAV sound and says so in the run log.
+    [ -f "$work/Ayame.so" ] || fail "no sound library built beside the game"
+    printf '\x01' | dd of="$settings" bs=1 seek=548 conv=notrunc status=none  # run log on
+    for size in 64 5000; do
+      head -c "$size" "$game/Ayame.so" >"$work/Ayame.so"
+      find "$work" -name LOG.TXT -delete
+      start
+      [ "$status" = 0 ] || fail "Ayame.so cut to $size bytes: status $status: $(tail -3 "$work/err")"
+      log="$(find "$work" -name LOG.TXT | head -1)"
+      [ -n "$log" ] || fail "Ayame.so cut to $size bytes: no run log"
+      grep -q "Ayame.so not loaded, sounds play from WAV" "$log" || fail "Ayame.so cut to $size bytes: no line in the run log"
+      grep -q "MSTART OK!" "$log" || fail "Ayame.so cut to $size bytes: the game did not start"
+      slot_kept "Ayame.so cut to $size bytes"
+    done
+    ;;
+  *) fail "unknown case $case_name" ;;
+esac
+echo "ok: $case_name"
