@@ -1,16 +1,22 @@
 // Whole matches through the match driver: match_init, then match_main once
-// per frame until the driver hands back to the select mode. The screens are
-// the stand-ins, so the human's seat answers through its windows as the
-// computer player would; tiles and points must hold at every state.
+// per frame until the driver hands back to the select mode. The human's
+// seat is played only through the screen: a player at the mouse clicks the
+// hand tiles and window rows the scripted input source reports, frame by
+// frame in the run function's order; tiles and points must hold at every
+// state.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "base/game_main.h"
 #include "base/gameflag.h"
+#include "base/hit.h"
 #include "base/input.h"
 #include "base/mem.h"
 #include "base/sys_save.h"
+#include "framework/GameInput.h"
+#include "match_game/match_player.h"
 #include "match/match_drv.h"
 #include "match/mj_pkt.h"
 #include "match/ser_mng.h"
@@ -23,11 +29,17 @@ namespace {
 struct drv_case {
   const char* name;
   uint32_t seats, seed;
+  bool human_wins;  // the seed gives the human's seat a win
 };
 
 class MatchDrvTest : public ::testing::TestWithParam<drv_case> {
  protected:
   void SetUp() override {
+    disp_conf = disp_conf_rec{1280, 720, 1280, 720, 0, 0, 0};
+    input_script_begin();
+    ASSERT_TRUE(GameInput::Initialize());
+    input_init();
+    hit_init();
     mem_base = mem_count();
     save.assign(size_t(kGameflagSize), 0);
     gameflag_set_buf(save.data());
@@ -46,6 +58,23 @@ class MatchDrvTest : public ::testing::TestWithParam<drv_case> {
     match_free();
     gameflag_set_buf(nullptr);
     EXPECT_EQ(mem_count(), mem_base) << "the match end releases every block";
+    GameInput::Release();
+    input_script_end();
+    GameInput::mouse_state = MouseState{};
+  }
+
+  // One frame: the player's mouse into the scripted source, the input
+  // mapping, the match, then the hit menus, as the run function orders them.
+  void frame() {
+    const match_player::hand_state h = player.step();
+    input_script_mouse(h.x, h.y);
+    input_script_button(VK_LBUTTON, h.left);
+    input_script_button(VK_RBUTTON, h.right);
+    GameInput::Update();
+    GameInput::UpdatePadHistory();
+    input_ctrl();
+    match_main();
+    hit_ctrl();
   }
 
   static void seed(uint32_t s) { match_seed(s); }
@@ -68,6 +97,7 @@ class MatchDrvTest : public ::testing::TestWithParam<drv_case> {
   }
 
   std::vector<uint8_t> save;
+  match_player player;
   uint32_t mem_base = 0;
   int64_t total = 0;
   bool dealt = false;
@@ -84,10 +114,8 @@ TEST_P(MatchDrvTest, PlaysToTheFinalStandings) {
   int64_t sticks = 0;
   int seats_seen = 0;
   for (int f = 0; f < 400000 && scene_no == 36; ++f) {
-    // The player presses decide every frame: the push at the start of a
-    // turn draws, and every window takes what it points at.
-    input_trg = f % 2 ? INPUT_DECIDE : 0;
-    match_main();
+    frame();
+    if (mj_client.chr_num > 0) ASSERT_EQ(mj_client.chr[0]->auto_play, 0u) << "the computer never plays the human's seat";
     if (!ser_tbl) break;
     const uint32_t now = ser_tbl->stat;
     if (now == last) continue;
@@ -109,7 +137,14 @@ TEST_P(MatchDrvTest, PlaysToTheFinalStandings) {
   EXPECT_FALSE(ser) << "the match end frees the server";
   EXPECT_GE(hands, int(c.seats));
   EXPECT_GT(wins, 0);
-  std::printf("%s: %d hands, %d wins\n", c.name, hands, wins);
+  std::printf("%s: %d hands, %d wins; the player: %d discards, %d riichi, %d call windows, %d calls, %d wins\n",
+              c.name, hands, wins, player.discards, player.riti_rows, player.call_windows, player.calls, player.wins);
+  EXPECT_GT(player.discards, 0) << "hand slots were clicked";
+  EXPECT_GT(player.riti_rows, 0) << "a riichi row was taken";
+  EXPECT_GT(player.call_windows, 0) << "a call window was answered";
+  EXPECT_GT(player.calls, 0) << "a call row was taken and its meld chosen";
+  if (c.human_wins) EXPECT_GT(player.wins, 0) << "a win was declared";
+  EXPECT_EQ(player.deals, hands) << "every deal was started from its window";
 
   // The standings: the seats' points with competition places, the unused
   // seats of a two-seat match at 1,000,000 and place 3.
@@ -131,8 +166,9 @@ TEST_P(MatchDrvTest, PlaysToTheFinalStandings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, MatchDrvTest,
-                         ::testing::Values(drv_case{"two_a", 2, 1}, drv_case{"two_b", 2, 77}, drv_case{"four_a", 4, 5},
-                                           drv_case{"four_b", 4, 901}),
+                         ::testing::Values(drv_case{"two_a", 2, 1, true}, drv_case{"two_b", 2, 77, true},
+                                           drv_case{"four_a", 4, 5, true},
+                                           drv_case{"four_b", 4, 901, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KekaRank, CompetitionPlacesShareTies) {
