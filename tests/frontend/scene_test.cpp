@@ -20,6 +20,7 @@
 #include "frontend/logo_title.h"
 #include "frontend/scene.h"
 #include "frontend/scene_services.h"
+#include "match_game/match_player.h"
 
 namespace {
 
@@ -166,9 +167,14 @@ TEST_F(SceneTest, ANewGameReachesAVersusMatchAndComesBack) {
   EXPECT_EQ(chrsel_ptr, nullptr) << "the match start released the select mode";
   EXPECT_EQ(chr_rec_get(hero)->teki_play[DIFF_SLOTS * opponent + gameflag_i32(GF_DIFFICULTY)], 1);
 
+  // The match is played at the mouse.
+  match_player player;
   bool back = false;
   for (int i = 0; i < 200000 && !back; ++i) {
-    if (i % 2 == 0) input_trg = INPUT_DECIDE;
+    const match_player::hand_state h = player.step();
+    key_mode = 0;
+    mouse_x = h.x, mouse_y = h.y;
+    input_trg = (h.left ? INPUT_LBUTTON : 0) | (h.right ? INPUT_RBUTTON : 0);
     frame();
     back = scene_no == SCENE_CHRSEL && chrsel_no == 0 && vssel_work;
   }

@@ -2,6 +2,7 @@
 #include "mkdata/pictures_board.h"
 #include "mkdata/pictures_chrsel.h"
 #include "mkdata/pictures_front.h"
+#include "mkdata/pictures_selwin.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -169,6 +170,11 @@ bool draw_picture(const std::string& recipe, Image& out, std::string& err) {
       {"chrsel_com", {{kChrselComW, kChrselComH}, draw_chrsel_com}},
       {"chrsel_sel", {{kChrselSelW, kChrselSelH}, draw_chrsel_sel}},
       {"chrsel_face_bg", {{48, 48}, draw_chrsel_face_bg}},
+      {"ma_selwin_bg", {{368, 352}, draw_ma_selwin_bg}},
+      {"ma_selwin_bar", {{384, 64}, draw_ma_selwin_bar}},
+      {"ma_talk_info", {{404, 200}, draw_ma_talk_info}},
+      {"ma_mark_pai", {{40, 40}, draw_ma_mark_pai}},
+      {"ma_naki_sel", {{160, 126}, draw_ma_naki_sel}},
   };
   auto it = recipes.find(recipe);
   if (it == recipes.end()) {
