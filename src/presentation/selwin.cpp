@@ -86,11 +86,11 @@ int32_t cells(const char* s) {
 
 // Draws text at (x, y) of the layer's target, squeezed to limit pixels.
 void text_fit(layer_rec* l, const char* text, int32_t x, int32_t y, int32_t limit) {
-  if (!vg_font20k || !text || !*text) return;
+  if (!vg_font20w || !text || !*text) return;
   const int32_t scale = selwin_fit_scale(cells(text), limit);
   layer_text t{};
   t.set = 1;
-  t.font = vg_font20k;
+  t.font = vg_font20w;  // without an edge, so that the state's colour shows whole
   t.columns = 1;
   t.step = kGlyph;
   t.pitch = kGlyph;

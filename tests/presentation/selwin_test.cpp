@@ -16,6 +16,7 @@
 #include "base/sprite.h"
 #include "match/cpu.h"
 #include "platform/msgbox.h"
+#include "presentation/hand_text.h"
 #include "presentation/haisel.h"
 #include "presentation/ma_board.h"
 #include "rules/naki.h"
@@ -27,27 +28,6 @@
 #include "rules/yama.h"
 
 namespace {
-
-// "123m" characters, "456s" bamboo, "789p" circles, "1234567z" honours; each
-// tile a copy not used yet in the hand.
-void hand_set(seki_rec& k, const char* text, int slots = 14) {
-  std::memset(k.tehai, 0, sizeof k.tehai);
-  int copies[PAI_KINDS + 1] = {};
-  int n = 0;
-  std::string digits;
-  for (const char* s = text; *s; ++s) {
-    if (*s >= '0' && *s <= '9') {
-      digits += *s;
-      continue;
-    }
-    const int base = *s == 'm' ? 0 : *s == 's' ? 9 : *s == 'p' ? 18 : 27;
-    for (char d : digits) {
-      const int kind = base + (d - '0');
-      if (n < slots) k.tehai[n++] = pai_make(kind, copies[kind]++ & 3);
-    }
-    digits.clear();
-  }
-}
 
 class SelwinTest : public ::testing::Test {
  protected:

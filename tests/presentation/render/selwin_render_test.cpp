@@ -1,0 +1,110 @@
+// Frames of a two-seat table with the human's windows open over it: the
+// commands window with the explanation of the row under the pointer, and
+// the free draw pick's tile grid with its prompt.
+#include <cstring>
+
+#include "base/input.h"
+#include "base/render/screen_frame.h"
+#include "match/cpu.h"
+#include "presentation/hand_text.h"
+#include "presentation/ma_info.h"
+#include "presentation/ma_panel.h"
+#include "presentation/ma_pic.h"
+#include "presentation/selwin.h"
+#include "rules/game_rand.h"
+#include "rules/kawa.h"
+#include "rules/yama.h"
+
+namespace {
+
+class SelwinFrame : public ScreenFrame {
+ protected:
+  mjbtlteam team[2]{};
+  mjgamechr chr[2]{};
+  game_rand_state saved{};
+
+  void SetUp() override {
+    ScreenFrame::SetUp();
+    saved = game_rand_state_get();
+    key_mode = 0;
+    input_trg = input_rep = 0;
+  }
+  void TearDown() override {
+    selwin_close();
+    ma_info_close();
+    for (mjgamechr& c : chr) chr_pic_free(&c);
+    ma_sprite_free();
+    dora_disp_sw = nokori_disp_sw = 0;
+    mj_client = {};
+    rk3_sys_free();
+    game_rand_state_set(saved);
+    ScreenFrame::TearDown();
+  }
+
+  // A dealt two-seat table a few turns in, the own seat holding a hand that
+  // may declare riichi.
+  void table() {
+    open(1280, 720);
+    rk3_sys_init(1);
+    for (int i = 0; i < SEKI_MAX; ++i) rk3()->seki[i].seat = uint8_t(i);
+    seki_set(0, 1);
+    kyoku_init();
+    yama_shuffle();
+    haipai_deal();
+    dora_open();
+    rk3_sys& s = *rk3();
+    ma_sprite_make();
+    ASSERT_NE(ma_img[4], nullptr);
+    mj_client.chr_num = 2;
+    for (int i = 0; i < 2; ++i) {
+      chr[i].seat = i, chr[i].pos = i, chr[i].sel_slot = -1;
+      chr[i].team = &team[i];
+      chr[i].hand = &s.seki[i];
+      mj_client.chr[i] = &chr[i];
+      s.seki[i].ten = 25000;
+      chr_pic_load(&chr[i]);
+    }
+    for (int turn = 0; turn < 5; ++turn)
+      for (int i = 0; i < 2; ++i) ASSERT_EQ(sute_set(&s.seki[i], s.seki[i].tehai[turn], 0), 1);
+    hand_set(s.seki[0], "234567m345p11s78s9s");
+    dora_disp_sw = nokori_disp_sw = 1;
+    tehai_disp_all();
+    ba_disp();
+    panel_disp_all();
+    sutehai_disp_all();
+  }
+
+  static void point(int x, int y) {
+    mouse_x = x, mouse_y = y;
+    hit_ctrl();
+  }
+};
+
+TEST_F(SelwinFrame, TheCommandsWindowExplainsTheRowUnderThePointer) {
+  table();
+  tumo_waza_open(&chr[0]);
+  ASSERT_NE(selwin_cur, nullptr);
+  const selwin_row& r = selwin_cur->row[1];
+  ASSERT_EQ(r.code, SW_CMD_RITI);
+  ASSERT_EQ(r.state, SW_ST_OK);
+  point(r.x + 40, r.y + 10);
+  EXPECT_EQ(tumo_waza(), 0);
+  EXPECT_EQ(selwin_cur->hover, 1);
+  game_draw_frame();
+  compare("match_commands");
+}
+
+TEST_F(SelwinFrame, TheFreeDrawShowsTheWallsKindsWithItsPrompt) {
+  table();
+  ma_info_tumo(2);
+  static uint8_t pick[4];
+  hai_grid_open(&chr[0], pick, 1, 10);
+  ASSERT_NE(selwin_cur, nullptr);
+  const selwin_row& r = selwin_cur->row[12];
+  point(r.x + 15, r.y + 30);
+  EXPECT_EQ(hai_grid_ctrl(), 0);
+  game_draw_frame();
+  compare("match_free_draw");
+}
+
+}  // namespace
