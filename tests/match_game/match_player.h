@@ -34,14 +34,17 @@ struct match_player {
     hand_state h = at;
     h.left = h.right = false;
     switch (phase) {
-      case 1:  // pointer placed last frame: press
-        h.left = press_left, h.right = !press_left;
+      case 1:  // the pointer rests a frame on its place: the screen shows what it points at
         phase = 2;
         return at = h, h;
-      case 2:  // release, then wait a frame for the screen to move on
+      case 2:  // press
+        h.left = press_left, h.right = !press_left;
         phase = 3;
         return at = h, h;
-      case 3:
+      case 3:  // release, then wait a frame for the screen to move on
+        phase = 4;
+        return at = h, h;
+      case 4:
         phase = 0;
         return at = h, h;
       default:

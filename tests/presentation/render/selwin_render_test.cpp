@@ -108,3 +108,72 @@ TEST_F(SelwinFrame, TheFreeDrawShowsTheWallsKindsWithItsPrompt) {
 }
 
 }  // namespace
+
+// A two-seat match played at the mouse, drawn frame by frame; with
+// QM_PLAY_SHOTS=DIR the frames of the cursor over a tile and of the
+// commands window under the pointer are written there to be looked at.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/gameflag.h"
+#include "base/sys_save.h"
+#include "frontend/scene.h"
+#include "match/match_drv.h"
+#include "match_game/match_player.h"
+#include "match_game/match_seed.h"
+#include "platform/d3dx_image.h"
+
+namespace {
+
+class PlayedMatchFrame : public ScreenFrame {
+ protected:
+  void TearDown() override {
+    input_trg = 0;
+    match_free();
+    gameflag_set_buf(nullptr);
+    ScreenFrame::TearDown();
+  }
+  void shot(const char* name) {
+    const char* dir = std::getenv("QM_PLAY_SHOTS");
+    if (!dir || !*dir) return;
+    GfxPixels px = grab();
+    EXPECT_TRUE(gfx_save_png(px, (std::string(dir) + "/" + name).c_str())) << name;
+  }
+  std::vector<uint8_t> save;
+};
+
+TEST_F(PlayedMatchFrame, TheCursorAndTheCommandsWindowShowInAPlayedMatch) {
+  open(1280, 720);
+  save.assign(size_t(kGameflagSize), 0);
+  gameflag_set_buf(save.data());
+  for (int i = SYS_SAVE_MJ_AUTO_DISCARD; i <= SYS_SAVE_MJ_AUTO_LAST; ++i) sys_save[i] = 1;
+  match_set_test();
+  mj_rule.seats = 2, mj_rule.mode = 1, mj_rule.bgm = 2, mj_rule.bgm_riti = 4;
+  for (int k = 2; k < TEAM_MAX; ++k) team_set[k] = {};
+  match_seed(1);
+  scene_no = SCENE_MATCH;
+  match_init();
+  match_player player;
+  bool cursor = false, commands = false;
+  for (int f = 0; f < 100000 && scene_no == SCENE_MATCH && !(cursor && commands); ++f) {
+    const match_player::hand_state h = player.step();
+    key_mode = 0;
+    mouse_x = h.x, mouse_y = h.y;
+    input_trg = (h.left ? INPUT_LBUTTON : 0) | (h.right ? INPUT_RBUTTON : 0);
+    match_main();
+    hit_ctrl();
+    input_trg = 0;
+    const bool on_tile = haisel_cur && mj_client.chr_num > 0 && mj_client.chr[0]->sel_slot >= 0;
+    const bool on_row = selwin_cur && selwin_cur->kind == 2 && selwin_cur->hover >= 0;
+    if ((on_tile && !cursor) || (on_row && !commands)) {
+      game_draw_frame();
+      shot(on_tile ? "match_play_cursor.png" : "match_play_commands.png");
+      (on_tile ? cursor : commands) = true;
+    }
+  }
+  EXPECT_TRUE(cursor) << "the cursor stood over a tile";
+  EXPECT_TRUE(commands) << "the commands window had a row under the pointer";
+}
+
+}  // namespace
