@@ -115,7 +115,9 @@ TEST_P(MatchDrvTest, PlaysToTheFinalStandings) {
   int seats_seen = 0;
   for (int f = 0; f < 400000 && scene_no == 36; ++f) {
     frame();
-    if (mj_client.chr_num > 0) ASSERT_EQ(mj_client.chr[0]->auto_play, 0u) << "the computer never plays the human's seat";
+    if (mj_client.chr_num > 0) {
+      ASSERT_EQ(mj_client.chr[0]->auto_play, 0u) << "the computer never plays the human's seat";
+    }
     if (!ser_tbl) break;
     const uint32_t now = ser_tbl->stat;
     if (now == last) continue;
@@ -143,7 +145,9 @@ TEST_P(MatchDrvTest, PlaysToTheFinalStandings) {
   EXPECT_GT(player.riti_rows, 0) << "a riichi row was taken";
   EXPECT_GT(player.call_windows, 0) << "a call window was answered";
   EXPECT_GT(player.calls, 0) << "a call row was taken and its meld chosen";
-  if (c.human_wins) EXPECT_GT(player.wins, 0) << "a win was declared";
+  if (c.human_wins) {
+    EXPECT_GT(player.wins, 0) << "a win was declared";
+  }
   EXPECT_EQ(player.deals, hands) << "every deal was started from its window";
 
   // The standings: the seats' points with competition places, the unused

@@ -149,7 +149,9 @@ TEST_F(SelwinTest, DecisionWindowsHandBackTheirCodes) {
       EXPECT_EQ(own().opt_sel.type, c.want == 217 ? NAKI_KAKAN : NAKI_ANKAN) << "the first option is the chosen call";
       EXPECT_EQ(chr.kan_kind[pai_kind(own().opt[0].hai[0])], 1) << "the offered kind is marked";
     }
-    if (c.code == SW_CMD_OMAKASE) EXPECT_EQ(chr.auto_play, 1u);
+    if (c.code == SW_CMD_OMAKASE) {
+      EXPECT_EQ(chr.auto_play, 1u);
+    }
     selwin_close();
   }
   EXPECT_EQ(tumo_waza(), 1) << "a poll without a window passes";
