@@ -1,9 +1,11 @@
-// Hands written in the usual short notation for the window tests.
+// Hands written in the usual short notation, and a dealt table, for the
+// window tests.
 #pragma once
 #include <cstring>
 #include <string>
 
 #include "rules/rk3_sys.h"
+#include "rules/yama.h"
 
 // "123m" characters, "456s" bamboo, "789p" circles, "1234567z" honours; each
 // tile a copy not used yet in the hand.
@@ -26,3 +28,14 @@ inline void hand_set(seki_rec& k, const char* text, int slots = 14) {
   }
 }
 
+
+// A fresh two-seat round state, shuffled and dealt, the first indicator open.
+inline void two_seat_deal() {
+  rk3_sys_init(1);
+  for (int i = 0; i < SEKI_MAX; ++i) rk3()->seki[i].seat = uint8_t(i);
+  seki_set(0, 1);
+  kyoku_init();
+  yama_shuffle();
+  haipai_deal();
+  dora_open();
+}

@@ -38,13 +38,7 @@ class SelwinTest : public ::testing::Test {
     layer_init();
     msgbox_set_automatic(true);
     saved = game_rand_state_get();
-    rk3_sys_init(1);
-    for (int i = 0; i < SEKI_MAX; ++i) rk3()->seki[i].seat = uint8_t(i);
-    seki_set(0, 1);
-    kyoku_init();
-    yama_shuffle();
-    haipai_deal();
-    dora_open();
+    two_seat_deal();
     team = new mjbtlteam{};
     chr.team = team;
     chr.hand = &rk3()->seki[0];

@@ -45,13 +45,7 @@ class SelwinFrame : public ScreenFrame {
   // may declare riichi.
   void table() {
     open(1280, 720);
-    rk3_sys_init(1);
-    for (int i = 0; i < SEKI_MAX; ++i) rk3()->seki[i].seat = uint8_t(i);
-    seki_set(0, 1);
-    kyoku_init();
-    yama_shuffle();
-    haipai_deal();
-    dora_open();
+    two_seat_deal();
     rk3_sys& s = *rk3();
     ma_sprite_make();
     ASSERT_NE(ma_img[4], nullptr);
