@@ -122,13 +122,17 @@ void hai_grid_open(mjgamechr* chr, uint8_t* result, int picks, int kind) {
   selwin_close();
   selwin* w = selwin_make(chr, kind);
   if (!w) return;
+  w->menu = hit_entry(kGridButtons, nullptr);
+  if (!w->menu) {
+    selwin_free(w);
+    return;
+  }
   w->result = result;
   w->picks_need = picks;
   sys_se_play(25);
   if (chr) chr->sel_slot = -1;
-  w->menu = hit_entry(kGridButtons, nullptr);
   // Keys walk the grid as it is laid out.
-  if (w->menu) hit_grid_set(w->menu, 0, w->cols, 5, 1, 1, "MST");
+  hit_grid_set(w->menu, 0, w->cols, 5, 1, 1, "MST");
   grid_rows(w, kind);
   selwin_menu_start(w);
   selwin_cur = w;

@@ -21,8 +21,12 @@ selwin* open(mjgamechr* chr, int kind) {
   selwin_close();
   selwin* w = selwin_make(chr, kind);
   if (!w) return nullptr;
+  // A window nobody can point into is not opened: its poll then passes.
+  if (!selwin_menu_make(w)) {
+    selwin_free(w);
+    return nullptr;
+  }
   if (kind != 1) sys_se_play(25);
-  selwin_menu_make(w);
   return w;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "base/dialogs.h"
 #include "base/hit.h"
@@ -374,6 +375,22 @@ TEST_F(SelwinTest, ThePromptKeepsItsFirstTextAndItsPlace) {
   EXPECT_EQ(std::strlen(ma_info_cur->text), 254u) << "cut at a whole character";
   ma_info_close();
   EXPECT_EQ(ma_info_cur, nullptr);
+}
+
+
+TEST_F(SelwinTest, WithoutAFreeMenuNoWindowOpensAndItsPollPasses) {
+  std::vector<hit_mas*> taken;
+  while (hit_mas* m = hit_entry(1, nullptr)) taken.push_back(m);
+  ASSERT_EQ(taken.size(), size_t(kHitMenus));
+  hand_set(own(), "123456789m1234p9s");
+  tumo_waza_open(&chr);
+  EXPECT_EQ(selwin_cur, nullptr);
+  EXPECT_EQ(tumo_waza(), 1);
+  ronsel(&chr);
+  EXPECT_EQ(ronsel_ctrl(), 1);
+  hai_grid_open(&chr, nullptr, 1, 10);
+  EXPECT_EQ(hai_grid_ctrl(), -1);
+  for (hit_mas* m : taken) hit_free(m);
 }
 
 }  // namespace
