@@ -64,9 +64,7 @@ TEST_F(DrvTest, TheDealChoiceMovesTheTeamOn) {
   c->team->pks = 35;
   act_chr();
   for (uint32_t k = 0; k < ser_tbl->team_num; ++k)
-    if (ser_tbl->team[k].player_id == c->team->player_id) {
-      EXPECT_EQ(ser_tbl->team[k].pks, uint32_t(PKS_SEL1));
-    }
+    if (ser_tbl->team[k].player_id == c->team->player_id) { EXPECT_EQ(ser_tbl->team[k].pks, uint32_t(PKS_SEL1)); }
 }
 
 TEST_F(DrvTest, SpeechChancesSpaceTheLinesOfASeat) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fade.h"
 #include "base/game_main.h"
 #include "base/gameflag.h"
 #include "base/hit.h"
@@ -113,7 +114,13 @@ TEST_P(MatchDrvTest, PlaysToTheFinalStandings) {
   uint32_t last = ser_tbl->stat;
   int64_t sticks = 0;
   int seats_seen = 0;
-  for (int f = 0; f < 400000 && scene_no == 36; ++f) {
+  for (int f = 0; f < 400000 && (scene_no == 36 || scene_no == SCENE_FADE_WAIT); ++f) {
+    if (scene_no == SCENE_FADE_WAIT) {
+      // No screen here: the scene machine finds every fade ended.
+      fade_ended = 1;
+      scene_no = scene_next;
+      continue;
+    }
     frame();
     if (mj_client.chr_num > 0) {
       ASSERT_EQ(mj_client.chr[0]->auto_play, 0u) << "the computer never plays the human's seat";

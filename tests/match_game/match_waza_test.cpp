@@ -80,9 +80,7 @@ TEST_P(MatchWaza, OffersTechniquesAndKeepsTilesAndPoints) {
   const waza_tally t = tally(hands);
   std::printf("%s: %d hands, %d technique offers, %d paid, %d reactions\n", c.name, int(hands.size()) - 1, t.asks,
               t.pays, t.reactions);
-  if (c.used) {
-    EXPECT_GT(t.pays, 0);
-  }
+  if (c.used) { EXPECT_GT(t.pays, 0); }
   RecordProperty("technique_offers", t.asks);
   RecordProperty("technique_pays", t.pays);
   RecordProperty("reactions", t.reactions);
