@@ -28,6 +28,10 @@ struct match_player {
   int calls = 0;         // chi, pon or kan rows taken
   int wins = 0;          // tsumo, ron or robbing-kan rows taken
   int deals = 0;         // deal rows taken
+  // Whether pons the computer would not make are taken too (every other one
+  // offered), so that the meld choice is played even for a team that never
+  // calls.
+  bool extra_pons = true;
 
   // The mouse for this frame; call once a frame before the input is read.
   hand_state step() {
@@ -99,7 +103,7 @@ struct match_player {
         if (take(SW_CMD_RON, wins)) return true;
         const int r = c ? cpu_naki_chk(c) : 0;
         // Besides the computer's calls, every other pon offered is taken.
-        const bool pon = r == CPU_PON || (row_center(w, SW_CMD_PON, x, y) && ++pon_offers % 2 == 1);
+        const bool pon = r == CPU_PON || (extra_pons && row_center(w, SW_CMD_PON, x, y) && ++pon_offers % 2 == 1);
         if (pon && (take(SW_CMD_KAN, calls) || take(SW_CMD_PON, calls))) return true;
         if (r == CPU_CHI && take(SW_CMD_CHI, calls)) return true;
         return cancel();

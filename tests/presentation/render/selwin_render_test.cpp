@@ -110,6 +110,7 @@ TEST_F(SelwinFrame, TheFreeDrawShowsTheWallsKindsWithItsPrompt) {
 #include <string>
 #include <vector>
 
+#include "base/fade.h"
 #include "base/gameflag.h"
 #include "base/sys_save.h"
 #include "frontend/scene.h"
@@ -150,7 +151,14 @@ TEST_F(PlayedMatchFrame, TheCursorAndTheCommandsWindowShowInAPlayedMatch) {
   match_init();
   match_player player;
   bool cursor = false, commands = false;
-  for (int f = 0; f < 100000 && scene_no == SCENE_MATCH && !(cursor && commands); ++f) {
+  fade_init();
+  for (int f = 0; f < 100000 && (scene_no == SCENE_MATCH || scene_no == SCENE_FADE_WAIT) && !(cursor && commands);
+       ++f) {
+    fade_ctrl();
+    if (scene_no == SCENE_FADE_WAIT) {
+      if (fade_ended) scene_no = scene_next;
+      continue;
+    }
     const match_player::hand_state h = player.step();
     key_mode = 0;
     mouse_x = h.x, mouse_y = h.y;
