@@ -44,6 +44,9 @@ namespace {
 constexpr int kGlyph = 20;        // a full-width character's advance
 constexpr int kRowTextLimit = 160;
 constexpr int kSetuW = 400, kSetuH = 200;
+// The panel shows its picture whole (the prompt's frame, 4 pixels wider
+// than the text), so that the frame is not cut on the right.
+constexpr int kSetuFrameW = 404;
 
 bool four_seats() { return rk3() && rk3()->mode == 2; }
 
@@ -336,7 +339,7 @@ void selwin_setu(selwin* w, int row) {
   }
   const int x = four_seats() ? 482 : 860, y = four_seats() ? 304 : 184;
   if (w->setu_bg) {
-    spr_tex_set(w->setu_bg, ma_img[28], x, y, 0, 0, kSetuW, kSetuH, 96);
+    spr_tex_set(w->setu_bg, ma_img[28], x, y, 0, 0, kSetuFrameW, kSetuH, 96);
     w->setu_bg->visible = ma_img[28] ? 1 : 0;
   }
   if (w->setu_text && w->setu) {
