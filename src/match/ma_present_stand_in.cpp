@@ -6,12 +6,6 @@
 #include "match/cpu.h"
 #include "match/match_drv.h"
 
-namespace {
-
-mjgamechr* win_chr = nullptr;  // the seat the open window serves
-
-}  // namespace
-
 // Stand-in: the round-start scene resets the seats once per hand.
 int wat_open(int first) {
   if (first) {
@@ -70,17 +64,17 @@ void talk_reset() {}
 int talk_ctrl() { return 0; }
 
 // Stand-in: the technique list is cancelled.
-void waza_list_open(mjgamechr* chr, int) { win_chr = chr; }
+void waza_list_open(mjgamechr*, int) {}
 int waza_list_ctrl() { return 1; }
 // Stand-ins: the guard and tile-pick technique windows pass.
-void ron_grd_open(mjgamechr* chr) { win_chr = chr; }
+void ron_grd_open(mjgamechr*) {}
 int ron_grd_ctrl() { return 1; }
-void tumo_grd_open(mjgamechr* chr) { win_chr = chr; }
+void tumo_grd_open(mjgamechr*) {}
 int tumo_grd_ctrl() { return 1; }
-void naki_grd_open(mjgamechr* chr, int) { win_chr = chr; }
-void riti_grd_open(mjgamechr* chr) { win_chr = chr; }
-void ankan_grd_open(mjgamechr* chr, int) { win_chr = chr; }
+void naki_grd_open(mjgamechr*, int) {}
+void riti_grd_open(mjgamechr*) {}
+void ankan_grd_open(mjgamechr*, int) {}
 int grd_ctrl() { return 1; }
-void hai_waza_open(mjgamechr* chr) { win_chr = chr; }
-void hai_waza2_open(mjgamechr* chr) { win_chr = chr; }
+void hai_waza_open(mjgamechr*) {}
+void hai_waza2_open(mjgamechr*) {}
 int hai_waza_ctrl() { return 1; }

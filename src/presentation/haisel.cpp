@@ -65,7 +65,12 @@ void haisel_make(mjgamechr* chr, int purpose) {
     chr->sel_slot = -1;
   }
   h->menu = hit_entry(14, nullptr);
-  if (!h->menu) return;
+  if (!h->menu) {
+    // No menu to point into: the drawn tile stays chosen, so that a decide
+    // still discards rather than the turn waiting for ever.
+    h->index = chr->sel_slot = n;
+    return;
+  }
   hit_grid_set(h->menu, 0, 14, 1, 1, 0, "HSL");
   pai_img_init();
   const int v = seat_view(chr);
@@ -99,6 +104,7 @@ int haisel_ctrl() {
   const int n = drawn_slot(c);
   const bool riti = in_riti(c);
   const int slot = selected_slot(h);
+  if (!h->menu) return 0;
   if (key_mode != 1) {
     const bool valid = slot >= 0 && (!riti || slot == n);
     if (!valid)

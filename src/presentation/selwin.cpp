@@ -221,7 +221,7 @@ int larger(int a, int b) { return a > b ? a : b; }
 
 }  // namespace
 
-int selwin_cmd_ban(int cmd, const seki_rec* h, int) {
+int selwin_cmd_ban(int cmd, const seki_rec* h) {
   if (!h) return 0;
   const uint8_t* b = h->bans;
   switch (cmd) {
@@ -238,7 +238,7 @@ int selwin_cmd_ban(int cmd, const seki_rec* h, int) {
 void selwin_cmd_setu_text(char* out, int size, int cmd, const seki_rec* h) {
   if (size <= 0) return;
   std::snprintf(out, size_t(size), "%s", cmd >= 0 && cmd < SW_CMD_NUM ? selwin_cmd_setu[cmd] : "");
-  const int ban = selwin_cmd_ban(cmd, h, 0);
+  const int ban = selwin_cmd_ban(cmd, h);
   if (!ban) return;
   char tail[64] = "CR封印";
   if (ban >= 200)

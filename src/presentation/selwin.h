@@ -136,4 +136,4 @@ int32_t selwin_fit_scale(int32_t chars, int32_t limit);
 // when the command is banned, the ban count.
 void selwin_cmd_setu_text(char* out, int size, int cmd, const seki_rec* h);
 // The ban count of a command for the seat record (0: not banned).
-int selwin_cmd_ban(int cmd, const seki_rec* h, int kind);
+int selwin_cmd_ban(int cmd, const seki_rec* h);

@@ -378,7 +378,7 @@ TEST_F(SelwinTest, ThePromptKeepsItsFirstTextAndItsPlace) {
 }
 
 
-TEST_F(SelwinTest, WithoutAFreeMenuNoWindowOpensAndItsPollPasses) {
+TEST_F(SelwinTest, WithoutAFreeMenuNoWindowOpensAndNoTurnWaits) {
   std::vector<hit_mas*> taken;
   while (hit_mas* m = hit_entry(1, nullptr)) taken.push_back(m);
   ASSERT_EQ(taken.size(), size_t(kHitMenus));
@@ -390,6 +390,10 @@ TEST_F(SelwinTest, WithoutAFreeMenuNoWindowOpensAndItsPollPasses) {
   EXPECT_EQ(ronsel_ctrl(), 1);
   hai_grid_open(&chr, nullptr, 1, 10);
   EXPECT_EQ(hai_grid_ctrl(), -1);
+  // The cursor keeps the drawn tile chosen, so that a decide discards it.
+  haisel_make(&chr, 0);
+  EXPECT_EQ(haisel_ctrl(), 0);
+  EXPECT_EQ(chr.sel_slot, 13);
   for (hit_mas* m : taken) hit_free(m);
 }
 
