@@ -332,7 +332,9 @@ void selwin_menu_start(selwin* w) {
 
 void selwin_setu(selwin* w, int row) {
   if (!w) return;
-  const bool show = row >= 0 && row < w->rows && w->row[row].type != SW_ROW_BLANK;
+  // Tile rows have no explanation: an empty panel would only lie under the
+  // prompt that names the pick.
+  const bool show = row >= 0 && row < w->rows && w->row[row].type != SW_ROW_BLANK && w->row[row].type != SW_ROW_PAI;
   if (!show) {
     hide(w->setu_bg), hide(w->setu_text);
     return;
