@@ -24,11 +24,12 @@ struct rgb {
   double r, g, b;
 };
 
-// A rounded panel shading from top to bottom, in a gold frame.
-void framed_panel(cairo_t* cr, int w, int h, rgb top, rgb bottom, double alpha) {
+// An opaque rounded panel shading from top to bottom, in a gold frame (the
+// tiles under it must not show through).
+void framed_panel(cairo_t* cr, int w, int h, rgb top, rgb bottom) {
   cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-  cairo_pattern_add_color_stop_rgba(g, 0, top.r, top.g, top.b, alpha);
-  cairo_pattern_add_color_stop_rgba(g, 1, bottom.r, bottom.g, bottom.b, alpha);
+  cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
+  cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
   cairo_round_rect(cr, 0, 0, w, h, 8);
   cairo_set_source(cr, g);
   cairo_fill(cr);
@@ -40,7 +41,7 @@ void framed_panel(cairo_t* cr, int w, int h, rgb top, rgb bottom, double alpha) 
 
 // Warm paper with a gold frame: the rows' labels are drawn dark on it.
 void draw_ma_selwin_bg(cairo_t* cr) {
-  framed_panel(cr, 368, 352, {0.98, 0.95, 0.86}, {0.90, 0.85, 0.72}, 0.96);
+  framed_panel(cr, 368, 352, {0.98, 0.95, 0.86}, {0.90, 0.85, 0.72});
 }
 
 void draw_ma_selwin_bar(cairo_t* cr) {
@@ -64,7 +65,7 @@ void draw_ma_selwin_bar(cairo_t* cr) {
 
 // Deep blue glass with a gold frame: white text reads on it.
 void draw_ma_talk_info(cairo_t* cr) {
-  framed_panel(cr, 404, 200, {0.06, 0.10, 0.24}, {0.02, 0.04, 0.12}, 0.92);
+  framed_panel(cr, 404, 200, {0.06, 0.10, 0.24}, {0.02, 0.04, 0.12});
 }
 
 // A red ring with a tick over a picked tile.
