@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "base/hit.h"
 #include "match/cpu.h"
 #include "match/match_drv.h"
 #include "presentation/haisel.h"
