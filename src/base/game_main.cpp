@@ -8,6 +8,7 @@
 #include "base/filectrl.h"
 #include "base/hit.h"
 #include "base/input.h"
+#include "base/input_play.h"
 #include "base/layer.h"
 #include "base/log.h"
 #include "base/sound.h"
@@ -142,6 +143,7 @@ void game_draw_frame() {
 }
 
 void game_main() {
+  input_play_start();
   pools_and_archives_init();
   log_print("GAME START\n");
   if (!Application::Start()) {
@@ -159,7 +161,9 @@ void game_main() {
     scene_no = 0;
     direct_draw_mode2 = sys_save_u8(SYS_SAVE_DRAW_MODE2);
     log_print("MSTART OK!\n");
-    while (pump()) {
+    for (;;) {
+      input_play_frame();
+      if (!pump()) break;
       if (fkey_trg & FKEY_F1) {
         log_print("F1 ATK\n");
         break;

@@ -168,6 +168,24 @@ void cursor_update() {
   mouse_y = int32_t(y);
 }
 
+}  // namespace
+
+void input_client_point(int32_t x, int32_t y, int32_t* cx, int32_t* cy) {
+  int64_t px = x, py = y;
+  if (sys_save_i32(SYS_SAVE_SCALED)) {
+    const int32_t rw = sys_save_i32(SYS_SAVE_RENDER_W), rh = sys_save_i32(SYS_SAVE_RENDER_H);
+    if (sys_save_i32(SYS_SAVE_DISP_KIND) == 3) {
+      if (rw > 0 && rh > 0) px = px * rw / 1280, py = py * rh / 720;
+      *cx = int32_t(px), *cy = int32_t(py);
+      return;
+    }
+    if (disp_conf.width > 0 && rh > 0) px = px * disp_conf.width / 1280, py = py * rh / 720;
+  }
+  *cx = int32_t(px + disp_conf.ofs_x), *cy = int32_t(py + disp_conf.ofs_y);
+}
+
+namespace {
+
 uint32_t word_repeat(word_rep& r, uint32_t word, uint32_t prev, uint32_t ignore) {
   if ((word ^ prev) & ~ignore) r = {0, 0};
   else r.count++;

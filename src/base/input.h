@@ -47,3 +47,6 @@ extern const uint8_t* const vk_dik_table;  // 256 entries
 void input_init();
 // Every frame in which the window is active.
 void input_ctrl();
+// The client pixel that the cursor must be at to stand on point (x, y) of
+// the 1280x720 screen: the reverse of the cursor mapping.
+void input_client_point(int32_t x, int32_t y, int32_t* cx, int32_t* cy);

@@ -66,6 +66,7 @@ int act_tw(mjgamechr* c, int first) {
     case 120: mentu_sel_open(c); act_work.sub = 130; return 0;
     case 130: {
       const int r = mentu_sel_ctrl();
+      if (r) selwin_close();
       if (r == 1) act_work.sub = ACT_ANSWER;
       if (r == -1) act_work.answer = 0, act_work.sub = 10;
       return 0;
@@ -128,6 +129,7 @@ int act_tumo(mjgamechr* c, int first) {
     default: {
       const int r = hai_grid_ctrl();
       if (!r) return 0;
+      selwin_close();
       --w.free_sel;
       ma_info_close();
       rk3_sys* s = rk3();

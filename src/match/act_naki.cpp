@@ -88,6 +88,7 @@ int meld_choice(mjgamechr* c) {
     return 0;
   }
   const int r = mentu_sel_ctrl();
+  if (r) selwin_close();
   if (r == 1) act_work.sub = ACT_ANSWER;
   if (r == -1) act_work.answer = 0, act_work.sub = 10;
   return 0;

@@ -228,12 +228,12 @@ int human_cursor(mjgamechr* c) {
     serifu_ctrl(1);
     return 0;
   }
-  const int ok = haisel_ctrl();
+  haisel_ctrl();
   if (input_trg & IN_CANCEL) {
     sys_se_play(9);
     haisel_free();
     act_work.sub = 100;
-  } else if ((ok || (input_trg & IN_DECIDE)) && c->sel_slot >= 0 && c->sel_slot < HAND_SLOTS) {
+  } else if ((input_trg & IN_DECIDE) && c->sel_slot >= 0 && c->sel_slot < HAND_SLOTS) {
     if (hai_list2_chk(c->hand, c->hand->tehai[c->sel_slot])) {
       sys_se_play(0);
       return 0;
@@ -246,7 +246,7 @@ int human_cursor(mjgamechr* c) {
 
 int human_riti(mjgamechr* c) {
   seki_rec* h = c->hand;
-  const int ok = haisel_ctrl();
+  haisel_ctrl();
   if (input_trg & IN_CANCEL) {
     sys_se_play(9);
     std::memset(c->mark, 0, sizeof c->mark);
@@ -256,7 +256,7 @@ int human_riti(mjgamechr* c) {
     act_work.sub = 100;
     return 0;
   }
-  if (!(ok || (input_trg & IN_DECIDE)) || c->sel_slot < 0 || c->sel_slot >= HAND_SLOTS) return 0;
+  if (!(input_trg & IN_DECIDE) || c->sel_slot < 0 || c->sel_slot >= HAND_SLOTS) return 0;
   if (hai_list2_chk(h, h->tehai[c->sel_slot])) {
     sys_se_play(0);
     return 0;
@@ -318,7 +318,7 @@ int act_sute(mjgamechr* c, int first) {
     case 5:
       if (serifu_ctrl(0)) serifu_free_all(), act_work.sub = 0;
       return 0;
-    case 10: haisel(c, 0); act_work.sub = 11; return 0;
+    case 10: haisel_make(c, 0); act_work.sub = 11; return 0;
     case 11: return human_cursor(c);
     case 100: tehai_disp(c); tumo_waza_open(c); act_work.sub = 110; return 0;
     case 110: {
@@ -333,15 +333,22 @@ int act_sute(mjgamechr* c, int first) {
     case 120: mentu_sel_open(c); act_work.sub = 130; return 0;
     case 130: {
       const int r = mentu_sel_ctrl();
-      if (r == 1) act_work.sub = ACT_ANSWER;
-      if (r == -1) act_work.answer = 0, act_work.sub = 100;
+      if (r == 1) {
+        selwin_close();
+        // The kan options hold concealed and added kans together: the
+        // answer follows the one chosen.
+        if (h->opt_sel.type == NAKI_KAKAN) act_work.answer = 217;
+        if (h->opt_sel.type == NAKI_ANKAN) act_work.answer = 187;
+        act_work.sub = ACT_ANSWER;
+      }
+      if (r == -1) selwin_close(), act_work.answer = 0, act_work.sub = 100;
       return 0;
     }
     case 200:
       h->riti_req = 1;
       riti_hai_chk(h);
       for (int i = 0; i < MARK_SLOTS && i < HAND_SLOTS; ++i) c->mark[i] = h->riti_hai[i];
-      haisel(c, 1);
+      haisel_make(c, 1);
       tehai_disp(c);
       auto_tumo_disp(c);
       act_work.sub = 201;

@@ -61,8 +61,10 @@ void ma_info_open(const char* text, int mode);
 void ma_info_close();
 
 // Selection windows: open, then poll once per frame.
-void haisel(mjgamechr* chr, int mode);
-// 1 when the cursor confirmed the slot it wrote into the chosen hand slot.
+// The hand-tile cursor writes the slot it points at into the seat's chosen
+// hand slot (-1 none); the caller reads it on the decide input. The poll
+// answers -1 without a cursor, else 0.
+void haisel_make(mjgamechr* chr, int purpose);
 int haisel_ctrl();
 void haisel_free();
 void sute_shift(mjgamechr* chr, mjbtlteam* team, seki_rec* seat);
@@ -75,6 +77,9 @@ int haipai_waza();
 void hai_grid_open(mjgamechr* chr, uint8_t* result, int picks, int kind);
 int hai_grid_ctrl();
 void ma_info_tumo(int n);
+void ma_info_change(int n);
+void ma_info_tumikomi(int n);
+void ma_info_hai(int n);
 void mentu_sel_open(mjgamechr* chr);
 int mentu_sel_ctrl();
 void waza_list_open(mjgamechr* chr, int phase);

@@ -135,6 +135,7 @@ void match_free() {
   serifu_free_all();
   waza_cutin_free();
   selwin_close();
+  haisel_free();
   mj_drv.present = 0;
   ma_scr_free();
   mjgamepkt_free_all();

@@ -1,8 +1,16 @@
 // The driver's dispatchers and the speech chances over a dealt hand.
+#include <cstring>
+
+#include "base/hit.h"
+#include "base/input.h"
+#include "base/mem.h"
 #include "match/act_hdl.h"
 #include "match/match_drv.h"
 #include "match/ser_fixture.h"
 #include "match/serifu_chance.h"
+#include "presentation/haisel.h"
+#include "presentation/selwin.h"
+#include "rules/naki.h"
 
 namespace {
 
@@ -113,6 +121,63 @@ TEST_F(DrvTest, AnArmedTrapForcesItsTileOutAtAnSpCost) {
       for (int m = 0; m < team_member_num(t); ++m) EXPECT_EQ(t->member[m].sp, m == 0 ? 0u : 10 * uint32_t(m) - 2);
     }
   }
+}
+
+
+// The meld choice after the commands window's kan lists the concealed and
+// the added kans together: the answer follows the one chosen.
+TEST_F(DrvTest, AKanChosenInTheMeldChoiceIsAnsweredByItsKind) {
+  hit_init();
+  mjgamechr* c = mj_client.chr[0];
+  c->team->cpu_flag = 0;
+  c->auto_play = 0;
+  seki_rec* h = c->hand;
+  std::memset(h->tehai, 0, sizeof h->tehai);
+  const int kinds[10] = {1, 1, 1, 1, 20, 21, 22, 14, 15, 16};
+  for (int i = 0; i < 10; ++i) h->tehai[i] = pai_make(kinds[i], i < 4 ? i : 0);
+  h->naki_num = 1;
+  h->naki[0] = {NAKI_PON, 1, 3, pai_make(34, 0), {pai_make(34, 0), pai_make(34, 1), pai_make(34, 2), 0}};
+  h->tehai[10] = pai_make(34, 3);
+  h->riti = 0;
+  for (int i = 0; i < 4; ++i) mj_client.chr[i]->team->waza.serifu_st[1] = 1;
+  serifu_st.last = c;
+  key_mode = 0;
+  auto frame = [&](uint32_t trg) {
+    input_trg = trg;
+    const int r = act_sute(c, 0);
+    input_trg = 0;
+    hit_ctrl();
+    return r;
+  };
+  ASSERT_EQ(act_sute(c, 1), 0);
+  for (int i = 0; i < 4 && !haisel_cur && !selwin_cur; ++i) frame(0);
+  if (haisel_cur) frame(IN_CANCEL);  // from the cursor back to the commands
+  for (int i = 0; i < 4 && !selwin_cur; ++i) frame(0);
+  ASSERT_NE(selwin_cur, nullptr);
+  ASSERT_EQ(selwin_cur->kind, 2);
+  const selwin_row& kan = selwin_cur->row[2];
+  ASSERT_EQ(kan.code, SW_CMD_KAN);
+  ASSERT_EQ(kan.state, SW_ST_OK);
+  mouse_x = kan.x + 20, mouse_y = kan.y + 10;
+  hit_ctrl();
+  frame(IN_DECIDE);
+  for (int i = 0; i < 4 && !(selwin_cur && selwin_cur->kind == 5); ++i) frame(0);
+  ASSERT_NE(selwin_cur, nullptr);
+  ASSERT_EQ(selwin_cur->kind, 5);
+  ASSERT_EQ(h->opt_num, 2);
+  ASSERT_EQ(h->opt[0].type, NAKI_ANKAN) << "the concealed kan comes first";
+  const hit_data& b = selwin_cur->mentu_menu->buttons[1];
+  mouse_x = b.x + 10, mouse_y = b.y + 10;
+  hit_ctrl();
+  frame(0);
+  frame(IN_DECIDE);
+  EXPECT_EQ(selwin_cur, nullptr) << "the meld choice closed";
+  EXPECT_EQ(h->opt_sel.type, NAKI_KAKAN);
+  EXPECT_EQ(frame(0), 217);
+  selwin_close();
+  haisel_free();
+  mem_free(hit_pool);  // the pool this test took
+  hit_pool = nullptr;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "mkdata/pictures_front.h"
 #include "mkdata/pictures_match.h"
 #include "mkdata/pictures_select.h"
+#include "mkdata/pictures_selwin.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -192,6 +193,11 @@ bool draw_picture(const std::string& recipe, Image& out, std::string& err) {
       {"ma_kinsi", {{128, 200}, draw_ma_kinsi}},
       {"ma_rwaku", {{366, 102}, draw_ma_rwaku}},
       {"ma_rname", {{960, 1008}, draw_ma_rname}},
+      {"ma_selwin_bg", {{368, 352}, draw_ma_selwin_bg}},
+      {"ma_selwin_bar", {{384, 64}, draw_ma_selwin_bar}},
+      {"ma_talk_info", {{404, 200}, draw_ma_talk_info}},
+      {"ma_mark_pai", {{40, 40}, draw_ma_mark_pai}},
+      {"ma_naki_sel", {{160, 126}, draw_ma_naki_sel}},
   };
   auto it = recipes.find(recipe);
   if (it == recipes.end()) {

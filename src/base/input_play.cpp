@@ -1,0 +1,50 @@
+// The test switch QM_INPUT=FILE: the file's events are played into the
+// scripted input source, frame by frame, in place of the mouse and keyboard.
+#include "base/input_play.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/input.h"
+#include "base/log.h"
+#include "framework/Application.h"
+#include "framework/GameInput.h"
+#include "platform/dinput.h"
+#include "platform/input_file.h"
+
+namespace {
+
+std::vector<input_file_event> g_events;
+bool g_on = false;
+
+}  // namespace
+
+void input_play_start() {
+  const char* path = std::getenv("QM_INPUT");
+  if (!path || !*path) return;
+  std::string why;
+  if (!input_file_load(path, &g_events, &why)) err_exit(why.c_str());
+  input_script_begin();
+  g_on = true;
+}
+
+void input_play_frame() {
+  if (!g_on) return;
+  const int64_t frame = Application::FrameCount() + 1;
+  for (const input_file_step& s : input_file_steps(g_events, frame)) {
+    switch (s.kind) {
+      case input_file_step::key_down: input_script_key(uint8_t(s.a), true); break;
+      case input_file_step::key_up: input_script_key(uint8_t(s.a), false); break;
+      case input_file_step::left: input_script_button(VK_LBUTTON, s.a != 0); break;
+      case input_file_step::right: input_script_button(VK_RBUTTON, s.a != 0); break;
+      case input_file_step::wheel: game_input_wheel(int16_t(s.a * 120)); break;
+      case input_file_step::move: {
+        int32_t cx = 0, cy = 0;
+        input_client_point(s.a, s.b, &cx, &cy);
+        input_script_mouse(cx, cy);
+        break;
+      }
+    }
+  }
+}

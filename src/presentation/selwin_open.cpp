@@ -1,0 +1,213 @@
+// The decision windows the handlers open for the human's seat: the
+// deal-time window, the commands of the discard, the call window and the
+// robbing-kan window, each a selection window polled once a frame; and the
+// confusion shift of a confirmed discard.
+#include <cstring>
+
+#include "base/dialogs.h"
+#include "base/hit.h"
+#include "base/input.h"
+#include "base/sound.h"
+#include "framework/AppState.h"
+#include "presentation/selwin.h"
+#include "rules/game_rand.h"
+#include "rules/naki.h"
+#include "rules/riti.h"
+
+namespace {
+
+// Closes the current window and opens one of the kind with its row menu.
+selwin* open(mjgamechr* chr, int kind) {
+  selwin_close();
+  selwin* w = selwin_make(chr, kind);
+  if (!w) return nullptr;
+  // A window nobody can point into is not opened: its poll then passes.
+  if (!selwin_menu_make(w)) {
+    selwin_free(w);
+    return nullptr;
+  }
+  if (kind != 1) sys_se_play(25);
+  return w;
+}
+
+void start(selwin* w) {
+  if (!w) return;
+  selwin_menu_start(w);
+  selwin_cur = w;
+}
+
+void cmd(selwin* w, int code, bool selectable) {
+  selwin_add(w, SW_ROW_CMD, code, -1, selectable ? 1 : 0, 0, nullptr, nullptr, w->team, w->chr ? w->chr->hand : nullptr);
+}
+
+// The command row the decide input took this frame: -1 none; cancel gives
+// -2. Rows in state 4 are taken where full_ok says so.
+int poll(selwin* w, bool cancel, bool full_ok) {
+  if (cancel && (input_trg & INPUT_CANCEL)) {
+    sys_se_play(9);
+    return -2;
+  }
+  selwin_hover(w);
+  const int n = selwin_decided(w);
+  if (n < 0) return -1;
+  const selwin_row& r = w->row[n];
+  const bool usable = r.state == SW_ST_OK || (full_ok && r.state == SW_ST_FULL);
+  if (r.type == SW_ROW_WAZA) {
+    if (!usable) sys_se_play(2);
+    return -1;
+  }
+  if (r.type != SW_ROW_CMD || !usable) return -1;
+  return r.code;
+}
+
+seki_rec* hand_of(const selwin* w) { return w->chr ? w->chr->hand : nullptr; }
+
+// The first option of a call the seat record now holds, as its chosen call.
+void first_opt(seki_rec* h) {
+  if (h && h->opt_num > 0) h->opt_sel = h->opt[0];
+}
+
+}  // namespace
+
+void haipai_waza_open(mjgamechr* chr) {
+  selwin* w = open(chr, 1);
+  if (!w) return;
+  cmd(w, SW_CMD_HAIPAI, true);
+  cmd(w, SW_CMD_YAMERU, true);
+  cmd(w, SW_CMD_OMAKASE, true);
+  cmd(w, SW_CMD_NONE, true);
+  selwin_waza_add(w, w->team, 0, hand_of(w));
+  start(w);
+}
+
+int haipai_waza() {
+  selwin* w = selwin_cur;
+  if (!w) return 1;
+  switch (poll(w, false, true)) {
+    case SW_CMD_HAIPAI: return 1;
+    case SW_CMD_YAMERU:
+      DialogBoxParamA(g_app_state.instance, "SV_GIVEUP", g_app_state.main_window, yesno_dlg_proc, 0);
+      if (!yesno_dlg_answer) return 0;
+      selwin_close();
+      return 20;
+    case SW_CMD_OMAKASE:
+      if (w->chr) w->chr->auto_play = 1;
+      return 1;
+    default: return 0;
+  }
+}
+
+void tumo_waza_open(mjgamechr* chr) {
+  if (chr) {
+    chr->sel_slot = -1;
+    tehai_disp(chr);
+  }
+  selwin* w = open(chr, 2);
+  if (!w) return;
+  seki_rec* h = hand_of(w);
+  const bool tumo = h && !h->bans[BAN_TUMO] && !h->bans[BAN_AGARI] && !h->tumo_ban && tumo_agari_chk(h);
+  const bool riti = h && riti_chk(h);
+  bool kan = false;
+  if (h && ankan_chk(h) && h->opt_num > 0) {
+    kan = true;
+    for (int i = 0; i < h->opt_num && i < SEKI_OPT_MAX; ++i) chr->kan_kind[pai_kind(h->opt[i].hai[0])] = 1;
+  }
+  cmd(w, SW_CMD_TUMO, tumo);
+  cmd(w, SW_CMD_RITI, riti);
+  cmd(w, SW_CMD_KAN, kan);
+  cmd(w, SW_CMD_OMAKASE, true);
+  selwin_waza_add(w, w->team, riti ? 1 : 0, h);
+  start(w);
+}
+
+int tumo_waza() {
+  selwin* w = selwin_cur;
+  if (!w) return 1;
+  seki_rec* h = hand_of(w);
+  switch (poll(w, true, true)) {
+    case -2: return 2;
+    case SW_CMD_RITI: return -100;
+    case SW_CMD_TUMO: return 356;
+    case SW_CMD_OMAKASE:
+      if (w->chr) w->chr->auto_play = 1;
+      return 1;
+    case SW_CMD_KAN:
+      if (!h || !ankan_chk(h) || h->opt_num <= 0) return 0;
+      first_opt(h);
+      return h->opt[0].type == NAKI_KAKAN ? 217 : 187;
+    default: return 0;
+  }
+}
+
+void ronsel(mjgamechr* chr) {
+  selwin* w = open(chr, 3);
+  if (!w) return;
+  seki_rec* h = hand_of(w);
+  const bool no_ron = w->team && w->team->waza.nullified;
+  if (no_ron)
+    selwin_add(w, SW_ROW_CMD, SW_CMD_RON, SW_ST_OFF, 0, 0, nullptr, nullptr, w->team, h);
+  else
+    cmd(w, SW_CMD_RON, h && ron_chk(h));
+  cmd(w, SW_CMD_CHI, h && tiichk(h));
+  cmd(w, SW_CMD_PON, h && pon_opt(h));
+  cmd(w, SW_CMD_KAN, h && minkan_chk(h));
+  selwin_waza_add(w, w->team, 0, h);
+  start(w);
+}
+
+int ronsel_ctrl() {
+  selwin* w = selwin_cur;
+  if (!w) return 1;
+  seki_rec* h = hand_of(w);
+  switch (poll(w, true, false)) {
+    case -2: return 1;
+    case SW_CMD_RON: return 334;
+    case SW_CMD_CHI:
+      if (!h || !tiichk(h)) return 0;
+      first_opt(h);
+      return 259;
+    case SW_CMD_PON:
+      if (!h || !pon_opt(h)) return 0;
+      first_opt(h);
+      return 283;
+    case SW_CMD_KAN:
+      if (!h || !minkan_chk(h)) return 0;
+      first_opt(h);
+      return 307;
+    default: return 0;
+  }
+}
+
+void kakan_sel_open(mjgamechr* chr) {
+  selwin* w = open(chr, 4);
+  if (!w) return;
+  seki_rec* h = hand_of(w);
+  cmd(w, SW_CMD_CHANKAN, h && chankan_chk(h));
+  start(w);
+}
+
+int kakan_sel_ctrl() {
+  selwin* w = selwin_cur;
+  if (!w) return 1;
+  switch (poll(w, true, false)) {
+    case -2: return 1;
+    case SW_CMD_CHANKAN: return 244;
+    default: return 0;
+  }
+}
+
+void sute_shift(mjgamechr* chr, mjbtlteam* team, seki_rec* seat) {
+  if (!chr || !seat) return;
+  auto store = [&] {
+    if (chr->sel_slot >= 0 && chr->sel_slot < HAND_SLOTS) seat->sel_pai = seat->tehai[chr->sel_slot];
+  };
+  uint32_t* flag = team ? &team->waza.kouka_slot[KSLOT_MISS] : nullptr;
+  if (!flag || !*flag) return store();
+  *flag = 0;
+  int n = 0;
+  for (int i = 0; i < 14; ++i) n += seat->tehai[i] != 0;
+  if (n < 2 || seat->riti || chr->sel_slot < 0) return store();
+  const int r = int(game_rand() % 5u);
+  chr->sel_slot = (chr->sel_slot + r - 2 + n) % n;
+  store();
+}

@@ -1,0 +1,184 @@
+// A player at the mouse for the human's seat: each frame it looks at what
+// the match screen has open (the hand-tile cursor, a selection window) and
+// answers as a person would, by pointing at the tile or row on the 1280x720
+// picture and clicking, or by a right click to step back. It decides with
+// the computer player's judgement but answers only through the screen.
+#pragma once
+#include <cstdint>
+
+#include "base/hit.h"
+#include "match/cpu.h"
+#include "match/match_drv.h"
+#include "presentation/haisel.h"
+#include "presentation/selwin.h"
+#include "rules/hai_query.h"
+#include "rules/naki.h"
+#include "rules/riti.h"
+
+struct match_player {
+  // What the mouse does this frame.
+  struct hand_state {
+    int32_t x = 640, y = 60;
+    bool left = false, right = false;
+  };
+
+  // Counters of what the player did through the screen.
+  int discards = 0;      // hand slots clicked to discard
+  int riti_rows = 0;     // riichi rows chosen in the commands window
+  int call_windows = 0;  // call windows answered
+  int calls = 0;         // chi, pon or kan rows taken
+  int wins = 0;          // tsumo, ron or robbing-kan rows taken
+  int deals = 0;         // deal rows taken
+  // Whether pons the computer would not make are taken too (every other one
+  // offered), so that the meld choice is played even for a team that never
+  // calls.
+  bool extra_pons = true;
+
+  // The mouse for this frame; call once a frame before the input is read.
+  hand_state step() {
+    hand_state h = at;
+    h.left = h.right = false;
+    switch (phase) {
+      case 1:  // the pointer rests a frame on its place: the screen shows what it points at
+        phase = 2;
+        return at = h, h;
+      case 2:  // press
+        h.left = press_left, h.right = !press_left;
+        phase = 3;
+        return at = h, h;
+      case 3:  // release, then wait a frame for the screen to move on
+        phase = 4;
+        return at = h, h;
+      case 4:
+        phase = 0;
+        return at = h, h;
+      default:
+        break;
+    }
+    if (plan(h.x, h.y, press_left)) phase = 1;
+    at = h;
+    return h;
+  }
+
+ private:
+  hand_state at;
+  int phase = 0;
+  bool press_left = true;
+  int32_t tried_drawn = -1;  // the draw count at which the commands window was opened
+  int32_t last_slot = -1, same_slot = 0;
+  int idle = 0;
+  int pon_offers = 0;
+
+  static mjgamechr* own() { return mj_client.chr_num > 0 ? mj_client.chr[0] : nullptr; }
+
+  static bool row_center(const selwin* w, int code, int32_t& x, int32_t& y) {
+    for (int i = 0; i < w->rows; ++i) {
+      const selwin_row& r = w->row[i];
+      if (r.type == SW_ROW_CMD && r.code == code && r.state == SW_ST_OK) {
+        x = r.x + w->cw / 2, y = r.y + w->py / 2;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool window(selwin* w, int32_t& x, int32_t& y, bool& left) {
+    mjgamechr* c = w->chr;
+    left = true;
+    auto take = [&](int code, int& counter) {
+      if (!row_center(w, code, x, y)) return false;
+      ++counter;
+      return true;
+    };
+    auto cancel = [&] {
+      left = false;
+      return true;
+    };
+    switch (w->kind) {
+      case 1: return take(SW_CMD_HAIPAI, deals) || cancel();
+      case 2:
+        if (take(SW_CMD_TUMO, wins) || take(SW_CMD_RITI, riti_rows) || take(SW_CMD_KAN, calls)) return true;
+        return cancel();
+      case 3: {
+        ++call_windows;
+        if (take(SW_CMD_RON, wins)) return true;
+        const int r = c ? cpu_naki_chk(c) : 0;
+        // Besides the computer's calls, every other pon offered is taken.
+        const bool pon = r == CPU_PON || (extra_pons && row_center(w, SW_CMD_PON, x, y) && ++pon_offers % 2 == 1);
+        if (pon && (take(SW_CMD_KAN, calls) || take(SW_CMD_PON, calls))) return true;
+        if (r == CPU_CHI && take(SW_CMD_CHI, calls)) return true;
+        return cancel();
+      }
+      case 4: return take(SW_CMD_CHANKAN, wins) || cancel();
+      case 5:
+        if (w->mentu_menu && w->mentu_menu->count > 0) {
+          const hit_data& b = w->mentu_menu->buttons[0];
+          x = b.x + b.width / 2, y = b.y + b.height / 2;
+          return true;
+        }
+        return cancel();
+      default:
+        if (selwin_grid_kind(w->kind))
+          for (int i = 0; i < w->rows; ++i)
+            if (w->row[i].selectable && w->row[i].state != SW_ST_OK) {
+              x = w->row[i].x + w->cw / 2, y = w->row[i].y + 30;
+              return true;
+            }
+        return cancel();
+    }
+  }
+
+  bool cursor(haisel_rec* hs, int32_t& x, int32_t& y, bool& left) {
+    mjgamechr* c = hs->chr;
+    seki_rec* h = c ? c->hand : nullptr;
+    if (!h || !hs->menu) return false;
+    const int n = tehai_cnt(c);
+    rk3_sys* s = rk3();
+    const int32_t drawn = s ? s->drawn : 0;
+    // Something to declare: step back into the commands window once a draw.
+    if (hs->purpose == 0 && tried_drawn != drawn &&
+        (tumo_agari_chk(h) || (!h->riti && riti_chk(h)) || (ankan_chk(h) && h->opt_num > 0))) {
+      tried_drawn = drawn;
+      left = false;
+      return true;
+    }
+    int slot = n;
+    if (hs->purpose == 1) {
+      riti_hai_chk(h);
+      for (int i = 0; i <= n; ++i)
+        if (h->riti_hai[i] && h->tehai[i]) {
+          slot = i;
+          break;
+        }
+    } else if (!h->riti) {
+      const int k = cpu_sute(c);
+      if (k >= 0 && k <= n && h->tehai[k]) slot = k;
+    }
+    // A tile the hand may not let go of: walk to the next one.
+    same_slot = slot == last_slot ? same_slot + 1 : 0;
+    last_slot = slot;
+    if (same_slot > 2) slot = (slot + same_slot - 2) % (n + 1);
+    for (int i = 0; i < hs->menu->count; ++i) {
+      const hit_data& b = hs->menu->buttons[i];
+      if (b.user1 != slot) continue;
+      x = b.x + b.width / 2, y = b.y + b.height / 2;
+      left = true;
+      ++discards;
+      return true;
+    }
+    return false;
+  }
+
+  bool plan(int32_t& x, int32_t& y, bool& left) {
+    if (selwin* w = selwin_cur) return idle = 0, window(w, x, y, left);
+    if (haisel_rec* hs = haisel_cur) return idle = 0, cursor(hs, x, y, left);
+    // Nothing open while the seat must act (the draw waits for a press):
+    // a click away from every button.
+    mjgamechr* c = own();
+    if (!kari_mas_rec || kari_mas_rec->mode != KARI_ACT || !c || !c->team || c->team->pks == PKS_IDLE) return false;
+    if (++idle < 3) return false;
+    idle = 0;
+    x = 640, y = 60, left = true;
+    return true;
+  }
+};

@@ -1,0 +1,181 @@
+// Frames of a two-seat table with the human's windows open over it: the
+// commands window with the explanation of the row under the pointer, and
+// the free draw pick's tile grid with its prompt.
+#include <cstring>
+
+#include "base/input.h"
+#include "base/render/screen_frame.h"
+#include "match/cpu.h"
+#include "presentation/hand_text.h"
+#include "presentation/ma_info.h"
+#include "presentation/ma_panel.h"
+#include "presentation/ma_pic.h"
+#include "presentation/selwin.h"
+#include "rules/game_rand.h"
+#include "rules/kawa.h"
+#include "rules/yama.h"
+
+namespace {
+
+class SelwinFrame : public ScreenFrame {
+ protected:
+  mjbtlteam team[2]{};
+  mjgamechr chr[2]{};
+  game_rand_state saved{};
+
+  void SetUp() override {
+    ScreenFrame::SetUp();
+    saved = game_rand_state_get();
+    key_mode = 0;
+    input_trg = input_rep = 0;
+  }
+  void TearDown() override {
+    selwin_close();
+    ma_info_close();
+    for (mjgamechr& c : chr) chr_pic_free(&c);
+    ma_sprite_free();
+    dora_disp_sw = nokori_disp_sw = 0;
+    mj_client = {};
+    rk3_sys_free();
+    game_rand_state_set(saved);
+    ScreenFrame::TearDown();
+  }
+
+  // A dealt two-seat table a few turns in, the own seat holding a hand that
+  // may declare riichi.
+  void table() {
+    open(1280, 720);
+    two_seat_deal();
+    rk3_sys& s = *rk3();
+    ma_sprite_make();
+    ASSERT_NE(ma_img[4], nullptr);
+    mj_client.chr_num = 2;
+    for (int i = 0; i < 2; ++i) {
+      chr[i].seat = i, chr[i].pos = i, chr[i].sel_slot = -1;
+      chr[i].team = &team[i];
+      chr[i].hand = &s.seki[i];
+      mj_client.chr[i] = &chr[i];
+      s.seki[i].ten = 25000;
+      chr_pic_load(&chr[i]);
+    }
+    for (int turn = 0; turn < 5; ++turn)
+      for (int i = 0; i < 2; ++i) ASSERT_EQ(sute_set(&s.seki[i], s.seki[i].tehai[turn], 0), 1);
+    hand_set(s.seki[0], "234567m345p11s78s9s");
+    dora_disp_sw = nokori_disp_sw = 1;
+    tehai_disp_all();
+    ba_disp();
+    panel_disp_all();
+    sutehai_disp_all();
+  }
+
+  static void point(int x, int y) {
+    mouse_x = x, mouse_y = y;
+    hit_ctrl();
+  }
+};
+
+TEST_F(SelwinFrame, TheCommandsWindowExplainsTheRowUnderThePointer) {
+  table();
+  tumo_waza_open(&chr[0]);
+  ASSERT_NE(selwin_cur, nullptr);
+  const selwin_row& r = selwin_cur->row[1];
+  ASSERT_EQ(r.code, SW_CMD_RITI);
+  ASSERT_EQ(r.state, SW_ST_OK);
+  point(r.x + 40, r.y + 10);
+  EXPECT_EQ(tumo_waza(), 0);
+  EXPECT_EQ(selwin_cur->hover, 1);
+  game_draw_frame();
+  compare("match_commands");
+}
+
+TEST_F(SelwinFrame, TheFreeDrawShowsTheWallsKindsWithItsPrompt) {
+  table();
+  ma_info_tumo(2);
+  static uint8_t pick[4];
+  hai_grid_open(&chr[0], pick, 1, 10);
+  ASSERT_NE(selwin_cur, nullptr);
+  const selwin_row& r = selwin_cur->row[12];
+  point(r.x + 15, r.y + 30);
+  EXPECT_EQ(hai_grid_ctrl(), 0);
+  game_draw_frame();
+  compare("match_free_draw");
+}
+
+}  // namespace
+
+// A two-seat match played at the mouse, drawn frame by frame; with
+// QM_PLAY_SHOTS=DIR the frames of the cursor over a tile and of the
+// commands window under the pointer are written there to be looked at.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/fade.h"
+#include "base/gameflag.h"
+#include "base/sys_save.h"
+#include "frontend/scene.h"
+#include "match/match_drv.h"
+#include "match_game/match_player.h"
+#include "match_game/match_seed.h"
+#include "platform/d3dx_image.h"
+
+namespace {
+
+class PlayedMatchFrame : public ScreenFrame {
+ protected:
+  void TearDown() override {
+    input_trg = 0;
+    match_free();
+    gameflag_set_buf(nullptr);
+    ScreenFrame::TearDown();
+  }
+  void shot(const char* name) {
+    const char* dir = std::getenv("QM_PLAY_SHOTS");
+    if (!dir || !*dir) return;
+    GfxPixels px = grab();
+    EXPECT_TRUE(gfx_save_png(px, (std::string(dir) + "/" + name).c_str())) << name;
+  }
+  std::vector<uint8_t> save;
+};
+
+TEST_F(PlayedMatchFrame, TheCursorAndTheCommandsWindowShowInAPlayedMatch) {
+  open(1280, 720);
+  save.assign(size_t(kGameflagSize), 0);
+  gameflag_set_buf(save.data());
+  for (int i = SYS_SAVE_MJ_AUTO_DISCARD; i <= SYS_SAVE_MJ_AUTO_LAST; ++i) sys_save[i] = 1;
+  match_set_test();
+  mj_rule.seats = 2, mj_rule.mode = 1, mj_rule.bgm = 2, mj_rule.bgm_riti = 4;
+  for (int k = 2; k < TEAM_MAX; ++k) team_set[k] = {};
+  match_seed(1);
+  scene_no = SCENE_MATCH;
+  match_init();
+  match_player player;
+  bool cursor = false, commands = false;
+  fade_init();
+  for (int f = 0; f < 100000 && (scene_no == SCENE_MATCH || scene_no == SCENE_FADE_WAIT) && !(cursor && commands);
+       ++f) {
+    fade_ctrl();
+    if (scene_no == SCENE_FADE_WAIT) {
+      if (fade_ended) scene_no = scene_next;
+      continue;
+    }
+    const match_player::hand_state h = player.step();
+    key_mode = 0;
+    mouse_x = h.x, mouse_y = h.y;
+    input_trg = (h.left ? INPUT_LBUTTON : 0) | (h.right ? INPUT_RBUTTON : 0);
+    match_main();
+    hit_ctrl();
+    input_trg = 0;
+    const bool on_tile = haisel_cur && mj_client.chr_num > 0 && mj_client.chr[0]->sel_slot >= 0;
+    const bool on_row = selwin_cur && selwin_cur->kind == 2 && selwin_cur->hover >= 0;
+    if ((on_tile && !cursor) || (on_row && !commands)) {
+      game_draw_frame();
+      shot(on_tile ? "match_play_cursor.png" : "match_play_commands.png");
+      (on_tile ? cursor : commands) = true;
+    }
+  }
+  EXPECT_TRUE(cursor) << "the cursor stood over a tile";
+  EXPECT_TRUE(commands) << "the commands window had a row under the pointer";
+}
+
+}  // namespace
