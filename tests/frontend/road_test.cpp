@@ -12,6 +12,7 @@
 #include "framework/Game3D.h"
 #include "framework/GameInput.h"
 #include "platform/dinput.h"
+#include "match_game/match_player.h"
 #include "scene_fixture.h"
 #include "techniques/progress.h"
 
@@ -140,12 +141,22 @@ TEST_F(RoadTest, ANewGameReachesAMatchAndComesBackThenContinues) {
   ASSERT_TRUE(until([] { return scene_no == SCENE_MATCH; }));
   const int32_t d = gameflag_i32(GF_DIFFICULTY);
 
-  // The computer answers for the human seat; the button goes on and off to
-  // take every screen on the way on, announcements included.
+  // The human seat is played at the mouse; outside the match the button
+  // goes on and off to take every screen on the way on, announcements
+  // included.
+  match_player player;
   bool shown = false;
   bool back = false;
   for (int i = 0; i < 200000 && !back; ++i) {
-    input_script_button(VK_LBUTTON, i % 2 == 0);
+    if (scene_no == SCENE_MATCH) {
+      const match_player::hand_state h = player.step();
+      input_script_mouse(h.x, h.y);
+      input_script_button(VK_LBUTTON, h.left);
+      input_script_button(VK_RBUTTON, h.right);
+    } else {
+      input_script_button(VK_RBUTTON, false);
+      input_script_button(VK_LBUTTON, i % 2 == 0);
+    }
     step();
     if (!shown && scene_no == SCENE_CHRSEL && chrsel_no == 14 && info_step > 10 && i % 2 == 1) {
       input_script_button(VK_LBUTTON, false);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "base/fade.h"
+#include "base/hit.h"
+#include "match_game/match_player.h"
 #include "base/game_main.h"
 #include "base/gameflag.h"
 #include "base/input.h"
@@ -84,12 +86,19 @@ class TableFrame : public RenderFrame {
     fade_init();
     scene_no = SCENE_MATCH;
     match_init();
+    hit_init();
+    match_player player;
+    player.extra_pons = false;
     for (int f = 0; f < 20000; ++f) {
       if (scene_no == SCENE_FADE_WAIT) {
         if (fade_ended) scene_no = scene_next;
       } else if (scene_no == SCENE_MATCH) {
-        input_trg = f % 2 ? INPUT_DECIDE : 0;
+        const match_player::hand_state h = player.step();
+        key_mode = 0;
+        mouse_x = h.x, mouse_y = h.y;
+        input_trg = (h.left ? INPUT_LBUTTON : 0) | (h.right ? INPUT_RBUTTON : 0);
         match_main();
+        hit_ctrl();
       } else {
         ADD_FAILURE() << "the match left for scene " << scene_no;
         return false;
