@@ -929,12 +929,12 @@ void draw_head_extras(Pen& p, const Look& l) {
 
 void draw_aura(cairo_t* cr, const Look& l) {
   if (!l.extra.count("aura")) return;
-  cairo_pattern_t* g = cairo_pattern_create_radial(0, 200, 60, 0, 200, 520);
+  cairo_pattern_t* g = cairo_pattern_create_radial(0, 40, 60, 0, 40, 300);
   Rgb c = l.emblem_col;
   cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0.55);
   cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
   cairo_set_source(cr, g);
-  ellipse(cr, 0, 200, 520, 520);
+  ellipse(cr, 0, 40, 300, 300);
   cairo_fill(cr);
   cairo_pattern_destroy(g);
 }

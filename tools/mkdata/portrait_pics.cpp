@@ -165,30 +165,49 @@ constexpr CutinKind kCutins[] = {
     {"LOSE", Expr::troubled, ""},    {"RGUHO", Expr::surprised, ""}, {"GUHO", Expr::surprised, ""},
 };
 
+// The character's key colour: the most vivid of its colours.
+Rgb key_colour(const Look& l) {
+  Rgb best = l.emblem_col;
+  double best_sat = -1;
+  for (const Rgb& c : {l.emblem_col, l.trim_col, l.hair_col, l.cloth_col, l.eye_col}) {
+    double hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+    double sat = (hi - lo) * (0.4 + hi);  // bright and saturated
+    if (sat > best_sat) best_sat = sat, best = c;
+  }
+  return best;
+}
+
+void cutin_band(cairo_t* cr) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, 60, 0);
+  cairo_line_to(cr, 640, 0);
+  cairo_line_to(cr, 580, 450);
+  cairo_line_to(cr, 0, 450);
+  cairo_close_path(cr);
+}
+
 Image cutin(const Look& l, const CutinKind& k) {
   return picture(640, 450, [&](cairo_t* cr) {
     // A slanted band that holds the burst, the figure and the call.
-    cairo_move_to(cr, 60, 0);
-    cairo_line_to(cr, 640, 0);
-    cairo_line_to(cr, 580, 450);
-    cairo_line_to(cr, 0, 450);
-    cairo_close_path(cr);
+    cutin_band(cr);
     cairo_save(cr);
-    cairo_clip_preserve(cr);
+    cairo_clip(cr);
     bool lose = std::string(k.kind) == "LOSE";
-    Rgb a = lose ? Rgb{0.18, 0.2, 0.32} : shade(l.emblem_col, 0.55), b = lose ? Rgb{0.26, 0.3, 0.45} : l.emblem_col;
+    Rgb key = key_colour(l);
+    Rgb a = lose ? Rgb{0.18, 0.2, 0.32} : shade(key, 0.6), b = lose ? Rgb{0.26, 0.3, 0.45} : shade(key, 1.15);
     rays(cr, 420, 200, 900, 28, a, b);
     figure_at(cr, l, k.expr, 410, 190, 0.95);
     fade_bottom(cr, 640, 400, 450);
     cairo_restore(cr);
+    cutin_band(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_set_line_width(cr, 6);
     cairo_stroke(cr);
     if (*k.text) {
       cairo_save(cr);
-      cairo_translate(cr, 150, 330);
+      cairo_translate(cr, 178, 340);
       cairo_rotate(cr, -0.12);
-      edged_text(cr, k.text, 0, 0, 120, 300, {1, 0.95, 0.5}, 14);
+      edged_text(cr, k.text, 0, 0, 112, 270, {1, 0.95, 0.5}, 14);
       cairo_restore(cr);
     }
   });
@@ -202,7 +221,7 @@ Image waza_cutin(const Look& l, const std::string& name) {
     cairo_arc(cr, 360, 330, 330, 0, 2 * kPi);
     cairo_save(cr);
     cairo_clip(cr);
-    rays(cr, 360, 330, 700, 36, shade(l.emblem_col, 0.45), shade(l.emblem_col, 0.8));
+    rays(cr, 360, 330, 700, 36, shade(key_colour(l), 0.5), shade(key_colour(l), 0.85));
     for (int k = 3; k >= 1; --k) {  // a stepped glow behind the figure
       cairo_arc(cr, 360, 300, 90.0 * k, 0, 2 * kPi);
       cairo_set_source_rgba(cr, 1, 1, 1, 0.14);
@@ -265,14 +284,14 @@ const std::vector<Family>& families() {
          });
        }},
       {"CID_CHR_STAND_P4_%s", "stand_p4", [](const Look& l) {
-         return picture(256, 720, [&](cairo_t* cr) { figure_at(cr, l, Expr::normal, 128, 110, 0.5); });
+         return picture(256, 720, [&](cairo_t* cr) { figure_at(cr, l, Expr::normal, 128, 110, 0.44); });
        }},
       {"CID_CHR_BTL_FACE_%s", "btl_face", [](const Look& l) {
          return picture(256, 160, [&](cairo_t* cr) {
            backdrop(cr, l, 1, 1, 254, 158, 10);
            cairo_round_rect(cr, 1, 1, 254, 158, 10);
            cairo_clip(cr);
-           figure_at(cr, l, Expr::normal, 128, 72, 0.5);
+           figure_at(cr, l, Expr::normal, 128, 64, 0.42);
          });
        }},
       {"CID_CHR_V4_FACE_%s", "v4_face", [](const Look& l) {
