@@ -751,7 +751,48 @@ void draw_clothes(Pen& p, const Look& l) {
     ellipse(cr, 0, 264, 10, 10);
     p.fill_outline(shade(l.emblem_col, 0.8), 3);
   }
+  // Below the waist: trousers under a belt, a hoodie's ribbed hem.
+  if (c == "jacket" || c == "uniform" || (c == "hoodie" && l.male)) {
+    cairo_rectangle(cr, -sw - 20, 700, 2 * sw + 40, 600);
+    set_rgb(cr, shade(l.cloth_col, c == "uniform" ? 0.7 : 0.45));
+    cairo_fill(cr);
+    band(cr, 0, 700, 0, 1100, 4);
+    set_rgb(cr, shade(l.cloth_col, 0.3));
+    cairo_fill(cr);
+  }
+  if (c == "jacket" || c == "uniform" || c == "coat") {
+    cairo_rectangle(cr, -sw - 20, 662, 2 * sw + 40, 38);
+    p.fill_outline(c == "coat" ? shade(l.cloth_col, 0.6) : Rgb{0.18, 0.14, 0.12}, 3.5);
+    cairo_rectangle(cr, -22, 664, 44, 34);
+    p.fill_outline({0.85, 0.7, 0.3}, 3);
+  } else if (c == "hoodie") {
+    cairo_rectangle(cr, -sw - 20, 660, 2 * sw + 40, 44);
+    p.fill_outline(l.trim_col, 3.5);
+  }
   cairo_restore(cr);
+  if (c == "dress") {
+    // The skirt flares from the waist, with a sash over the seam.
+    const double waist = sw * 0.68, flare = sw * 1.05;
+    cairo_new_path(cr);
+    cairo_move_to(cr, -waist, 650);
+    cairo_curve_to(cr, -waist - 30, 760, -flare, 900, -flare - 20, 1100);
+    cairo_line_to(cr, flare + 20, 1100);
+    cairo_curve_to(cr, flare, 900, waist + 30, 760, waist, 650);
+    cairo_close_path(cr);
+    set_rgb(cr, l.cloth_col);
+    cairo_fill_preserve(cr);
+    shade_path(cr, -flare, flare, 0.16);
+    p.outline(4);
+    for (int k = -2; k <= 2; ++k) {  // the pleats
+      cairo_move_to(cr, k * waist * 0.35, 700);
+      cairo_line_to(cr, k * flare * 0.45, 1100);
+    }
+    set_rgb(cr, shade(l.cloth_col, 0.75));
+    p.line(3);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, -waist - 6, 628, 2 * waist + 12, 40);
+    p.fill_outline(l.trim_col, 3.5);
+  }
 }
 
 // Shoulder-level details drawn over the clothes.
