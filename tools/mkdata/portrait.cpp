@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -286,6 +287,23 @@ void draw_brows(Pen& p, const Look& l, Expr e) {
   }
 }
 
+// Fills the current path as an open mouth with a detail inside it (the
+// detail sets its own path and colour), then outlines it.
+void open_mouth(Pen& p, const Rgb& inside, const Rgb& line, const std::function<void()>& detail) {
+  cairo_t* cr = p.cr;
+  set_rgb(cr, inside);
+  cairo_fill_preserve(cr);
+  cairo_save(cr);
+  cairo_clip_preserve(cr);
+  cairo_new_path(cr);
+  detail();
+  cairo_fill(cr);
+  cairo_restore(cr);
+  set_rgb(cr, line);
+  p.line(3);
+  cairo_stroke(cr);
+}
+
 void draw_mouth(Pen& p, const Look& l, Expr e) {
   cairo_t* cr = p.cr;
   const Rgb line = shade(l.skin, 0.35), inside = {0.55, 0.16, 0.2}, tongue = {0.93, 0.45, 0.5};
@@ -296,35 +314,17 @@ void draw_mouth(Pen& p, const Look& l, Expr e) {
       cairo_curve_to(cr, -10, 86, 10, 86, 24, 82);
       cairo_curve_to(cr, 20, 104, -20, 104, -24, 82);
       cairo_close_path(cr);
-      set_rgb(cr, inside);
-      cairo_fill_preserve(cr);
-      cairo_save(cr);
-      cairo_clip_preserve(cr);
-      ellipse(cr, 0, 104, 16, 10);
-      set_rgb(cr, tongue);
-      cairo_fill(cr);
-      cairo_restore(cr);
-      set_rgb(cr, line);
-      p.line(3);
-      cairo_stroke(cr);
+      open_mouth(p, inside, line, [&] {
+        ellipse(cr, 0, 104, 16, 10);
+        set_rgb(cr, tongue);
+      });
       break;
     case Expr::angry:
-      cairo_move_to(cr, -20, 86);
-      cairo_line_to(cr, 20, 86);
-      cairo_line_to(cr, 14, 102);
-      cairo_line_to(cr, -14, 102);
-      cairo_close_path(cr);
-      set_rgb(cr, inside);
-      cairo_fill_preserve(cr);
-      cairo_save(cr);
-      cairo_clip_preserve(cr);
-      cairo_rectangle(cr, -22, 84, 44, 7);
-      cairo_set_source_rgb(cr, 1, 1, 1);
-      cairo_fill(cr);
-      cairo_restore(cr);
-      set_rgb(cr, line);
-      p.line(3);
-      cairo_stroke(cr);
+      polygon(cr, {{-20, 86}, {20, 86}, {14, 102}, {-14, 102}});
+      open_mouth(p, inside, line, [&] {
+        cairo_rectangle(cr, -22, 84, 44, 7);  // clenched teeth
+        cairo_set_source_rgb(cr, 1, 1, 1);
+      });
       break;
     case Expr::troubled:
       cairo_move_to(cr, -16, 92);
@@ -377,6 +377,11 @@ void draw_features(Pen& p, const Look& l, Expr e) {
   p.line(3);
   cairo_stroke(cr);
   draw_mouth(p, l, e);
+}
+
+// The signs drawn over the hair: sweat when troubled, a vein when angry.
+void draw_marks(Pen& p, Expr e) {
+  cairo_t* cr = p.cr;
   if (e == Expr::troubled) {
     // A drop of sweat at the temple.
     cairo_move_to(cr, 82, -6);
@@ -391,14 +396,18 @@ void draw_features(Pen& p, const Look& l, Expr e) {
   if (e == Expr::angry) {
     // The cross-shaped vein of anger.
     cairo_save(cr);
-    cairo_translate(cr, 70, -60);
+    cairo_translate(cr, 72, -56);
+    cairo_scale(cr, 1.5, 1.5);
     for (int k = 0; k < 4; ++k) {
       cairo_rotate(cr, kPi / 2);
       cairo_move_to(cr, 4, 4);
       cairo_curve_to(cr, 6, 10, 12, 10, 14, 6);
     }
-    cairo_set_source_rgb(cr, 0.85, 0.1, 0.15);
-    p.line(4);
+    cairo_set_source_rgb(cr, 1, 1, 1);  // an edge that reads over dark hair
+    p.line(7);
+    cairo_stroke_preserve(cr);
+    cairo_set_source_rgb(cr, 0.9, 0.1, 0.15);
+    p.line(3.5);
     cairo_stroke(cr);
     cairo_restore(cr);
   }
@@ -982,6 +991,12 @@ void draw_aura(cairo_t* cr, const Look& l) {
 
 }  // namespace
 
+void polygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> pts) {
+  cairo_new_path(cr);
+  for (const auto& [x, y] : pts) cairo_line_to(cr, x, y);
+  cairo_close_path(cr);
+}
+
 void set_rgb(cairo_t* cr, const Rgb& c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
 Rgb shade(const Rgb& c, double k) {
@@ -1039,6 +1054,7 @@ void draw_figure(cairo_t* cr, const Look& l, Expr e, double px, bool chibi) {
   draw_features(p, l, e);
   draw_front_hair(p, l);
   draw_head_extras(p, l);
+  draw_marks(p, e);
   cairo_restore(cr);
 }
 
@@ -1186,9 +1202,7 @@ void draw_emblem(cairo_t* cr, const std::string& em, const Rgb& col, double cx, 
     cairo_curve_to(cr, -16, 2, -6, -8, 0, -22);
     fill();
   } else if (em == "bolt") {
-    const double pts[][2] = {{4, -24}, {-12, 4}, {0, 4}, {-6, 24}, {14, -6}, {2, -6}, {10, -24}};
-    for (auto& q : pts) cairo_line_to(cr, q[0], q[1]);
-    cairo_close_path(cr);
+    polygon(cr, {{4, -24}, {-12, 4}, {0, 4}, {-6, 24}, {14, -6}, {2, -6}, {10, -24}});
     fill();
   } else if (em == "moon") {
     cairo_arc(cr, 0, 0, 19, 0, 2 * kPi);
@@ -1197,9 +1211,7 @@ void draw_emblem(cairo_t* cr, const std::string& em, const Rgb& col, double cx, 
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     fill();
   } else if (em == "crown") {
-    const double pts[][2] = {{-18, 12}, {-20, -12}, {-9, -2}, {0, -18}, {9, -2}, {20, -12}, {18, 12}};
-    for (auto& q : pts) cairo_line_to(cr, q[0], q[1]);
-    cairo_close_path(cr);
+    polygon(cr, {{-18, 12}, {-20, -12}, {-9, -2}, {0, -18}, {9, -2}, {20, -12}, {18, 12}});
     fill();
   }
   cairo_restore(cr);

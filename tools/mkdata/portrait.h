@@ -1,7 +1,9 @@
 // The characters' figures: one drawing, from a row of data/chr/looks.tsv,
 // that every face, stand picture, portrait and cut-in frames in its own way.
 #pragma once
+#include <initializer_list>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,8 @@ void draw_figure(_cairo* cr, const Look& look, Expr expr, double px, bool chibi 
 void draw_emblem(_cairo* cr, const std::string& emblem, const Rgb& col, double cx, double cy, double r);
 
 void set_rgb(_cairo* cr, const Rgb& c, double alpha = 1.0);
+// A closed path through the points (a new path).
+void polygon(_cairo* cr, std::initializer_list<std::pair<double, double>> pts);
 Rgb shade(const Rgb& c, double k);  // k < 1 darkens, k > 1 lightens toward white
 
 }  // namespace qmtool

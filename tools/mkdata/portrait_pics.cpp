@@ -177,14 +177,7 @@ Rgb key_colour(const Look& l) {
   return best;
 }
 
-void cutin_band(cairo_t* cr) {
-  cairo_new_path(cr);
-  cairo_move_to(cr, 60, 0);
-  cairo_line_to(cr, 640, 0);
-  cairo_line_to(cr, 580, 450);
-  cairo_line_to(cr, 0, 450);
-  cairo_close_path(cr);
-}
+void cutin_band(cairo_t* cr) { polygon(cr, {{60, 0}, {640, 0}, {580, 450}, {0, 450}}); }
 
 Image cutin(const Look& l, const CutinKind& k) {
   return picture(640, 450, [&](cairo_t* cr) {
@@ -241,11 +234,7 @@ Image waza_cutin(const Look& l, const std::string& name) {
     cairo_set_line_width(cr, 8);
     cairo_stroke(cr);
     // The banner.
-    cairo_move_to(cr, 10, 540);
-    cairo_line_to(cr, 710, 520);
-    cairo_line_to(cr, 710, 650);
-    cairo_line_to(cr, 10, 670);
-    cairo_close_path(cr);
+    polygon(cr, {{10, 540}, {710, 520}, {710, 650}, {10, 670}});
     cairo_set_source_rgba(cr, 0.06, 0.04, 0.12, 0.88);
     cairo_fill_preserve(cr);
     cairo_set_source_rgb(cr, 0.95, 0.78, 0.3);
