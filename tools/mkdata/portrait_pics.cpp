@@ -209,7 +209,7 @@ Image cutin(const Look& l, const CutinKind& k) {
 
 // --- technique cut-ins ----------------------------------------------------------
 
-Image waza_cutin(const Look& l, const std::string& name) {
+Image waza_cutin(const Look& l, const std::string& name, Expr expr) {
   return picture(720, 720, [&](cairo_t* cr) {
     // A round burst with the character's sign, the figure, then the name's banner.
     cairo_arc(cr, 360, 330, 330, 0, 2 * kPi);
@@ -228,7 +228,7 @@ Image waza_cutin(const Look& l, const std::string& name) {
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, 0.25);
     cairo_restore(cr);
-    figure_at(cr, l, Expr::angry, 360, 260, 1.15);
+    figure_at(cr, l, expr, 360, 260, 1.15);
     cairo_restore(cr);
     cairo_arc(cr, 360, 330, 330, 0, 2 * kPi);
     set_rgb(cr, shade(l.trim_col, 1.2));
@@ -398,7 +398,8 @@ bool chr_picture_jobs(const std::string& data_dir, std::vector<PicJob>& jobs, st
     if (!l || name == roster->waza_name.end())
       return err = "technique " + std::to_string(id) + " (" + pic + "): no such character or technique", false;
     std::string text = name->second;
-    jobs.push_back({"CID_" + pic, "waza", 5, [l, text, roster] { return waza_cutin(*l, text); }});
+    Expr expr = id % 2 ? Expr::angry : Expr::happy;  // a resolute face or a confident smile
+    jobs.push_back({"CID_" + pic, "waza", 5, [l, text, expr, roster] { return waza_cutin(*l, text, expr); }});
   }
   // Special matches 40.. name their pair "A＆B" in chr_names.tsv.
   for (int sp = 40; sp < 64; ++sp) {
@@ -476,6 +477,7 @@ bool write_contact_sheets(const std::vector<PicJob>& jobs, const std::string& ou
     const double sc = cell_w >= 640 ? 0.5 : 1.0;
     cell_w = int(cell_w * sc), cell_h = int(cell_h * sc);
     const int label_h = 18, pad = 8;
+    cell_w = std::max(cell_w, 200);  // room for the label under a small picture
     int cols = std::max(1, std::min(int(members.size()), std::max(1, 2400 / (cell_w + pad))));
     int rows = (int(members.size()) + cols - 1) / cols;
     int W = cols * (cell_w + pad) + pad, H = rows * (cell_h + label_h + pad) + pad;
