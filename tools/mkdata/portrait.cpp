@@ -417,19 +417,11 @@ void draw_marks(Pen& p, Expr e) {
 
 Rgb hair_ink(const Look& l) { return shade(l.hair_col, 0.35); }
 
-void hair_fill(Pen& p, const Look& l, double top, double bottom, bool lower_shadow = true) {
+// Hair in its colour; with shadow, the side away from the light darker.
+void hair_fill(Pen& p, const Look& l, bool shadow = true) {
   set_rgb(p.cr, l.hair_col);
   cairo_fill_preserve(p.cr);
-  // The lower part of every lock lies in shadow.
-  if (lower_shadow) {
-  cairo_save(p.cr);
-  cairo_clip_preserve(p.cr);
-  cairo_new_path(p.cr);
-  cairo_rectangle(p.cr, -4000, top + (bottom - top) * 0.62, 8000, 8000);
-  set_rgb(p.cr, shade(l.hair_col, 0.72), 0.6);
-  cairo_fill(p.cr);
-  cairo_restore(p.cr);
-  }
+  if (shadow) shade_path(p.cr, -140, 140, 0.22);
   Rgb ink = p.ink;
   p.ink = hair_ink(l);
   p.outline(4);
@@ -455,21 +447,21 @@ void draw_back_hair(Pen& p, const Look& l) {
     }
     cairo_curve_to(cr, w + 10, 300, 130, 120, 108, -40);
     cairo_close_path(cr);
-    hair_fill(p, l, -40, len);
+    hair_fill(p, l);
   } else if (h == "bob") {
     cairo_move_to(cr, -112, -40);
     cairo_curve_to(cr, -126, 40, -124, 110, -112, 130);
     cairo_curve_to(cr, -60, 140, 60, 140, 112, 130);
     cairo_curve_to(cr, 124, 110, 126, 40, 112, -40);
     cairo_close_path(cr);
-    hair_fill(p, l, -40, 130);
+    hair_fill(p, l);
   } else if (h == "ponytail") {
     cairo_move_to(cr, 40, -110);
     cairo_curve_to(cr, 170, -120, 200, 40, 180, 240);
     cairo_curve_to(cr, 172, 300, 150, 330, 140, 340);
     cairo_curve_to(cr, 150, 250, 130, 60, 60, -40);
     cairo_close_path(cr);
-    hair_fill(p, l, -110, 340);
+    hair_fill(p, l);
   } else if (h == "twin") {
     for (int s : {-1, 1}) {
       cairo_new_path(cr);
@@ -478,12 +470,12 @@ void draw_back_hair(Pen& p, const Look& l) {
       cairo_curve_to(cr, s * 165, 370, s * 150, 390, s * 140, 400);
       cairo_curve_to(cr, s * 150, 250, s * 120, 60, s * 90, -10);
       cairo_close_path(cr);
-      hair_fill(p, l, -70, 400);
+      hair_fill(p, l);
     }
   } else if (h != "bald") {
     // A short cut still shows a little behind the ears.
     ellipse(cr, 0, -18, 112, 108);
-    hair_fill(p, l, -126, 90);
+    hair_fill(p, l);
   }
 }
 
@@ -548,7 +540,7 @@ void draw_front_hair(Pen& p, const Look& l) {
   bool round_tips = h == "wavy" || h == "bob";
   const auto tips = fringe_tips(l);
   fringe(cr, tips, round_tips, h == "spiky");
-  hair_fill(p, l, -170, 40, false);
+  hair_fill(p, l, false);
   // A darker strand line down into each lock.
   for (const auto& [x, y] : tips) {
     cairo_move_to(cr, x * 0.55, -96);
@@ -572,13 +564,13 @@ void draw_front_hair(Pen& p, const Look& l) {
       cairo_curve_to(cr, s * 116, 40, s * 112, 110, s * (h == "hime" ? 108 : 98), h == "hime" ? 150 : 130);
       cairo_curve_to(cr, s * 92, 100, s * 88, 30, s * 84, -10);
       cairo_close_path(cr);
-      hair_fill(p, l, -20, 150);
+      hair_fill(p, l);
     }
   }
   if (h == "bun") {
     cairo_new_path(cr);
     ellipse(cr, 0, -150, 48, 40);
-    hair_fill(p, l, -190, -110);
+    hair_fill(p, l);
   }
 }
 
@@ -846,7 +838,7 @@ void draw_head_extras(Pen& p, const Look& l) {
     cairo_curve_to(cr, -40, 150, 40, 150, 60, 96);
     cairo_curve_to(cr, 40, 116, -40, 116, -60, 96);
     cairo_close_path(cr);
-    hair_fill(p, l, 96, 150);
+    hair_fill(p, l);
   }
   if (x.count("glasses")) {
     for (int s : {-1, 1}) {

@@ -108,6 +108,7 @@ void fade_bottom(cairo_t* cr, double w, double y0, double y1) {
   cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
   cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
   cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 1);
+  cairo_pattern_set_extend(g, CAIRO_EXTEND_PAD);  // everything below y1 goes too
   cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
   cairo_rectangle(cr, 0, y0, w, y1 - y0 + 2000);
   cairo_set_source(cr, g);
