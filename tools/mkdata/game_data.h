@@ -1,9 +1,7 @@
 // Builds the whole default data set into a game folder: the boot list and
 // the archives it names.
 #pragma once
-#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace qmtool {
 
@@ -14,9 +12,5 @@ inline constexpr const char* kDataArchive = "QM_DATA.DAT";
 bool build_game_data(const std::string& data_dir, const std::string& game_dir, std::string& err);
 // The generated headers the program includes.
 bool build_headers(const std::string& data_dir, const std::string& out_dir, std::string& err);
-// waza_pics.h: the technique picture names for the program.
-std::string waza_pics_header(const std::vector<std::string>& names);
-// Bytes of every file under the game folder.
-uint64_t game_data_size(const std::string& game_dir);
 
 }  // namespace qmtool

@@ -4,14 +4,25 @@
 // qm-mkdata --sheets DATA_DIR OUT_DIR    writes one review PNG per picture family
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "mkdata/game_data.h"
 #include "mkdata/pictures_mes.h"
+#include "mkdata/portrait_pics.h"
 #include "mkdata/seeds.h"
 #include "mkdata/sounds.h"
 #include "mkdata/ui_data.h"
 #include "mkdata/voices.h"
+
+// Bytes of every file under the game folder.
+static uint64_t folder_size(const std::string& dir) {
+  uint64_t total = 0;
+  std::error_code ec;
+  for (auto& e : std::filesystem::recursive_directory_iterator(dir, ec))
+    if (e.is_regular_file(ec)) total += e.file_size(ec);
+  return total;
+}
 
 int main(int argc, char** argv) {
   std::string mode = argc == 4 ? argv[1] : "";
@@ -27,7 +38,8 @@ int main(int argc, char** argv) {
          qmtool::build_ui_data(argv[2], argv[3], err) && qmtool::build_chr_data(argv[2], argv[3], err) &&
          qmtool::build_voice_data(argv[2], argv[3], err);
   else if (mode == "--headers")
-    ok = qmtool::build_headers(argv[2], argv[3], err) && qmtool::build_sound_headers(argv[2], argv[3], err);
+    ok = qmtool::build_headers(argv[2], argv[3], err) && qmtool::build_sound_headers(argv[2], argv[3], err) &&
+         qmtool::build_waza_header(argv[2], argv[3], err);
   else if (mode == "--sheets")
     ok = qmtool::build_contact_sheets(argv[2], argv[3], err);
   else
@@ -39,7 +51,7 @@ int main(int argc, char** argv) {
   if (mode == "--game") {
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("qm-mkdata: %s written in %.1f s, %.1f MiB on disk\n", argv[3], s,
-                double(qmtool::game_data_size(argv[3])) / (1024.0 * 1024.0));
+                double(folder_size(argv[3])) / (1024.0 * 1024.0));
   }
   return 0;
 }

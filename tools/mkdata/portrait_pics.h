@@ -36,5 +36,8 @@ bool write_contact_sheets(const std::vector<PicJob>& jobs, const std::string& ou
 // The technique picture names by id (0..285; empty where no technique is).
 bool load_waza_pics(const std::string& data_dir, std::vector<std::string>& names, std::string& err);
 inline constexpr int kWazaPicNum = 286;
+// waza_pics.h: the technique picture names as the program's waza_pic_tbl.
+std::string waza_pics_header(const std::vector<std::string>& names);
+bool build_waza_header(const std::string& data_dir, const std::string& out_dir, std::string& err);
 
 }  // namespace qmtool
