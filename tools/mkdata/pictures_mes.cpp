@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "mkdata/pictures.h"
-#include "mkdata/pictures_yaku.h"
+#include "mkdata/pictures_results.h"
 #include "mkdata/tables.h"
 
 namespace qmtool {
@@ -141,7 +141,7 @@ bool build_contact_sheets(const std::string& data_dir, const std::string& out_di
   std::vector<PicJob> jobs;
   if (!chr_picture_jobs(data_dir, jobs, err)) return false;
   for (PicJob& j : fixed_picture_jobs()) jobs.push_back(std::move(j));
-  if (!yaku_picture_jobs(data_dir, jobs, err) || !ending_picture_jobs(data_dir, jobs, err)) return false;
+  if (!results_picture_jobs(data_dir, jobs, err)) return false;
   std::vector<PictureDef> pics;
   if (!load_pictures(data_dir, pics, err)) return false;
   for (const PictureDef& p : pics)

@@ -14,7 +14,7 @@
 #include "mkdata/archive_write.h"
 #include "mkdata/pictures.h"
 #include "mkdata/pictures_mes.h"
-#include "mkdata/pictures_yaku.h"
+#include "mkdata/pictures_results.h"
 #include "mkdata/portrait.h"
 #include "mkdata/sounds.h"
 
@@ -454,7 +454,7 @@ bool build_chr_data(const std::string& data_dir, const std::string& game_dir, st
   std::vector<Bytes> data;
   if (!chr_picture_jobs(data_dir, jobs, err)) return false;
   for (PicJob& j : fixed_picture_jobs()) jobs.push_back(std::move(j));
-  if (!yaku_picture_jobs(data_dir, jobs, err) || !ending_picture_jobs(data_dir, jobs, err)) return false;
+  if (!results_picture_jobs(data_dir, jobs, err)) return false;
   bool drawn = render_jobs(jobs, &data, nullptr, err);
   pictures_shutdown();
   if (!drawn) return false;

@@ -1,5 +1,4 @@
-// Pictures of the win window (yaku names, values, the point panel), of the
-// four-seat results' places and of the staff roll.
+// Pictures of the four-seat results' places and of the staff roll.
 #pragma once
 #include <string>
 #include <vector>
@@ -8,9 +7,8 @@
 
 namespace qmtool {
 
-// "CID_MA_YAKU_WIN", "_NAME", "_TEN", "_PT_BG", "_PT_KAZ", "CID_MA_P4_RANK";
-// the names come from data/yaku_pics.tsv.
-bool yaku_picture_jobs(const std::string& data_dir, std::vector<PicJob>& jobs, std::string& err);
+// "CID_MA_P4_RANK" and the staff roll's sheets below.
+bool results_picture_jobs(const std::string& data_dir, std::vector<PicJob>& jobs, std::string& err);
 
 // The staff roll's sheets: "CID_TITLE_ED", the name cards "CID_ENDING_NAME"
 // (data/chr/ending.tsv) and the credit lines "CID_ENDING_NAME2".

@@ -1,7 +1,8 @@
-#include "mkdata/pictures_yaku.h"
+#include "mkdata/pictures_results.h"
 
 #include <cairo.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -12,29 +13,6 @@
 namespace qmtool {
 
 namespace {
-
-constexpr int kYakuIds = 55, kRanks = 18;
-
-struct Names {
-  std::vector<std::string> yaku = std::vector<std::string>(kYakuIds), rank = std::vector<std::string>(kRanks);
-};
-
-bool load_names(const std::string& dir, Names& n, std::string& err) {
-  const std::string path = dir + "/yaku_pics.tsv";
-  std::vector<TsvRow> rows;
-  if (!read_tsv(path, rows, err)) return false;
-  for (const TsvRow& r : rows) {
-    const std::string where = path + ":" + std::to_string(r.line) + ": ";
-    if (r.cells.size() != 3) return err = where + "expected kind, number and name", false;
-    char* end = nullptr;
-    long i = std::strtol(r.cells[1].c_str(), &end, 10);
-    std::vector<std::string>* to = r.cells[0] == "yaku" ? &n.yaku : r.cells[0] == "rank" ? &n.rank : nullptr;
-    if (!to || *end || r.cells[1].empty() || i < 0 || i >= long(to->size()))
-      return err = where + "a yaku 0..54 or a rank 0..17", false;
-    (*to)[size_t(i)] = r.cells[2];
-  }
-  return true;
-}
 
 void text_left(cairo_t* cr, const std::string& s, double x, double y_mid, double size, double max_w) {
   cairo_select_font_face(cr, "IPAGothic", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
@@ -50,93 +28,6 @@ void text_left(cairo_t* cr, const std::string& s, double x, double y_mid, double
 }
 
 void gold(cairo_t* cr) { cairo_set_source_rgb(cr, 1, 0.86, 0.4); }
-
-// The window: 400 x 360, deep green felt under a gold rim.
-Image yaku_win() {
-  return cairo_picture(400, 360, [](cairo_t* cr) {
-    cairo_round_rect(cr, 2, 2, 396, 356, 14);
-    cairo_set_source_rgba(cr, 0.02, 0.14, 0.1, 0.92);
-    cairo_fill_preserve(cr);
-    gold(cr);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
-    cairo_round_rect(cr, 7, 7, 386, 346, 10);
-    cairo_set_source_rgba(cr, 1, 0.95, 0.8, 0.3);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-    cairo_move_to(cr, 16, 272);  // the rule above the value line
-    cairo_line_to(cr, 384, 272);
-    gold(cr);
-    cairo_stroke(cr);
-  });
-}
-
-// Names in cells of 138 x 22 on a 140 x 24 grid, three to a row by id; the
-// long name of id 38 takes 198 x 22 at its own place.
-Image yaku_names(const Names& n) {
-  return cairo_picture(512, 480, [&n](cairo_t* cr) {
-    for (int id = 0; id < kYakuIds; ++id) {
-      double x = (id % 3) * 140, y = (id / 3) * 24, w = id == 38 ? 198 : 138;
-      cairo_set_source_rgb(cr, 1, 1, 1);
-      text_left(cr, n.yaku[size_t(id)], x + 2, y + 11, 19, w - 4);
-    }
-  });
-}
-
-void digit_row(cairo_t* cr, double y, double cell, double size, bool yellow) {
-  for (int d = 0; d < 10; ++d) {
-    char s[2] = {char('0' + d), 0};
-    if (yellow) gold(cr);
-    else cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_text_centered(cr, s, d * cell + cell / 2, y + cell / 2, size, true);
-  }
-}
-
-// 24 x 24 cells: row 0 gold digits, row 1 white digits, then the labels
-// 点 (48), 翻 (72), 符 (96); from row 5 the limit classes' names, 146 wide.
-Image yaku_ten(const Names& n) {
-  return cairo_picture(256, 24 * (kRanks + 5), [&n](cairo_t* cr) {
-    digit_row(cr, 0, 24, 21, true);
-    digit_row(cr, 24, 24, 21, false);
-    const char* labels[] = {"点", "翻", "符"};
-    for (int k = 0; k < 3; ++k) {
-      gold(cr);
-      cairo_text_centered(cr, labels[k], 12, 48 + 24 * k + 12, 20, true);
-    }
-    for (int r = 1; r < kRanks; ++r) {
-      gold(cr);
-      text_left(cr, n.rank[size_t(r)], 2, (r + 4) * 24 + 12, 20, 142);
-    }
-  });
-}
-
-// The point panel (202 x 56 at the top) and its two labels at y 64 and 96.
-Image yaku_pt_bg() {
-  return cairo_picture(256, 128, [](cairo_t* cr) {
-    cairo_round_rect(cr, 1, 1, 200, 54, 8);
-    cairo_set_source_rgba(cr, 0.28, 0.06, 0.04, 0.92);
-    cairo_fill_preserve(cr);
-    gold(cr);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
-    const char* labels[] = {"獲得ポイント", "トビ賞"};
-    for (int k = 0; k < 2; ++k) {
-      cairo_set_source_rgb(cr, 1, 1, 1);
-      text_left(cr, labels[k], 6, 64 + 32 * k + 12, 17, 120);
-    }
-  });
-}
-
-// The panel's digits: 20 x 20 cells, one under the other every 24.
-Image yaku_pt_kaz() {
-  return cairo_picture(32, 256, [](cairo_t* cr) {
-    for (int d = 0; d < 10; ++d) {
-      char s[2] = {char('0' + d), 0};
-      gold(cr);
-      cairo_text_centered(cr, s, 10, d * 24 + 10, 19, true);
-    }
-  });
-}
 
 // The four places of the four-seat results: 128 x 70 cells every 72.
 Image p4_rank() {
@@ -262,16 +153,9 @@ Image ending_credits() {
 
 }  // namespace
 
-bool yaku_picture_jobs(const std::string& data_dir, std::vector<PicJob>& jobs, std::string& err) {
-  auto n = std::make_shared<Names>();
-  if (!load_names(data_dir, *n, err)) return false;
-  jobs.push_back({"CID_MA_YAKU_WIN", "win", 5, yaku_win});
-  jobs.push_back({"CID_MA_YAKU_NAME", "win", 5, [n] { return yaku_names(*n); }});
-  jobs.push_back({"CID_MA_YAKU_TEN", "win", 5, [n] { return yaku_ten(*n); }});
-  jobs.push_back({"CID_MA_YAKU_PT_BG", "win", 5, yaku_pt_bg});
-  jobs.push_back({"CID_MA_YAKU_PT_KAZ", "win", 5, yaku_pt_kaz});
-  jobs.push_back({"CID_MA_P4_RANK", "win", 5, p4_rank});
-  return true;
+bool results_picture_jobs(const std::string& data_dir, std::vector<PicJob>& jobs, std::string& err) {
+  jobs.push_back({"CID_MA_P4_RANK", "ending", 5, p4_rank});
+  return ending_picture_jobs(data_dir, jobs, err);
 }
 
 bool ending_picture_jobs(const std::string& data_dir, std::vector<PicJob>& jobs, std::string& err) {
