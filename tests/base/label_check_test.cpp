@@ -136,6 +136,11 @@ const std::map<std::string, Expand>& formats() {
       for (int n = 1; n <= t.sp_entries; ++n) v.push_back(fmt_n("CID_CHR_STAND_SP%02d", n));
       return v;
     };
+    m["CID_CHRSEL_NEW_MES2_%d"] = [](const Tables&) {  // the six starting heroes' messages
+      std::vector<std::string> v;
+      for (int n = 1; n <= 6; ++n) v.push_back(fmt_n("CID_CHRSEL_NEW_MES2_%d", n));
+      return v;
+    };
     m["VID_MJ_SYS_%02d_%03d"] = [](const Tables&) {
       std::vector<std::string> v;
       for (int s = 1; s <= 4; ++s)
