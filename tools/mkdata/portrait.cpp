@@ -587,8 +587,8 @@ void torso_path(cairo_t* cr, double sw, bool male) {
   cairo_curve_to(cr, -sw * 1.02, 330, -sw * 0.92, 420, -sw * 0.88, 470);
   cairo_curve_to(cr, -sw * 0.8, 560, -waist, 600, -waist, 660);
   cairo_curve_to(cr, -waist, 740, -hip, 800, -hip, 880);
-  cairo_line_to(cr, -hip, 1100);
-  cairo_line_to(cr, hip, 1100);
+  cairo_line_to(cr, -hip, 1600);
+  cairo_line_to(cr, hip, 1600);
   cairo_line_to(cr, hip, 880);
   cairo_curve_to(cr, hip, 800, waist, 740, waist, 660);
   cairo_curve_to(cr, waist, 600, sw * 0.8, 560, sw * 0.88, 470);
@@ -681,7 +681,7 @@ void draw_clothes(Pen& p, const Look& l) {
       p.fill_outline(c == "coat" ? l.trim_col : dark, 3.5);
     }
     if (c == "jacket") {
-      band(cr, 0, 350, 0, 1100, 6);
+      band(cr, 0, 350, 0, 1600, 6);
       set_rgb(cr, dark);
       cairo_fill(cr);
     }
@@ -716,7 +716,7 @@ void draw_clothes(Pen& p, const Look& l) {
   } else if (c == "uniform") {
     cairo_rectangle(cr, -48, 160, 96, 44);
     p.fill_outline(l.trim_col, 3.5);
-    band(cr, 0, 204, 0, 1100, 10);
+    band(cr, 0, 204, 0, 1600, 10);
     set_rgb(cr, shade(l.trim_col, 0.8));
     cairo_fill(cr);
     for (int i = 0; i < 5; ++i) {
@@ -754,10 +754,10 @@ void draw_clothes(Pen& p, const Look& l) {
   }
   // Below the waist: trousers under a belt, a hoodie's ribbed hem.
   if (c == "jacket" || c == "uniform" || (c == "hoodie" && l.male)) {
-    cairo_rectangle(cr, -sw - 20, 700, 2 * sw + 40, 600);
+    cairo_rectangle(cr, -sw - 20, 700, 2 * sw + 40, 1000);
     set_rgb(cr, shade(l.cloth_col, c == "uniform" ? 0.7 : 0.45));
     cairo_fill(cr);
-    band(cr, 0, 700, 0, 1100, 4);
+    band(cr, 0, 700, 0, 1600, 4);
     set_rgb(cr, shade(l.cloth_col, 0.3));
     cairo_fill(cr);
   }
@@ -776,8 +776,8 @@ void draw_clothes(Pen& p, const Look& l) {
     const double waist = sw * 0.68, flare = sw * 1.05;
     cairo_new_path(cr);
     cairo_move_to(cr, -waist, 650);
-    cairo_curve_to(cr, -waist - 30, 760, -flare, 900, -flare - 20, 1100);
-    cairo_line_to(cr, flare + 20, 1100);
+    cairo_curve_to(cr, -waist - 30, 760, -flare, 900, -flare - 20, 1600);
+    cairo_line_to(cr, flare + 20, 1600);
     cairo_curve_to(cr, flare, 900, waist + 30, 760, waist, 650);
     cairo_close_path(cr);
     set_rgb(cr, l.cloth_col);
@@ -786,7 +786,7 @@ void draw_clothes(Pen& p, const Look& l) {
     p.outline(4);
     for (int k = -2; k <= 2; ++k) {  // the pleats
       cairo_move_to(cr, k * waist * 0.35, 700);
-      cairo_line_to(cr, k * flare * 0.45, 1100);
+      cairo_line_to(cr, k * flare * 0.45, 1600);
     }
     set_rgb(cr, shade(l.cloth_col, 0.75));
     p.line(3);

@@ -270,8 +270,9 @@ const std::vector<Family>& families() {
        }},
       {"CID_CHR_STAND_B_%s", "stand_b", [](const Look& l) {
          return picture(1280, 480, [&](cairo_t* cr) {
-           figure_at(cr, l, Expr::normal, 640, 110, 0.56);
-           fade_bottom(cr, 1280, 380, 470);
+           // The head sits under the opposite hand, which covers the top 110 rows.
+           figure_at(cr, l, Expr::normal, 640, 196, 0.44);
+           fade_bottom(cr, 1280, 390, 470);
          });
        }},
       {"CID_CHR_STAND_P4_%s", "stand_p4", [](const Look& l) {
