@@ -103,6 +103,17 @@ Image face_tile(const Look& l, Expr e, int size, bool frame) {
   });
 }
 
+// The upper body over the character's backdrop in a rounded frame, the
+// head's centre at (w / 2, head_y).
+Image framed_bust(const Look& l, int w, int h, double head_y) {
+  return picture(w, h, [&](cairo_t* cr) {
+    backdrop(cr, l, 1, 1, w - 2, h - 2, 10);
+    cairo_round_rect(cr, 1, 1, w - 2, h - 2, 10);
+    cairo_clip(cr);
+    figure_at(cr, l, Expr::normal, w / 2.0, head_y, 0.42);
+  });
+}
+
 // Fades the bottom rows to nothing, so a picture cut at its foot has no hard edge.
 void fade_bottom(cairo_t* cr, double w, double y0, double y1) {
   cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
@@ -278,22 +289,8 @@ const std::vector<Family>& families() {
       {"CID_CHR_STAND_P4_%s", "stand_p4", [](const Look& l) {
          return picture(256, 720, [&](cairo_t* cr) { figure_at(cr, l, Expr::normal, 128, 110, 0.44); });
        }},
-      {"CID_CHR_BTL_FACE_%s", "btl_face", [](const Look& l) {
-         return picture(256, 160, [&](cairo_t* cr) {
-           backdrop(cr, l, 1, 1, 254, 158, 10);
-           cairo_round_rect(cr, 1, 1, 254, 158, 10);
-           cairo_clip(cr);
-           figure_at(cr, l, Expr::normal, 128, 64, 0.42);
-         });
-       }},
-      {"CID_CHR_V4_FACE_%s", "v4_face", [](const Look& l) {
-         return picture(220, 160, [&](cairo_t* cr) {
-           backdrop(cr, l, 1, 1, 218, 158, 10);
-           cairo_round_rect(cr, 1, 1, 218, 158, 10);
-           cairo_clip(cr);
-           figure_at(cr, l, Expr::normal, 110, 84, 0.42);
-         });
-       }},
+      {"CID_CHR_BTL_FACE_%s", "btl_face", [](const Look& l) { return framed_bust(l, 256, 160, 64); }},
+      {"CID_CHR_V4_FACE_%s", "v4_face", [](const Look& l) { return framed_bust(l, 220, 160, 84); }},
       {"CID_BTL_FACE_%s_A", "balloon_face", [](const Look& l) { return face_tile(l, Expr::normal, 112, true); }},
       {"CID_BTL_FACE_%s_B", "balloon_face", [](const Look& l) { return face_tile(l, Expr::troubled, 112, true); }},
       {"CID_BTL_FACE_%s_C", "balloon_face", [](const Look& l) { return face_tile(l, Expr::angry, 112, true); }},
