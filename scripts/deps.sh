@@ -12,6 +12,7 @@ packages=(
   xvfb xauth
   nlohmann-json3-dev
   libx11-dev
+  espeak-ng
 )
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-dev); fi  # the fuzz preset: clang, libFuzzer
 

@@ -450,4 +450,19 @@ TEST_F(BuiltSounds, EveryPieceOfMusicPlaysAndLoops) {
   EXPECT_GT(peak(kRate / 2), 2000);
 }
 
+TEST_F(BuiltSounds, TheYakuCallsSpeakInEachOfTheFourVoices) {
+  for (int set = 1; set <= 4; ++set) {
+    char label[32];
+    std::snprintf(label, sizeof label, "VID_MJ_SYS_%02d_%03d", set, 14);  // riichi
+    ASSERT_EQ(voice_play(label), 1) << label;
+    EXPECT_GT(peak(kRate / 2), 2000) << label;
+    int quarters = 0;
+    for (; quarters < 16 && !voice_end_chk(); ++quarters) {
+      peak(kRate / 4);
+      voice_ctrl();
+    }
+    EXPECT_LT(quarters, 16) << label << " is a short call";
+  }
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include "mkdata/archive_write.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <fstream>
 
 namespace qmtool {
@@ -47,11 +49,32 @@ Bytes outside_record(const std::string& file_name) {
   return rec;
 }
 
+namespace {
+
+uint64_t fnv1a(const Bytes& b) {
+  uint64_t h = 1469598103934665603ull;
+  for (uint8_t c : b) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+}  // namespace
+
 Bytes ArchiveWriter::bytes() const {
   Bytes out(64, 0);
   std::memcpy(out.data(), "QM_ARCHIVE", 10);
+  // Entries with the same bytes share one copy: each directory record
+  // points at the first.
   std::vector<std::pair<uint32_t, uint32_t>> spans;
-  for (const Entry& e : entries_) {
+  std::map<std::pair<size_t, uint64_t>, std::vector<size_t>> by_hash;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
+    std::vector<size_t>& same = by_hash[{e.data.size(), fnv1a(e.data)}];
+    auto twin = std::find_if(same.begin(), same.end(), [&](size_t j) { return entries_[j].data == e.data; });
+    if (twin != same.end()) {
+      spans.push_back(spans[*twin]);
+      continue;
+    }
+    same.push_back(i);
     spans.push_back({uint32_t(out.size()), uint32_t(e.data.size())});
     append(out, e.data);
     while (out.size() % 16) out.push_back(0);

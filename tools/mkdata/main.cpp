@@ -1,32 +1,57 @@
 // qm-mkdata --game DATA_DIR GAME_DIR     writes the default data set
 // qm-mkdata --headers DATA_DIR OUT_DIR   writes the shared-table headers
 // qm-mkdata --seeds KIND OUT_DIR         writes fuzz seeds of one reader
+// qm-mkdata --sheets DATA_DIR OUT_DIR    writes one review PNG per picture family
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "mkdata/game_data.h"
+#include "mkdata/pictures_mes.h"
+#include "mkdata/portrait_pics.h"
 #include "mkdata/seeds.h"
 #include "mkdata/sounds.h"
 #include "mkdata/ui_data.h"
+#include "mkdata/voices.h"
+
+// Bytes of every file under the game folder.
+static uint64_t folder_size(const std::string& dir) {
+  uint64_t total = 0;
+  std::error_code ec;
+  for (auto& e : std::filesystem::recursive_directory_iterator(dir, ec))
+    if (e.is_regular_file(ec)) total += e.file_size(ec);
+  return total;
+}
 
 int main(int argc, char** argv) {
   std::string mode = argc == 4 ? argv[1] : "";
-  if (mode != "--game" && mode != "--headers" && mode != "--seeds") {
-    std::fprintf(stderr, "usage: qm-mkdata --game|--headers DATA_DIR OUT_DIR | --seeds KIND OUT_DIR\n");
+  if (mode != "--game" && mode != "--headers" && mode != "--seeds" && mode != "--sheets") {
+    std::fprintf(stderr, "usage: qm-mkdata --game|--headers|--sheets DATA_DIR OUT_DIR | --seeds KIND OUT_DIR\n");
     return 2;
   }
   std::string err;
   bool ok;
+  auto t0 = std::chrono::steady_clock::now();
   if (mode == "--game")
     ok = qmtool::build_game_data(argv[2], argv[3], err) && qmtool::build_sound_data(argv[2], argv[3], err) &&
-         qmtool::build_ui_data(argv[2], argv[3], err);
+         qmtool::build_ui_data(argv[2], argv[3], err) && qmtool::build_chr_data(argv[2], argv[3], err) &&
+         qmtool::build_voice_data(argv[2], argv[3], err);
   else if (mode == "--headers")
-    ok = qmtool::build_headers(argv[2], argv[3], err) && qmtool::build_sound_headers(argv[2], argv[3], err);
+    ok = qmtool::build_headers(argv[2], argv[3], err) && qmtool::build_sound_headers(argv[2], argv[3], err) &&
+         qmtool::build_waza_header(argv[2], argv[3], err);
+  else if (mode == "--sheets")
+    ok = qmtool::build_contact_sheets(argv[2], argv[3], err);
   else
     ok = qmtool::write_fuzz_seeds(argv[2], argv[3], err);
   if (!ok) {
     std::fprintf(stderr, "qm-mkdata: %s\n", err.c_str());
     return 1;
+  }
+  if (mode == "--game") {
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("qm-mkdata: %s written in %.1f s, %.1f MiB on disk\n", argv[3], s,
+                double(folder_size(argv[3])) / (1024.0 * 1024.0));
   }
   return 0;
 }

@@ -66,6 +66,8 @@ void cairo_round_rect(cairo_t* cr, double x, double y, double w, double h, doubl
   cairo_close_path(cr);
 }
 
+// The title: the name over a winning hand laid face up. The three title
+// buttons stand at x 900 and right from y 400, so the hand ends before them.
 static void draw_title(cairo_t* cr) {
   cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 720);
   cairo_pattern_add_color_stop_rgb(g, 0, 0.05, 0.22, 0.15);
@@ -73,11 +75,18 @@ static void draw_title(cairo_t* cr) {
   cairo_set_source(cr, g);
   cairo_paint(cr);
   cairo_pattern_destroy(g);
-  // A loose row of face-down tiles behind the name.
+  static const int kHand[14] = {1, 2, 3, 22, 23, 24, 16, 17, 18, 28, 28, 28, 34, 34};
+  const double scale = 1.1, step = kTileW * scale + 4, x0 = 80, y0 = 440;
   for (int i = 0; i < 14; ++i) {
-    cairo_round_rect(cr, 150 + i * 70, 420, 60, 84, 8);
+    double x = x0 + i * step + (i == 13 ? 14 : 0);  // the winning tile stands a little apart
+    cairo_save(cr);
+    cairo_translate(cr, x, y0);
+    cairo_scale(cr, scale, scale);
+    cairo_round_rect(cr, 2, 5, kTileW, kTileH, 5);  // the tile's thickness below its face
     cairo_set_source_rgb(cr, 0.85, 0.55, 0.15);
     cairo_fill(cr);
+    cairo_tile(cr, kHand[i], 0, 0);
+    cairo_restore(cr);
   }
   cairo_set_source_rgb(cr, 1, 0.95, 0.8);
   cairo_text_centered(cr, "ソルヴァ麻雀", 640, 260, 120);

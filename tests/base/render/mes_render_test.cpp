@@ -48,9 +48,6 @@ TEST_F(MesFrame, LayoutAWithRevealedText) {
   mes_set("花子「ようこそ、ソルヴァ麻雀へ。」CR今日はどの卓で打ちますか？");
   mes_set("二人打ちと四人打ちがあります。");
   mes_win_on();
-  // Without a window picture in the data set the window is a plain quad.
-  sprite_rec* w = mes_cur->win_spr;
-  w->color[0] = 16, w->color[1] = 24, w->color[2] = 64, w->color[3] = 200;
   for (int i = 0; i < 30; ++i) mes_ctrl();  // part of the page only
   ASSERT_EQ(mes_cur->page_done, 0);
 

@@ -1,0 +1,34 @@
+// The voices: short lines spoken by espeak-ng's Japanese voice from kana
+// readings (data/voices/), stored as WAV entries of QM_VOICE.DAT. Without
+// espeak-ng every voice is a short silence and the build says so.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "mkdata/bytes.h"
+
+namespace qmtool {
+
+inline constexpr const char* kVoiceArchive = "QM_VOICE.DAT";
+inline constexpr int kSysVoiceSets = 4;
+inline constexpr int kSysVoiceLines = 72;
+
+struct VoiceDef {
+  std::string label;    // VID_...
+  std::string reading;  // UTF-8 kana
+  std::string variant;  // espeak-ng variant of the Japanese voice
+  int pitch = 50, speed = 160;
+};
+
+// Every voice of the data set: the system lines of each set, then the
+// characters' lines. False with the file and line on a bad row.
+bool load_voices(const std::string& data_dir, std::vector<VoiceDef>& out, std::string& err);
+
+// Speaks one voice into a WAV image; false when espeak-ng cannot be run.
+bool speak(const VoiceDef& v, Bytes& wav, std::string& err);
+// A WAV image of silence, for a build without espeak-ng.
+Bytes silent_voice();
+
+bool build_voice_data(const std::string& data_dir, const std::string& game_dir, std::string& err);
+
+}  // namespace qmtool
