@@ -296,6 +296,7 @@ const std::vector<Family>& families() {
       {"CID_BTL_FACE_%s_C", "balloon_face", [](const Look& l) { return face_tile(l, Expr::angry, 112, true); }},
       {"CID_BTL_FACE_%s_D", "balloon_face", [](const Look& l) { return face_tile(l, Expr::happy, 112, true); }},
       {"CID_CHR_S_FACE_%s", "small_face", [](const Look& l) { return face_tile(l, Expr::normal, 64, true); }},
+      {"CID_CHR_SEL_%s", "small_face", [](const Look& l) { return face_tile(l, Expr::normal, 48, true); }},
       {"CID_CHR_FACE32_%s", "small_face", [](const Look& l) { return face_tile(l, Expr::normal, 32, true); }},
       {"CID_CHR_ITEM_%s", "small_face", [](const Look& l) { return face_tile(l, Expr::normal, 24, true); }},
       {"CID_CHR_SD_00_%s", "sd", [](const Look& l) {
