@@ -65,7 +65,7 @@ void small_digits(tex_rec* t, int32_t v, int32_t x, int32_t y, int32_t width) {
   for (int32_t i = width - 1; i >= 0; --i, v /= 10) cell(t, x + 12 * i, y, kSmallX, kRow * (v % 10), 12, 20, 8);
 }
 
-void portraits_draw(const uint8_t* save) {
+void portraits_draw(const uint8_t* save, tex_rec* (&faces)[4]) {
   const int32_t hero = preview_i32(save, GF_HERO_CUR);
   if (hero == 0) return;
   int32_t ids[4], n = 0;
@@ -82,10 +82,13 @@ void portraits_draw(const uint8_t* save) {
     if (id < 0 || id >= CHR_CODE_NUM) continue;
     char label[48];
     std::snprintf(label, sizeof label, "CID_CHR_SAVE_%s", chr_code_tbl[id]);
-    tex_rec* t = tex_load(label);
+    // The picture stays loaded until the screen closes: a layer's drawing is
+    // sent to the device later than this call, and a picture freed before
+    // then would draw as a plain block.
+    tex_rec*& t = faces[i];
+    if (!t) t = tex_load(label);
     const int32_t sx = n == 1 ? 198 : drawn == 0 ? 78 : drawn == 1 ? 318 : 198;
     cell(t, 4, 40, sx, 0, 628, 216, 18 - drawn);
-    tex_free(t);
   }
 }
 
@@ -227,7 +230,7 @@ void saveload_slot_paint(layer_rec* l) {
   cell(w.ita_tex, 0, 0, 0, 0, kPanelW, kPanelH, 7);
   const int32_t i = l->owner_words[0];
   if (i < 0 || i >= kSaveSlots || !slot_used(w.slots[i]) || !w.preview[i]) return;
-  portraits_draw(w.preview[i]);
+  portraits_draw(w.preview[i], saveload_work->face_tex[i]);
   values_draw(w, w.preview[i], w.slots[i]);
   date_draw(w.kaz_tex, w.date[i]);
 }
@@ -357,6 +360,8 @@ void saveload_free() {
   for (sprite_rec*& s : w.panel) spr_drop(&s);
   spr_drop(&w.info);
   for (tex_rec** t : {&w.bg_tex, &w.ita_tex, &w.kaz_tex, &w.pp_name_tex, &w.pp_kaz_tex, &w.info_tex}) tex_drop(t);
+  for (auto& faces : w.face_tex)
+    for (tex_rec*& t : faces) tex_drop(&t);
   for (uint8_t*& p : w.preview) {
     if (p) mem_free(p);
     p = nullptr;

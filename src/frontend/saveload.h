@@ -42,6 +42,7 @@ struct saveload_rec {
   int32_t over_sel;
   tex_rec* info_tex;
   sprite_rec* info;
+  tex_rec* face_tex[kSaveSlots][4];  // party portraits, kept while the screen is open
 };
 
 extern saveload_rec* saveload_work;  // null while the screen is closed
