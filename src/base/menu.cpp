@@ -8,6 +8,7 @@
 #include "base/sound.h"
 #include "base/sys_save.h"
 #include "framework/AppState.h"
+#include "frontend/scene_disp_flag.h"
 #include "framework/Application.h"
 #include "platform/dialog_ctl.h"
 
@@ -32,6 +33,7 @@ bool menu_disp_grayed;
 namespace {
 
 bool g_started = false;
+constexpr UINT kMenuDisp = 32779;
 
 struct MenuLine {
   int id;
@@ -146,6 +148,7 @@ void kidou_store(HWND d) {
 void menu_disp_state_set() {
   menu_disp_grayed = sys_save_i32(SYS_SAVE_DISP_KIND) == 0 && g_app_config.windowed &&
                      sys_save_i32(SYS_SAVE_FULLSCREEN_B) == 0;
+  EnableMenuItem(g_app_state.menu, kMenuDisp, MF_BYCOMMAND | (menu_disp_grayed ? MF_GRAYED | MF_DISABLED : MF_ENABLED));
 }
 
 void disp_switch() {
@@ -183,7 +186,7 @@ void disp_switch() {
   menu_disp_state_set();
   fade_w = disp_conf.width;
   fade_h = disp_conf.height;
-  direct_draw_disp = 1;
+  scene_disp_switch_set(1);
 }
 
 bool menu_command(HWND hwnd, UINT message, WPARAM wparam) {

@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "backends/imgui_impl_sdl.h"
 #include "platform/codepage.h"
 #include "platform/dialog_ctl.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -221,6 +223,45 @@ void dialog_ui_clear() {
 bool dialog_ui_event(const void* e) {
   if (!ImGui::GetCurrentContext()) return false;
   return ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(e));
+}
+
+int dialog_ui_menu_bar(void* sdl_window, const MenuItemInfo* items, int count, float x, float y, float width,
+                       float height) {
+  if (height < 1.0f || !ensure_context(static_cast<SDL_Window*>(sdl_window))) return 0;
+  GLint fb = dialog_ui_target_window();
+  ImGuiIO& io = ImGui::GetIO();
+  float scale = height / 20.0f;  // the band of a window shown 1:1 is 20 pixels
+  io.FontGlobalScale = scale;
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  float font = ImGui::GetFontSize();
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6.0f * scale, std::max(0.0f, (height - font) * 0.5f)));
+  ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Always);
+  ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_Always);
+  int pressed = 0;
+  constexpr ImGuiWindowFlags kBar = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_MenuBar |
+                                    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing;
+  if (ImGui::Begin("##menu_bar", nullptr, kBar) && ImGui::BeginMenuBar()) {
+    for (int i = 0; i < count; ++i) {
+      bool enabled = (items[i].state & (MF_GRAYED | MF_DISABLED)) == 0;
+      ImGui::PushID(i);
+      if (ImGui::MenuItem(items[i].label.c_str(), nullptr, false, enabled)) pressed = int(items[i].id);
+      ImGui::PopID();
+    }
+    ImGui::EndMenuBar();
+  }
+  ImGui::End();
+  ImGui::PopStyleVar(4);
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  io.FontGlobalScale = 1.0f;
+  dialog_ui_target_restore(fb);
+  return pressed;
 }
 
 void dialog_ui_shutdown() {

@@ -16,13 +16,16 @@ title="ソルヴァ麻雀 Version 1.05"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# A settings record with the run log switched on (initialised, speech times set).
+# A settings record with the run log switched on (initialised, speech times
+# set), in the game folder unless another path is given.
 settings_with_log() {
-  head -c 17728 /dev/zero >"$work/QM_SYS.SAV"
-  printf '\x01' | dd of="$work/QM_SYS.SAV" bs=1 seek=0 conv=notrunc status=none
-  printf '\x01' | dd of="$work/QM_SYS.SAV" bs=1 seek=381 conv=notrunc status=none
-  printf '\x01' | dd of="$work/QM_SYS.SAV" bs=1 seek=548 conv=notrunc status=none
+  local f="${1:-$work/QM_SYS.SAV}"
+  head -c 17728 /dev/zero >"$f"
+  printf '\x01' | dd of="$f" bs=1 seek=0 conv=notrunc status=none
+  printf '\x01' | dd of="$f" bs=1 seek=381 conv=notrunc status=none
+  printf '\x01' | dd of="$f" bs=1 seek=548 conv=notrunc status=none
 }
+user_sys="$QM_CONFIG_DIR/QM_SYS.SAV"
 
 # The lines must appear in LOG.TXT in this order.
 expect_in_order() {
@@ -46,17 +49,25 @@ case "$case_name" in
     settings_with_log
     (cd /tmp && QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=90 "$work/QM") || fail "exit status $?"
     expect_in_order "${boot_lines[@]}" "wm_close" "${end_lines[@]}"
-    [ "$(stat -c %s "$work/QM_SYS.SAV")" = 17728 ] || fail "settings record size"
+    # The record of the game folder was copied to the user's folder and kept.
+    [ "$(stat -c %s "$user_sys")" = 17728 ] || fail "settings record size"
+    [ -f "$work/QM_SYS.SAV" ] || fail "the game folder's settings record is gone"
     # Started without arguments: the executable's folder is the game folder.
     grep -q "$(hex 'gamepath') 1 $(hex "$work")00" "$QM_CONFIG_DIR/registry" || fail "GAMEPATH not stored"
     ;;
   first-start)
-    (cd "$work" && QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=3 ./QM) || fail "exit status $?"
-    [ "$(stat -c %s "$work/QM_SYS.SAV")" = 17728 ] || fail "no settings record written"
-    [ "$(od -An -tu1 -j544 -N1 "$work/QM_SYS.SAV" | tr -d ' ')" = 1 ] || fail "start mark not set"
-    [ "$(od -An -tu1 -j8 -N1 "$work/QM_SYS.SAV" | tr -d ' ')" = 6 ] || fail "defaults not written"
+    # A read-only game folder: the settings go to the user's folder.
+    chmod a-w "$work"
+    status=0
+    (cd "$work" && QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=3 ./QM) || status=$?
+    chmod u+w "$work"
+    [ "$status" = 0 ] || fail "exit status $status"
+    [ ! -e "$work/QM_SYS.SAV" ] || fail "settings record written into the game folder"
+    [ "$(stat -c %s "$user_sys")" = 17728 ] || fail "no settings record written"
+    [ "$(od -An -tu1 -j544 -N1 "$user_sys" | tr -d ' ')" = 1 ] || fail "start mark not set"
+    [ "$(od -An -tu1 -j8 -N1 "$user_sys" | tr -d ' ')" = 6 ] || fail "defaults not written"
     # With an argument the game folder comes from the stored value.
-    settings_with_log
+    settings_with_log "$user_sys"
     mkdir -p "$work/elsewhere"
     (cd "$work/elsewhere" && QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=3 "$work/QM" any) || fail "exit status $?"
     expect_in_order "boot start" "GAME END"
@@ -68,7 +79,8 @@ case "$case_name" in
     # program was started (never in the root folder).
     mkdir -p "$work/cwd"
     (cd "$work/cwd" && QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=3 "$work/QM" any) || fail "exit status $?"
-    [ -f "$work/cwd/QM_SYS.SAV" ] || fail "settings record not in the starting folder"
+    [ -f "$user_sys" ] || fail "settings record not in the user's folder"
+    [ ! -e "/QM_SYS.SAV" ] || fail "settings record in the root folder"
     ;;
   second-instance)
     settings_with_log
@@ -106,7 +118,8 @@ case "$case_name" in
     [ "$status" = 124 ] && { status=0; run_x || status=$?; }
     [ "$status" = 0 ] || fail "run under Xvfb failed ($status): $(cat "$work/x11.err" 2>/dev/null)"
     echo "client area $(cat "$work/size")"
-    [ "$(cat "$work/size")" = "1280x720" ] || fail "client area $(cat "$work/size")"
+    # The X window holds the 1280x720 client area and the 20-pixel menu bar above it.
+    [ "$(cat "$work/size")" = "1280x740" ] || fail "client area $(cat "$work/size")"
     expect_in_order "${boot_lines[@]}" "wm_close" "${end_lines[@]}"
     ;;
   *) fail "unknown case $case_name" ;;

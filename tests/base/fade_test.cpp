@@ -51,7 +51,7 @@ TEST_F(Fade, OutByFrameRate) {
     EXPECT_EQ(ended, c.ended_at) << c.fps;
     ASSERT_GE(int(a.size()), c.last_alpha_frame);
     EXPECT_EQ(a[size_t(c.last_alpha_frame) - 1], 255) << c.fps;
-    if (c.last_alpha_frame > 1) EXPECT_LT(a[size_t(c.last_alpha_frame) - 2], 255) << c.fps;
+    if (c.last_alpha_frame > 1) { EXPECT_LT(a[size_t(c.last_alpha_frame) - 2], 255) << c.fps; }
     EXPECT_EQ(a.back(), 255) << c.fps;
     EXPECT_EQ(a[0], c.step * 255 / 240) << c.fps;
   }

@@ -129,7 +129,7 @@ TEST_F(TexLoad, PicturesByLabel) {
     EXPECT_EQ(mem_count(), blocks) << c.label << ": the entry and the image are freed";
     EXPECT_EQ(t != nullptr, c.record) << c.label;
     EXPECT_EQ(tex_count, count + (c.record ? 1 : 0)) << c.label;
-    if (std::strcmp(c.label, "CID_NONE") != 0) EXPECT_EQ(g_app_state.clock_reset_request, 10) << c.label;
+    if (std::strcmp(c.label, "CID_NONE") != 0) { EXPECT_EQ(g_app_state.clock_reset_request, 10) << c.label; }
     if (!t) continue;
     EXPECT_STREQ(t->name, c.label);
     EXPECT_EQ(t->texture != nullptr, c.texture) << c.label;

@@ -94,8 +94,8 @@ TEST_F(WakuTest, Priorities) {
     EXPECT_EQ(w->arrow->priority, 9);
     EXPECT_EQ(w->cursor->priority, c.cursor);
     EXPECT_EQ(w->text->priority, c.text);
-    if (c.extra >= 0) EXPECT_EQ(w->extra->priority, c.extra);
-    if (c.marks >= 0) EXPECT_EQ(w->mark[0]->priority, c.marks);
+    if (c.extra >= 0) { EXPECT_EQ(w->extra->priority, c.extra); }
+    if (c.marks >= 0) { EXPECT_EQ(w->mark[0]->priority, c.marks); }
     waku_free(w);
   }
 }
@@ -173,6 +173,6 @@ TEST(ZenConv, HalfWidthForms) {
   for (const Case& c : cases) {
     char out[3] = {};
     ASSERT_EQ(zen_conv(c.zen, out), c.han ? 1 : 0) << c.zen;
-    if (c.han) EXPECT_EQ(std::string(out, 2), c.han) << c.zen;
+    if (c.han) { EXPECT_EQ(std::string(out, 2), c.han) << c.zen; }
   }
 }

@@ -63,7 +63,7 @@ TEST(GdiFont, BitmapsUseGdiRowsAndLevels) {
     int max = 0, ink = 0;
     for (uint8_t b : buf) max = std::max<int>(max, b), ink += b != 0;
     EXPECT_GT(ink, 10);
-    if (format == GGO_GRAY8_BITMAP) EXPECT_EQ(max, 64);
+    if (format == GGO_GRAY8_BITMAP) { EXPECT_EQ(max, 64); }
   }
 }
 

@@ -46,7 +46,7 @@ TEST_F(BaFixture, CountsShowTheirTensFromTen) {
     ba_disp();
     EXPECT_EQ(ma_fixed.ba[3]->src_x, 8 * c.units) << c.sticks;
     EXPECT_EQ(ma_fixed.ba[4]->visible, c.tens_visible) << c.sticks;
-    if (c.tens_visible) EXPECT_EQ(ma_fixed.ba[4]->src_x, 8 * c.tens) << c.sticks;
+    if (c.tens_visible) { EXPECT_EQ(ma_fixed.ba[4]->src_x, 8 * c.tens) << c.sticks; }
   }
 }
 

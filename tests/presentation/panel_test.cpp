@@ -48,7 +48,7 @@ TEST_F(PanelFixture, PointsDigitsLeftwardWithTheMinusLast) {
     const panel_spr& p = panel_sprs[0];
     for (int i = 0; i < PANEL_TEN_CELLS; ++i) EXPECT_EQ(p.ten[i]->visible, i < c.cells) << c.ten << " cell " << i;
     EXPECT_EQ(p.ten[0]->x, 1184);
-    if (c.cells > 1) EXPECT_EQ(p.ten[1]->x, 1184 - 12);
+    if (c.cells > 1) { EXPECT_EQ(p.ten[1]->x, 1184 - 12); }
     EXPECT_EQ(p.ten[0]->src_x, c.neg);
     EXPECT_EQ(p.spr[PNL_TEN_UNIT]->src_x, c.neg);
   }
