@@ -239,6 +239,7 @@ int dialog_ui_menu_bar(void* sdl_window, const MenuItemInfo* items, int count, f
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1.0f, 1.0f));
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6.0f * scale, std::max(0.0f, (height - font) * 0.5f)));
   ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Always);
   ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_Always);
@@ -247,6 +248,11 @@ int dialog_ui_menu_bar(void* sdl_window, const MenuItemInfo* items, int count, f
                                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_MenuBar |
                                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing;
   if (ImGui::Begin("##menu_bar", nullptr, kBar) && ImGui::BeginMenuBar()) {
+    // A narrow window (the small modes) fits every item by a smaller face.
+    float needed = 0.0f;
+    for (int i = 0; i < count; ++i)
+      needed += ImGui::CalcTextSize(items[i].label.c_str()).x + ImGui::GetStyle().ItemSpacing.x + 12.0f * scale;
+    if (needed > width) ImGui::SetWindowFontScale(std::max(0.6f, width / needed));
     for (int i = 0; i < count; ++i) {
       bool enabled = (items[i].state & (MF_GRAYED | MF_DISABLED)) == 0;
       ImGui::PushID(i);
@@ -256,7 +262,7 @@ int dialog_ui_menu_bar(void* sdl_window, const MenuItemInfo* items, int count, f
     ImGui::EndMenuBar();
   }
   ImGui::End();
-  ImGui::PopStyleVar(4);
+  ImGui::PopStyleVar(5);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   io.FontGlobalScale = 1.0f;

@@ -388,6 +388,13 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
     hwnd->fs_h = cy > 0 ? cy : 1;
     hwnd->client_w = hwnd->fs_w;
     client_from_outer(hwnd);
+    // Without a window manager the full-screen state alone does nothing:
+    // the window covers the desktop by its own size and place as well.
+    SDL_Rect desk{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(hwnd->sdl), &desk) == 0 && desk.w > 0 && desk.h > 0) {
+      SDL_SetWindowPosition(hwnd->sdl, desk.x, desk.y);
+      SDL_SetWindowSize(hwnd->sdl, desk.w, desk.h);
+    }
     SDL_SetWindowFullscreen(hwnd->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
   } else {
     hwnd->fullscreen = false;
