@@ -99,6 +99,19 @@ int draw_item(const std::vector<Item>& items, size_t i) {
     ImGuiInputTextFlags f = it.kind == "number" ? ImGuiInputTextFlags_CharsDecimal : 0;
     ImGui::SetNextItemWidth(120);
     if (ImGui::InputText(it.label.c_str(), buf, sizeof buf, f)) c->text = utf8_to_cp932(buf);
+  } else if (it.kind == "updown") {
+    // The arrows step the buddy number by one toward the range's ends: up
+    // toward the first value UDM_SETRANGE gave (its upper), down toward the other.
+    DialogControl* buddy = dialog_open_control(std::atoi(it.label.c_str()));
+    ImGui::SameLine();
+    int step = ImGui::ArrowButton("up", ImGuiDir_Up) ? 1 : 0;
+    ImGui::SameLine();
+    if (ImGui::ArrowButton("down", ImGuiDir_Down)) step = -1;
+    if (step && buddy && !disabled) {
+      int toward = step > 0 ? c->lo : c->hi, v = std::atoi(buddy->text.c_str());
+      v += toward > v ? 1 : toward < v ? -1 : 0;
+      buddy->text = std::to_string(std::clamp(v, std::min(c->lo, c->hi), std::max(c->lo, c->hi)));
+    }
   } else if (it.kind == "button") {
     if (ImGui::Button(it.label.c_str())) pressed = it.id;
     ImGui::SameLine();

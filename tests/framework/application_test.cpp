@@ -5,8 +5,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/AppState.h"
+#include "base/menu.h"
+#include "base/sprite.h"
+#include "base/sys_save.h"
+#include "frontend/scene_disp_flag.h"
+#include "platform/gfx_test.h"
 #include "framework/FrameClock.h"
 #include "base/filectrl.h"
 #include "framework/Game3D.h"
@@ -161,6 +168,73 @@ TEST_F(MainWindow, StartCreatesTheManagersAndShutdownReleasesThemOnce) {
   Game3D::Release();
   cls_filectrl_reset();
   fs::current_path(cwd);
+}
+
+// The window menu's switch to full screen and back, on the offscreen
+// display: the window stays, no box ends the game, frames still present.
+TEST_F(MainWindow, FullScreenSwitchKeepsTheGameRunningBothWays) {
+  g_app_config.subsystem_mask = SUBSYS_INPUT | SUBSYS_SOUND;
+  g_frame_clock.counter_frequency = kCounterFrequency;
+  ASSERT_TRUE(Game3D::Initialize());
+  fs::path cwd = fs::current_path();
+  fs::current_path(QM_GAME_DIR);
+  cls_filectrl_init();
+  ASSERT_GE(cls_filectrl_boot(), 0);
+  ASSERT_TRUE(Application::Start());
+  for (auto [field, value] : {std::pair{SYS_SAVE_DISP_W, 1280}, {SYS_SAVE_DISP_H, 720}, {SYS_SAVE_WINDOW_W, 1280},
+                              {SYS_SAVE_WINDOW_H, 720}, {SYS_SAVE_DISP_KIND, 1}, {SYS_SAVE_FULLSCREEN_B, 0}})
+    sys_save_set_i32(field, value);
+  msgbox_history_clear();
+  gfx_call_log_enable(true);
+  gfx_call_log().clear();
+  HWND hwnd = g_app_state.main_window;
+  auto frame_presents = [] {
+    IDirect3DDevice9* d = Game3D::Device();
+    return d && d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060u, 1.0f, 0) == D3D_OK &&
+           d->Present(nullptr, nullptr, nullptr, nullptr) == D3D_OK;
+  };
+
+  disp_switch();
+  drain();
+  EXPECT_FALSE(g_app_config.windowed);
+  EXPECT_TRUE(IsWindow(hwnd));
+  EXPECT_TRUE(msgbox_history().empty()) << msgbox_history()[0].text;
+  EXPECT_EQ(spr_skip_draw, 1);
+  EXPECT_EQ(gfx_call_log_matching("Reset").size(), 1u);
+  EXPECT_TRUE(frame_presents());
+
+  disp_switch();
+  drain();
+  EXPECT_TRUE(g_app_config.windowed);
+  EXPECT_TRUE(IsWindow(hwnd));
+  EXPECT_EQ(spr_skip_draw, 0);
+  RECT r;
+  ASSERT_TRUE(GetClientRect(hwnd, &r));
+  EXPECT_EQ(r.right, 1280);
+  EXPECT_EQ(r.bottom, 720);
+  EXPECT_TRUE(frame_presents());
+
+  gfx_call_log_enable(false);
+  Application::Shutdown();
+  Game3D::Release();
+  cls_filectrl_reset();
+  fs::current_path(cwd);
+  spr_skip_draw = 0;
+  scene_disp_switch_set(0);
+}
+
+// An error box over a running device turns the device's dialog-box mode on
+// for the box and off again.
+TEST_F(MainWindow, ErrorBoxSwitchesTheDialogBoxModeAroundTheBox) {
+  ASSERT_TRUE(Game3D::Initialize());
+  ASSERT_TRUE(Game3D::Start());
+  gfx_call_log_enable(true);
+  gfx_call_log().clear();
+  Application::ErrorBox(MB_ICONHAND, "ERROR", "%s", "デバイスの復帰に失敗");
+  EXPECT_EQ(gfx_call_log_matching("SetDialogBoxMode"),
+            (std::vector<std::string>{"SetDialogBoxMode 1", "SetDialogBoxMode 0"}));
+  gfx_call_log_enable(false);
+  Game3D::Release();
 }
 
 TEST_F(MainWindow, ErrorBoxIsTitledAndTyped) {
