@@ -39,7 +39,9 @@ expect_in_order() {
 }
 
 boot_lines=("kidou end" "boot start" "boot b" "boot d" "boot f" "boot h" "wm_create" "boot i" "GAME START"
-            "START 1" "START 27" "MSTART OK!")
+            "START 1" "START 27" "MSTART 1" "MSTART 2" "MSTART 3" "MSTART 4" "MSTART 5" "MSTART 6" "MSTART 7"
+            "MSTART 8" "MSTART 9" "MSTART 10" "MSTART 11" "MSTART 12" "MSTART 14" "MSTART 15" "MSTART 16"
+            "MSTART OK!")
 end_lines=("wm_destroy" "GAME END" "game_exit" "boot m" "boot n" "game_exit_end")
 
 hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
@@ -121,6 +123,30 @@ case "$case_name" in
     # The X window holds the 1280x720 client area and the 20-pixel menu bar above it.
     [ "$(cat "$work/size")" = "1280x740" ] || fail "client area $(cat "$work/size")"
     expect_in_order "${boot_lines[@]}" "wm_close" "${end_lines[@]}"
+    ;;
+  x11-modes)
+    # Display modes in a real X window: the window (client area and menu
+    # bar) each mode gives, on a screen that offers the mode's size.
+    command -v xvfb-run >/dev/null || exit 77
+    helper="$3"
+    for row in "0 1920x1080 1280x740" "2 1280x720 1280x720" "9 1920x1080 640x380" "11 1920x1080 1024x596" \
+               "16 2560x1440 1920x1100"; do
+      set -- $row
+      rm -f "$QM_CONFIG_DIR/QM_SYS.SAV" "$work/LOG.TXT"
+      settings_with_log "$work/QM_SYS.SAV"
+      printf '\x01' | dd of="$work/QM_SYS.SAV" bs=1 seek=1724 conv=notrunc status=none  # a mode was chosen before
+      printf "$(printf '\\x%02x' "$1")" | dd of="$work/QM_SYS.SAV" bs=1 seek=1728 conv=notrunc status=none
+      status=0
+      timeout --kill-after=5 25 xvfb-run -a -s "-screen 0 $2x24" bash -c '
+        "$1/QM" 2>"$1/x11.err" & qm=$!
+        size=$("$2" "$3" "$4") || { kill $qm; exit 5; }
+        wait $qm; status=$?
+        echo "$size" >"$1/size"
+        exit $status' _ "$work" "$helper" "$title" "$3" || status=$?
+      [ "$status" = 0 ] || fail "mode $1 under Xvfb failed ($status): $(cat "$work/x11.err" 2>/dev/null)"
+      [ "$(cat "$work/size")" = "$3" ] || fail "mode $1: window $(cat "$work/size"), not $3"
+      expect_in_order "MSTART 4" "MSTART 16" "MSTART OK!" "GAME END"
+    done
     ;;
   *) fail "unknown case $case_name" ;;
 esac
