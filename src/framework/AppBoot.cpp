@@ -173,7 +173,12 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* command_line, int) {
   else folder_from_registry();
   file_user_folder_prepare();
   if (!load_settings()) return 0;
-  if (DialogBoxParamA(instance, "SV_KIDOU_EX", nullptr, kidou_dlg_proc, 0) <= 0 || !kidou_started()) {
+  // Until a display mode has been chosen the user is asked in a window of
+  // the dialog's own; afterwards the stored choice answers it.
+  dialog_own_window(sys_save_i32(SYS_SAVE_DISP_CHOSEN) == 0);
+  INT_PTR started = DialogBoxParamA(instance, "SV_KIDOU_EX", nullptr, kidou_dlg_proc, 0);
+  dialog_own_window(false);
+  if (started <= 0 || !kidou_started()) {
     log_print("kidou yame\n");
     return 0;
   }

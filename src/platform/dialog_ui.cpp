@@ -35,6 +35,7 @@ std::map<std::string, Template> g_templates;
 bool g_loaded = false;
 SDL_Window* g_window = nullptr;
 
+constexpr float kWrapWidth = 640.0f;
 constexpr const char* kJapaneseFont = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 
 bool ensure_context(SDL_Window* w) {
@@ -87,7 +88,15 @@ int draw_item(const std::vector<Item>& items, size_t i) {
     if (!it.label.empty()) ImGui::TextUnformatted(it.label.c_str());
   } else if (it.kind == "check") {
     bool on = c->checked == BST_CHECKED;
-    if (ImGui::Checkbox(it.label.c_str(), &on)) c->checked = on ? BST_CHECKED : BST_UNCHECKED;
+    // A long explanation wraps beside its box instead of widening the dialog.
+    bool wrap = ImGui::CalcTextSize(it.label.c_str()).x > kWrapWidth;
+    if (ImGui::Checkbox(wrap ? "##check" : it.label.c_str(), &on)) c->checked = on ? BST_CHECKED : BST_UNCHECKED;
+    if (wrap) {
+      ImGui::SameLine();
+      ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kWrapWidth);
+      ImGui::TextUnformatted(it.label.c_str());
+      ImGui::PopTextWrapPos();
+    }
   } else if (it.kind == "radio") {
     if (ImGui::RadioButton(it.label.c_str(), c->checked == BST_CHECKED)) radio_press(items, i);
   } else if (it.kind == "slider") {
@@ -157,6 +166,8 @@ bool dialog_ui_has(const char* name) {
   if (!g_loaded) dialog_ui_templates_load(dialog_ui_default_path().c_str());
   return name && g_templates.count(name);
 }
+
+std::string dialog_ui_caption(const char* name) { return dialog_ui_has(name) ? g_templates[name].caption : ""; }
 
 std::string dialog_ui_default_path() {
   const char* env = std::getenv("QM_RESOURCES");

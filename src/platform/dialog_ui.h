@@ -9,6 +9,8 @@ struct MenuItemInfo;
 bool dialog_ui_templates_load(const char* path);
 // Whether a template of that name is known (after loading).
 bool dialog_ui_has(const char* name);
+// The template's caption (UTF-8), empty for an unknown one.
+std::string dialog_ui_caption(const char* name);
 // One frame of the open dialog over the current framebuffer of the SDL
 // window's GL context; the identifier of a pressed button, else 0.
 int dialog_ui_frame(void* sdl_window, const char* name);

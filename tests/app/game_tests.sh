@@ -106,6 +106,7 @@ case "$case_name" in
     command -v xvfb-run >/dev/null || exit 77
     helper="$3"
     settings_with_log
+    printf '\x01' | dd of="$work/QM_SYS.SAV" bs=1 seek=1724 conv=notrunc status=none  # not asked for a mode again
     run_x() {
       timeout --kill-after=5 25 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
         "$1/QM" 2>"$1/x11.err" & qm=$!
