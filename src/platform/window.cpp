@@ -14,6 +14,7 @@
 #include "platform/codepage.h"
 #include "platform/dialog_ui.h"
 #include "platform/kernel.h"
+#include "platform/media.h"
 #include "platform/registry.h"
 
 struct HWND__ {
@@ -198,6 +199,7 @@ void translate(const SDL_Event& e) {
 }
 
 void pump_sdl() {
+  media_notify_pending();
   if (!g_video_ok) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
