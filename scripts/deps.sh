@@ -13,7 +13,6 @@ packages=(
   nlohmann-json3-dev
   libx11-dev
   libfluidsynth-dev fluid-soundfont-gm libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  xdotool imagemagick
 )
 
 missing=()
