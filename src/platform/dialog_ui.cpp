@@ -249,8 +249,8 @@ bool dialog_ui_event(const void* e) {
   return ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(e));
 }
 
-int dialog_ui_menu_bar(void* sdl_window, const MenuItemInfo* items, int count, float x, float y, float width,
-                       float height) {
+int dialog_ui_menu_bar(void* sdl_window, const MenuItemInfo* items, int count, int keyed, float x, float y,
+                       float width, float height) {
   if (height < 1.0f || !ensure_context(static_cast<SDL_Window*>(sdl_window))) return 0;
   GLint fb = dialog_ui_target_window();
   ImGuiIO& io = ImGui::GetIO();
@@ -280,7 +280,7 @@ int dialog_ui_menu_bar(void* sdl_window, const MenuItemInfo* items, int count, f
     for (int i = 0; i < count; ++i) {
       bool enabled = (items[i].state & (MF_GRAYED | MF_DISABLED)) == 0;
       ImGui::PushID(i);
-      if (ImGui::MenuItem(items[i].label.c_str(), nullptr, false, enabled)) pressed = int(items[i].id);
+      if (ImGui::MenuItem(items[i].label.c_str(), nullptr, i == keyed, enabled)) pressed = int(items[i].id);
       ImGui::PopID();
     }
     ImGui::EndMenuBar();

@@ -23,9 +23,10 @@ void dialog_ui_clear();
 bool dialog_ui_event(const void* sdl_event);
 // One frame of a window's menu bar over the band (x, y, width, height) of
 // the window's own framebuffer, in window points; the identifier of a
-// clicked enabled item, else 0. Grayed items show and take no click.
-int dialog_ui_menu_bar(void* sdl_window, const MenuItemInfo* items, int count, float x, float y, float width,
-                       float height);
+// clicked enabled item, else 0. Grayed items show and take no click; the
+// item the keyboard is on (keyed, -1 none) shows highlighted.
+int dialog_ui_menu_bar(void* sdl_window, const MenuItemInfo* items, int count, int keyed, float x, float y,
+                       float width, float height);
 void dialog_ui_shutdown();
 // The folder of the templates: QM_RESOURCES when set, else the built-in one.
 std::string dialog_ui_default_path();

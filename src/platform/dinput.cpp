@@ -98,7 +98,7 @@ void read_keys(uint8_t out[256]) {
   }
   int n = 0;
   const Uint8* sdl = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetKeyboardState(&n) : nullptr;
-  if (!sdl) return;
+  if (!sdl || window_menu_has_keys()) return;  // the menu bar has the keyboard
   for (const auto& e : kScanDik)
     if (e.sc < n && sdl[e.sc]) out[e.dik] = 0x80;
 }

@@ -31,6 +31,7 @@ struct HWND__ {
   int client_h = 0;
   bool fullscreen = false;
   int fs_w = 0, fs_h = 0;  // the display a full-screen window stands for
+  int menu_key = -1;       // the item the keyboard is on (F10), -1 when the game has the keys
 };
 
 namespace {
@@ -143,6 +144,37 @@ void translate_window_event(HWND h, const SDL_WindowEvent& e) {
   }
 }
 
+// F10 gives the keyboard to the menu bar, as on the system the game was made
+// for: left and right move along the items, Return does the item, Escape or
+// F10 gives the keys back. True when the menu took the key.
+bool menu_keys(HWND h, const SDL_KeyboardEvent& e) {
+  if (!menu_band(h)) {
+    h->menu_key = -1;
+    return false;
+  }
+  SDL_Keycode k = e.keysym.sym;
+  if (e.type == SDL_KEYUP) return h->menu_key >= 0 || k == SDLK_F10;
+  if (k == SDLK_F10) {
+    h->menu_key = h->menu_key < 0 ? 0 : -1;
+    return true;
+  }
+  if (h->menu_key < 0) return false;
+  const MenuItemInfo* items = nullptr;
+  int n = menu_items(h->menu, &items);
+  if (n == 0) {
+    h->menu_key = -1;
+    return true;
+  }
+  if (k == SDLK_LEFT) h->menu_key = (h->menu_key + n - 1) % n;
+  if (k == SDLK_RIGHT) h->menu_key = (h->menu_key + 1) % n;
+  if (k == SDLK_ESCAPE) h->menu_key = -1;
+  if (k == SDLK_RETURN && (items[h->menu_key].state & (MF_GRAYED | MF_DISABLED)) == 0) {
+    post(h, WM_COMMAND, WPARAM(items[h->menu_key].id), 0);
+    h->menu_key = -1;
+  }
+  return true;
+}
+
 void translate_button(HWND h, const SDL_MouseButtonEvent& e) {
   static const UINT down[] = {WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN};
   static const UINT dbl[] = {WM_LBUTTONDBLCLK, WM_MBUTTONDBLCLK, WM_RBUTTONDBLCLK};
@@ -174,6 +206,7 @@ void translate(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (HWND h = window_of(e.key.windowID)) {
+        if (menu_keys(h, e.key)) break;
         if (int vk = vk_of(e.key.keysym.sym)) post(h, e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, WPARAM(vk), 1);
       }
       break;
@@ -576,6 +609,12 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
 
 void* window_sdl(HWND hwnd) { return alive(hwnd) ? hwnd->sdl : nullptr; }
 
+bool window_menu_has_keys() {
+  for (const auto& [id, h] : g_by_sdl_id)
+    if (alive(h) && h->menu_key >= 0) return true;
+  return false;
+}
+
 bool window_client_area(void* sdl_window, ClientArea* area) {
   HWND h = sdl_window ? window_of(SDL_GetWindowID(static_cast<SDL_Window*>(sdl_window))) : nullptr;
   if (!alive(h) || !area) return false;
@@ -603,7 +642,8 @@ void window_draw_menu_bar(void* sdl_window) {
   const MenuItemInfo* items = nullptr;
   int count = menu_items(h->menu, &items);
   ClientArea a = area_points(h);
-  int id = dialog_ui_menu_bar(h->sdl, items, count, a.x, a.menu_y, float(h->client_w) * a.scale, a.menu_height);
+  int id = dialog_ui_menu_bar(h->sdl, items, count, h->menu_key, a.x, a.menu_y, float(h->client_w) * a.scale,
+                              a.menu_height);
   if (id) post(h, WM_COMMAND, WPARAM(id), 0);
 }
 

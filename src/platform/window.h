@@ -245,6 +245,8 @@ void window_point_to_client(HWND hwnd, int* x, int* y);
 // Draws the menu bar of the window over its band, after the picture and
 // before the buffers are swapped; a clicked item is posted as WM_COMMAND.
 void window_draw_menu_bar(void* sdl_window);
+// Whether a menu bar has the keyboard (F10 gave it; the game reads no keys then).
+bool window_menu_has_keys();
 // Queues a close request as the desktop would send it (tests).
 void window_request_close(HWND hwnd);
 // Whether the desktop's screen saver is allowed (tests and diagnostics).
