@@ -686,6 +686,35 @@ void window_inject_double_click(HWND hwnd, int button) {
   SDL_PushEvent(&e);
 }
 
+void window_inject_key(HWND hwnd, int vk) {
+  if (!alive(hwnd)) return;
+  SDL_Keycode k = vk >= VK_F1 && vk < VK_F1 + 12 ? SDL_Keycode(SDLK_F1 + (vk - VK_F1))
+                  : vk == VK_LEFT                ? SDLK_LEFT
+                  : vk == VK_RIGHT               ? SDLK_RIGHT
+                  : vk == VK_RETURN              ? SDLK_RETURN
+                  : vk == VK_ESCAPE              ? SDLK_ESCAPE
+                                                 : SDLK_UNKNOWN;
+  for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = SDL_GetWindowID(hwnd->sdl);
+    e.key.keysym.sym = k;
+    SDL_PushEvent(&e);
+  }
+}
+
+void window_inject_click(HWND hwnd, int button, int x, int y) {
+  if (!alive(hwnd)) return;
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = SDL_GetWindowID(hwnd->sdl);
+  e.button.button = Uint8(button);
+  e.button.clicks = 1;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+}
+
 void platform_quit() {
   if (g_video_ok) SDL_Quit();
   g_video_ok = false;

@@ -256,3 +256,7 @@ bool platform_screensaver_enabled();
 void window_inject_text(HWND hwnd, const char* utf8);
 void window_inject_wheel(HWND hwnd, int steps);
 void window_inject_double_click(HWND hwnd, int button);
+// A key pressed and released (VK_F1.., VK_LEFT, VK_RIGHT, VK_RETURN,
+// VK_ESCAPE), a single click at a point of the SDL window.
+void window_inject_key(HWND hwnd, int vk);
+void window_inject_click(HWND hwnd, int button, int x, int y);

@@ -161,6 +161,52 @@ TEST_F(Window, MenuBandAndFullScreenPlaceTheClientArea) {
   EXPECT_EQ(a.x, 0.0f);
 }
 
+// F10 gives the keys to the menu bar: they move along the items and Return
+// posts the item's command; the game reads no key meanwhile. A click on the
+// band is the menu's, not the game's.
+TEST_F(Window, TheMenuBarTakesF10ArrowsReturnAndClicksOnItsBand) {
+  HMENU menu = LoadMenuA(nullptr, "MENU_SYS");
+  std::string title = utf8_to_cp932("ソルヴァ麻雀 Version 1.05");
+  hwnd = CreateWindowExA(0, "qm test", title.c_str(), WS_POPUP | WS_CAPTION, 0, 0, 700, 500, nullptr, menu, nullptr,
+                         nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  drain();
+  g_seen.clear();
+  auto key = [&](int vk) {
+    window_inject_key(hwnd, vk);
+    drain();
+  };
+  auto commands = [&] {
+    std::vector<WPARAM> out;
+    for (auto [m, w] : g_seen)
+      if (m == WM_COMMAND) out.push_back(w);
+    return out;
+  };
+  key(VK_F1 + 9);
+  EXPECT_TRUE(window_menu_has_keys());
+  key(VK_RIGHT);
+  key(VK_RIGHT);
+  key(VK_RETURN);  // the third item
+  drain();
+  EXPECT_EQ(commands(), std::vector<WPARAM>{32779});
+  EXPECT_FALSE(window_menu_has_keys());
+  key(VK_F1 + 9);
+  key(VK_LEFT);  // round to the last item, which is grayed: Return does nothing
+  EnableMenuItem(menu, 32785, MF_GRAYED);
+  key(VK_RETURN);
+  key(VK_ESCAPE);
+  drain();
+  EXPECT_EQ(commands().size(), 1u);
+  EXPECT_FALSE(window_menu_has_keys());
+  for (auto [m, w] : g_seen) EXPECT_NE(m, WM_KEYDOWN) << "a key reached the game";
+
+  g_seen.clear();
+  window_inject_click(hwnd, 1, 30, 5);   // on the band
+  window_inject_click(hwnd, 1, 30, 40);  // in the client area
+  drain();
+  EXPECT_EQ(std::count_if(g_seen.begin(), g_seen.end(), [](auto p) { return p.first == WM_LBUTTONDOWN; }), 1);
+}
+
 // The offscreen display lists one mode of no size; it offers its desktop.
 TEST_F(Window, TheOffscreenDisplayOffersItsDesktopMode) {
   DEVMODEA m{};
