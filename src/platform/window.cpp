@@ -676,15 +676,23 @@ void window_inject_wheel(HWND hwnd, int steps) {
   SDL_PushEvent(&e);
 }
 
-void window_inject_double_click(HWND hwnd, int button) {
+namespace {
+
+void inject_button(HWND hwnd, int button, int clicks, int x, int y) {
   if (!alive(hwnd)) return;
   SDL_Event e{};
   e.type = SDL_MOUSEBUTTONDOWN;
   e.button.windowID = SDL_GetWindowID(hwnd->sdl);
   e.button.button = Uint8(button);
-  e.button.clicks = 2;
+  e.button.clicks = Uint8(clicks);
+  e.button.x = x;
+  e.button.y = y;
   SDL_PushEvent(&e);
 }
+
+}  // namespace
+
+void window_inject_double_click(HWND hwnd, int button) { inject_button(hwnd, button, 2, 0, 0); }
 
 void window_inject_key(HWND hwnd, int vk) {
   if (!alive(hwnd)) return;
@@ -703,17 +711,7 @@ void window_inject_key(HWND hwnd, int vk) {
   }
 }
 
-void window_inject_click(HWND hwnd, int button, int x, int y) {
-  if (!alive(hwnd)) return;
-  SDL_Event e{};
-  e.type = SDL_MOUSEBUTTONDOWN;
-  e.button.windowID = SDL_GetWindowID(hwnd->sdl);
-  e.button.button = Uint8(button);
-  e.button.clicks = 1;
-  e.button.x = x;
-  e.button.y = y;
-  SDL_PushEvent(&e);
-}
+void window_inject_click(HWND hwnd, int button, int x, int y) { inject_button(hwnd, button, 1, x, y); }
 
 void platform_quit() {
   if (g_video_ok) SDL_Quit();
