@@ -14,6 +14,7 @@
 
 layer_rec layer_tbl[kLayers + 1];
 int32_t layer_redraw_all;
+uint8_t disp_switch;
 uint8_t direct_draw_mode2;
 
 namespace {

@@ -4,7 +4,6 @@
 // for redraw are drawn again. In direct drawing the layers are not drawn
 // into their targets but straight onto the screen where a sprite shows them.
 #pragma once
-#include "frontend/scene_disp_flag.h"
 #include <cstddef>
 #include <cstdint>
 
@@ -50,11 +49,11 @@ static_assert(offsetof(layer_rec, id) == 4);
 extern layer_rec layer_tbl[kLayers + 1];
 // While above 0 every used layer is drawn each frame.
 extern int32_t layer_redraw_all;
-// The run function's two direct-drawing switches: the scene machine's display
-// switch (after a window/full-screen change, until the next scene) and
-// drawing mode 2.
+// The run function's two direct-drawing switches: the display switch (after a
+// window/full-screen change, until the next scene) and drawing mode 2.
+extern uint8_t disp_switch;
 extern uint8_t direct_draw_mode2;
-inline bool direct_draw_on() { return scene_disp_switch_get() != 0 || direct_draw_mode2; }
+inline bool direct_draw_on() { return disp_switch || direct_draw_mode2; }
 
 // Clears every record (at start).
 void layer_init();

@@ -8,7 +8,6 @@
 #include "base/sound.h"
 #include "base/sys_save.h"
 #include "framework/AppState.h"
-#include "frontend/scene_disp_flag.h"
 #include "framework/Application.h"
 #include "platform/dialog_ctl.h"
 
@@ -59,7 +58,7 @@ void menu_do(HWND hwnd, int id) {
       ime_close(hwnd);
       if (title_dlg_answer) title_return();
       break;
-    case 32779: disp_switch(); break;
+    case 32779: menu_disp_switch(); break;
     case 32781:
       end_dlg_answer = 0;
       end_dlg_open(hwnd);
@@ -151,7 +150,7 @@ void menu_disp_state_set() {
   EnableMenuItem(g_app_state.menu, kMenuDisp, MF_BYCOMMAND | (menu_disp_grayed ? MF_GRAYED | MF_DISABLED : MF_ENABLED));
 }
 
-void disp_switch() {
+void menu_disp_switch() {
   bool method_b = sys_save_i32(SYS_SAVE_FULLSCREEN_B) == 1;
   bool entering = g_app_config.windowed;
   int w = sys_save_i32(SYS_SAVE_WINDOW_W), h = sys_save_i32(SYS_SAVE_WINDOW_H);
@@ -186,7 +185,7 @@ void disp_switch() {
   menu_disp_state_set();
   fade_w = disp_conf.width;
   fade_h = disp_conf.height;
-  scene_disp_switch_set(1);
+  disp_switch = 1;
 }
 
 bool menu_command(HWND hwnd, UINT message, WPARAM wparam) {

@@ -21,4 +21,5 @@ bool kidou_started();
 // The "画面切り替え" item: grayed in display kind 0, windowed, method A.
 extern bool menu_disp_grayed;
 void menu_disp_state_set();
-void disp_switch();
+// The window/full-screen switch of the "画面切り替え" item; it sets disp_switch.
+void menu_disp_switch();

@@ -4,6 +4,7 @@
 #pragma once
 #include "base/act_mes.h"
 #include "base/dialogs.h"
+#include "base/layer.h"
 #include "base/save.h"
 #include "match/match_drv.h"
 #include <cstdint>
@@ -17,7 +18,6 @@ void saveload_free();
 
 void evt_end();
 
-extern int32_t disp_switch;
 extern int32_t chrsel_no, chrsel_step, chrsel_ret, chrsel_p4_back;
 void chrsel_main();
 

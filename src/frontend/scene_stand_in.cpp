@@ -9,7 +9,6 @@
 #include "frontend/scene_services.h"
 
 int32_t saveload_slot = -1;
-int32_t disp_switch = 0;
 int32_t chrsel_no = 0, chrsel_step = 0, chrsel_ret = -1, chrsel_p4_back = 0;
 
 // stand-in: the save and load screen chooses slot 1 at once.

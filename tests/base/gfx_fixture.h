@@ -50,8 +50,7 @@ class GfxTest : public GameFolderTest {
     spr_init();
     tex_init();
     layer_init();
-    scene_disp_switch_set(0);
-    direct_draw_mode2 = 0;
+    disp_switch = direct_draw_mode2 = 0;
   }
   void TearDown() override {
     for (layer_rec& l : layer_tbl) layer_free(&l);

@@ -15,7 +15,7 @@
 #include "base/menu.h"
 #include "base/sprite.h"
 #include "base/sys_save.h"
-#include "frontend/scene_disp_flag.h"
+#include "base/layer.h"
 #include "platform/gfx_test.h"
 #include "platform/media.h"
 #include "platform/music.h"
@@ -201,7 +201,7 @@ TEST_F(MainWindow, FullScreenSwitchKeepsTheGameRunningBothWays) {
            d->Present(nullptr, nullptr, nullptr, nullptr) == D3D_OK;
   };
 
-  disp_switch();
+  menu_disp_switch();
   drain();
   EXPECT_FALSE(g_app_config.windowed);
   EXPECT_TRUE(IsWindow(hwnd));
@@ -210,7 +210,7 @@ TEST_F(MainWindow, FullScreenSwitchKeepsTheGameRunningBothWays) {
   EXPECT_EQ(gfx_call_log_matching("Reset").size(), 1u);
   EXPECT_TRUE(frame_presents());
 
-  disp_switch();
+  menu_disp_switch();
   drain();
   EXPECT_TRUE(g_app_config.windowed);
   EXPECT_TRUE(IsWindow(hwnd));
@@ -227,7 +227,7 @@ TEST_F(MainWindow, FullScreenSwitchKeepsTheGameRunningBothWays) {
   cls_filectrl_reset();
   fs::current_path(cwd);
   spr_skip_draw = 0;
-  scene_disp_switch_set(0);
+  disp_switch = 0;
 }
 
 // An error box over a running device turns the device's dialog-box mode on
