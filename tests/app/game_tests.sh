@@ -102,6 +102,17 @@ case "$case_name" in
     grep -q "２重起動になります！！" "$work/second.err" || fail "no double-start message: $(cat "$work/second.err")"
     [ "$first_status" = 0 ] || fail "first instance exit status $first_status"
     ;;
+  no-display)
+    # No display and no QM_HEADLESS (SDL would fall back to its offscreen driver on its own):
+    # a clear word and a failing status, nothing run.
+    status=0
+    (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QM_HEADLESS -u SDL_VIDEODRIVER QM_FRAMES=3 ./QM \
+      2>"$work/err") || status=$?
+    [ "$status" = 3 ] || fail "exit status $status"
+    grep -q "no display could be opened" "$work/err" || fail "no message: $(cat "$work/err")"
+    grep -q "QM_HEADLESS=1" "$work/err" || fail "the message does not say how to run headless"
+    [ ! -e "$work/LOG.TXT" ] && [ ! -e "$user_sys" ] || fail "the game started"
+    ;;
   x11)
     command -v xvfb-run >/dev/null || exit 77
     helper="$3"
