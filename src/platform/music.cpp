@@ -57,8 +57,6 @@ MusicLoader* music_loader_create() {
 
 void music_loader_release(MusicLoader* loader) { delete loader; }
 
-const char* music_loader_font(const MusicLoader* loader) { return loader ? loader->font.c_str() : ""; }
-
 MusicPerformance* music_performance_create(MusicLoader* loader) {
   if (!loader) return nullptr;
   auto* p = new MusicPerformance;

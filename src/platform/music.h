@@ -13,8 +13,6 @@ struct MusicSegment;
 // Null when the machine has no synthesiser or no General MIDI sound font.
 MusicLoader* music_loader_create();
 void music_loader_release(MusicLoader* loader);
-// The sound font the loader uses ("" without a loader).
-const char* music_loader_font(const MusicLoader* loader);
 
 MusicPerformance* music_performance_create(MusicLoader* loader);
 void music_performance_release(MusicPerformance* performance);
