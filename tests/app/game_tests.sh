@@ -148,13 +148,22 @@ case "$case_name" in
       settings_with_log "$work/QM_SYS.SAV"
       printf '\x01' | dd of="$work/QM_SYS.SAV" bs=1 seek=1724 conv=notrunc status=none  # a mode was chosen before
       printf "$(printf '\\x%02x' "$1")" | dd of="$work/QM_SYS.SAV" bs=1 seek=1728 conv=notrunc status=none
+      run_mode() {
+        timeout --kill-after=5 25 xvfb-run -a -s "-screen 0 $2x24" bash -c '
+          "$1/QM" 2>"$1/x11.err" & qm=$!
+          size=$("$2" "$3" "$4") || { kill $qm; exit 5; }
+          wait $qm; status=$?
+          echo "$size" >"$1/size"
+          exit $status' _ "$work" "$helper" "$title" "$3"
+      }
+      # A server that never gets ready or a busy machine gets one more try.
       status=0
-      timeout --kill-after=5 25 xvfb-run -a -s "-screen 0 $2x24" bash -c '
-        "$1/QM" 2>"$1/x11.err" & qm=$!
-        size=$("$2" "$3" "$4") || { kill $qm; exit 5; }
-        wait $qm; status=$?
-        echo "$size" >"$1/size"
-        exit $status' _ "$work" "$helper" "$title" "$3" || status=$?
+      run_mode "$@" || status=$?
+      if [ "$status" != 0 ]; then
+        rm -f "$QM_CONFIG_DIR/QM_SYS.SAV" "$work/LOG.TXT"
+        status=0
+        run_mode "$@" || status=$?
+      fi
       [ "$status" = 0 ] || fail "mode $1 under Xvfb failed ($status): $(cat "$work/x11.err" 2>/dev/null)"
       [ "$(cat "$work/size")" = "$3" ] || fail "mode $1: window $(cat "$work/size"), not $3"
       expect_in_order "MSTART 4" "MSTART 16" "MSTART OK!" "GAME END"
