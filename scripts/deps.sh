@@ -13,6 +13,7 @@ packages=(
   nlohmann-json3-dev
   libx11-dev
   espeak-ng
+  libfluidsynth-dev fluid-soundfont-gm libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-dev); fi  # the fuzz preset: clang, libFuzzer
 

@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <string>
 
@@ -53,9 +56,18 @@ std::string host_name(const char* name) {
   return cp932_to_utf8(s);
 }
 
+std::string g_user_folder;
+
+bool save_file_name(const std::string& host) {
+  if (host.size() < 4) return false;
+  std::string ext = host.substr(host.size() - 4);
+  for (char& c : ext) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return ext == ".SAV" && host.find('/') == std::string::npos;
+}
+
 void path_make(const char* name) {
-  const std::string& dir = g_app_state.game_folder;
   std::string host = host_name(name);
+  const std::string& dir = !g_user_folder.empty() && save_file_name(host) ? g_user_folder : g_app_state.game_folder;
   if (dir.empty()) std::snprintf(file_last_path, sizeof file_last_path, "%s", host.c_str());
   else std::snprintf(file_last_path, sizeof file_last_path, "%s/%s", dir.c_str(), host.c_str());
 }
@@ -100,6 +112,32 @@ int save_try(const void* data, uint32_t size) {
 }
 
 }  // namespace
+
+const char* file_user_folder() { return g_user_folder.c_str(); }
+
+void file_user_folder_set(const char* dir) { g_user_folder = dir ? dir : ""; }
+
+bool file_user_folder_prepare() {
+  namespace fs = std::filesystem;
+  fs::path dir;
+  if (const char* d = std::getenv("QM_CONFIG_DIR"); d && *d) dir = d;
+  else if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) dir = fs::path(x) / "qm";
+  else if (const char* h = std::getenv("HOME"); h && *h) dir = fs::path(h) / ".local" / "share" / "qm";
+  std::error_code ec;
+  if (dir.empty() || (!fs::create_directories(dir, ec) && !fs::is_directory(dir, ec))) {
+    log_print("user folder err %s\n", dir.c_str());
+    return false;
+  }
+  g_user_folder = dir.string();
+  // Files an earlier start left in the game folder move over as copies.
+  fs::path game = g_app_state.game_folder.empty() ? fs::current_path(ec) : fs::path(g_app_state.game_folder);
+  for (const fs::directory_entry& e : fs::directory_iterator(game, ec)) {
+    std::string n = e.path().filename().string();
+    if (!e.is_regular_file(ec) || !save_file_name(n) || fs::exists(dir / n, ec)) continue;
+    if (!fs::copy_file(e.path(), dir / n, ec)) log_print("user folder copy err %s\n", n.c_str());
+  }
+  return true;
+}
 
 FILE* path_fopen(const char* name, const char* mode) {
   std::string p = host_name(name);

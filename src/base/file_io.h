@@ -8,7 +8,18 @@
 // Opens a path relative to the current folder; '\' and '/' both separate.
 FILE* path_fopen(const char* name, const char* mode);
 
-// Full path of the last file a function below touched (game folder + name).
+// Where the settings record and the game saves (the ".SAV" files) live: the
+// user's data folder once the program entry has chosen it, else the game
+// folder. Every other file stays in the game folder.
+const char* file_user_folder();
+// The entry's choice: $QM_CONFIG_DIR when set, else $XDG_DATA_HOME/qm, else
+// ~/.local/share/qm. The folder is made when missing, and a ".SAV" file of
+// the game folder that it lacks is copied in (the original stays). False
+// when no folder could be made (the files then stay in the game folder).
+bool file_user_folder_prepare();
+void file_user_folder_set(const char* dir);  // tests; null or "" for none
+
+// Full path of the last file a function below touched (its folder + name).
 extern char file_last_path[1024];
 extern int32_t file_save_result;  // 1 when the last file_save succeeded
 extern uint32_t file_save_error;  // errno of its last failed attempt

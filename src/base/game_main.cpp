@@ -11,6 +11,7 @@
 #include "base/input_play.h"
 #include "base/layer.h"
 #include "base/log.h"
+#include "base/menu.h"
 #include "base/sound.h"
 #include "base/sprite.h"
 #include "base/sys_save.h"
@@ -21,6 +22,7 @@
 #include "framework/Game3D.h"
 #include "framework/GameFile.h"
 #include "frontend/scene.h"
+#include "match/ser_work.h"
 #include "platform/kernel.h"
 #include "platform/window.h"
 #include "rules/game_rand.h"
@@ -32,6 +34,9 @@ namespace {
 int g_prev_active = -1;  // not yet known
 int g_pause = 0;         // 0 running, 1 just deactivated, 2 paused while inactive
 int g_scene_depth = 0;  // BeginScene/EndScene nesting
+bool g_menu_shown = false;  // the full-screen menu bar is attached
+
+constexpr WPARAM kMenuDisp = 32779;
 
 void letterbox(int32_t height) {
   bool scaled = sys_save_i32(SYS_SAVE_SCALED) != 0;
@@ -80,6 +85,56 @@ void pools_and_archives_init() {
   cls_filectrl_init();
   cls_filectrl_boot();
   hit_init();
+}
+
+// The menu bar of the window of display kind 0 and the small window of kind 3.
+void window_start() {
+  HWND hwnd = g_app_state.main_window;
+  log_print("MSTART 4\n");
+  if (sys_save_i32(SYS_SAVE_DISP_KIND) == 0) {
+    menu_disp_state_set();
+    SetMenu(hwnd, g_app_state.menu);
+    DrawMenuBar(hwnd);
+  }
+}
+
+void small_window() {
+  if (sys_save_i32(SYS_SAVE_DISP_KIND) != 3) return;
+  HWND hwnd = g_app_state.main_window;
+  SetWindowLongA(hwnd, GWL_STYLE, LONG(WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX));
+  int w = sys_save_i32(SYS_SAVE_RENDER_W) + GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXFIXEDFRAME) +
+          GetSystemMetrics(SM_CXBORDER);
+  int h = sys_save_i32(SYS_SAVE_RENDER_H) + GetSystemMetrics(SM_CYEDGE) + GetSystemMetrics(SM_CYFIXEDFRAME) +
+          GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION);
+  int x = GetSystemMetrics(SM_CXSCREEN) / 2 - w / 2, y = GetSystemMetrics(SM_CYSCREEN) / 2 - h / 2;
+  h += GetSystemMetrics(SM_CYMENU);
+  SetWindowPos(hwnd, HWND_TOP, x, y, w, h, SWP_SHOWWINDOW);
+}
+
+// In full screen the menu bar shows while the mouse is in the top 14
+// pixels and goes again below 20.
+void fullscreen_menu_bar() {
+  if (g_app_config.windowed) return;
+  HWND hwnd = g_app_state.main_window;
+  if (mouse_raw_y < 14) {
+    g_present_view.menu_bar_shown = true;
+    if (!g_menu_shown) {
+      SetMenu(hwnd, g_app_state.menu);
+      g_menu_shown = true;
+    }
+  } else if (mouse_raw_y > 20 && g_menu_shown) {
+    SetMenu(hwnd, nullptr);
+    g_menu_shown = false;
+    g_present_view.menu_bar_shown = false;
+  }
+}
+
+// A mode that starts in full screen switches in the third frame.
+void pending_fullscreen() {
+  if (disp_conf.full_switch_count == 0) return;
+  if (++disp_conf.full_switch_count < 4) return;
+  disp_conf.full_switch_count = 0;
+  SendMessageA(g_app_state.main_window, WM_COMMAND, kMenuDisp, 0);
 }
 
 void input_and_channels_ctrl() {
@@ -155,12 +210,27 @@ void game_main() {
     input_init();
     log_print("MSTART 3\n");
     sys_se_load();
-    sys_font_make();
-    std::memset(vg_font_tbl, 0, sizeof vg_font_tbl);
-    vg_font_set();
+    window_start();
+    log_print("MSTART 5\n");
+    log_print("MSTART 6\n");
     scene_no = 0;
+    log_print("MSTART 7\n");
+    log_print("MSTART 8\n");
+    ser_work_init();
+    log_print("MSTART 9\n");
+    sys_font_make();
+    log_print("MSTART 10\n");
+    log_print("MSTART 11\n");
+    std::memset(vg_font_tbl, 0, sizeof vg_font_tbl);
+    log_print("MSTART 12\n");
+    vg_font_set();
+    log_print("MSTART 14\n");
     direct_draw_mode2 = sys_save_u8(SYS_SAVE_DRAW_MODE2);
+    log_print("MSTART 15\n");
+    log_print("MSTART 16\n");
+    tex_mosaic_sw = 0;
     log_print("MSTART OK!\n");
+    small_window();
     for (;;) {
       input_play_frame();
       if (!pump()) break;
@@ -168,17 +238,20 @@ void game_main() {
         log_print("F1 ATK\n");
         break;
       }
+      fullscreen_menu_bar();
       game_present();
       game_rand_stir();
       input_and_channels_ctrl();
       scene_main();
       hit_ctrl();
       game_draw_frame();
+      pending_fullscreen();
       if (fkey_trg & (FKEY_F1 << 1)) log_print("F2 ATK\n");
     }
   }
   log_print("GAME END\n");
   act_mes_free();
+  if (!g_app_config.windowed) ChangeDisplaySettingsA(nullptr, 0);
   se_free_all();
   bgm_free_all();
   voice_free_all();

@@ -32,6 +32,7 @@ bool menu_disp_grayed;
 namespace {
 
 bool g_started = false;
+constexpr UINT kMenuDisp = 32779;
 
 struct MenuLine {
   int id;
@@ -146,6 +147,7 @@ void kidou_store(HWND d) {
 void menu_disp_state_set() {
   menu_disp_grayed = sys_save_i32(SYS_SAVE_DISP_KIND) == 0 && g_app_config.windowed &&
                      sys_save_i32(SYS_SAVE_FULLSCREEN_B) == 0;
+  EnableMenuItem(g_app_state.menu, kMenuDisp, MF_BYCOMMAND | (menu_disp_grayed ? MF_GRAYED | MF_DISABLED : MF_ENABLED));
 }
 
 void menu_disp_switch() {

@@ -18,6 +18,8 @@
 tex_rec tex_tbl[kTexRecords];
 int32_t tex_count;
 
+uint8_t tex_mosaic_sw;
+
 namespace {
 
 constexpr uint32_t kPictureCategory = 12;

@@ -17,6 +17,9 @@ inline constexpr int kTexTargetFirst = 577;
 inline constexpr int kTexTargetLast = 767;
 inline constexpr int kTexNameMax = 255;
 
+// The picture loader's mosaic switch; the run function sets it off at start.
+extern uint8_t tex_mosaic_sw;
+
 struct tex_rec {
   uint8_t used;
   uint8_t target;  // made by tex_target_make

@@ -3,11 +3,19 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "base/hit.h"
+#include "base/layer.h"
+#include "base/mem.h"
 #include "base/sprite.h"
 #include "base/tex.h"
 #include "base/texfile.h"
+#include "base/vg_font.h"
+#include "framework/CFont.h"
+#include "framework/CTexture.h"
+#include "framework/Managers.h"
 
 waku_win waku_tbl[kWakuWindows];
 int32_t waku_max;
@@ -100,6 +108,7 @@ void parts_make(waku_win* w) {
   for (sprite_rec*& q : w->frame) q = part_make(waku_ita_tex);
   w->cursor = part_make(waku_yazi24_tex);
   src_set(w->cursor, 0, 0, 24, 24);
+  place(w->cursor, w->x - kWakuCursorLeft, w->y);
   w->text = part_make(nullptr);
   w->arrow = part_make(waku_bar_tex);
 }
@@ -128,6 +137,64 @@ void cursor_sized(const waku_win* w, const hit_data* b) {
     spr_tex_bind(c, w->bg_tex);
     src_set(c, 0, w->cursor_mode_h, w->cursor_mode_w, w->cursor_mode_h);
   }
+}
+
+// The lines the captions (and, through the layer, the text buffer, lines
+// separated by '\n') show, each placed by the window's alignment for cells
+// of the given advance.
+struct caption_line {
+  std::string text;
+  int32_t x, y;
+};
+
+// Full-width characters in their half-width forms (title mode 2, with the
+// framework font; the bitmap fonts of the layer hold full-width cells only).
+std::string half_width(const char* line) {
+  std::string out;
+  for (size_t i = 0; line[i]; ++i) {
+    char cell[2];
+    if (uint8_t(line[i]) >= 0x80 && line[i + 1] && zen_conv(line + i, cell)) {
+      out.append(cell, 2);
+      ++i;
+    } else {
+      out += line[i];
+    }
+  }
+  return out;
+}
+
+std::vector<caption_line> caption_lines(const waku_win* w, int32_t step, int32_t pitch, bool with_buffer) {
+  std::vector<std::string> texts;
+  for (const char* t : w->title)
+    if (t[0]) texts.push_back(w->title_mode == 2 && !with_buffer ? half_width(t) : std::string(t));
+  if (with_buffer && w->mes_buf) {
+    std::string buf = w->mes_buf;
+    for (size_t b = 0, e; b <= buf.size(); b = e + 1) {
+      e = buf.find('\n', b);
+      if (e == std::string::npos) e = buf.size();
+      if (e > b) texts.push_back(buf.substr(b, e - b));
+    }
+  }
+  std::vector<caption_line> out;
+  int32_t y = w->margin_y;
+  for (const std::string& t : texts) {
+    int32_t width = int32_t((t.size() + 1) / 2) * step, x = w->margin_x;
+    if (w->title_align == 0) x = (w->width - width) / 2;
+    if (w->title_align == 2) x = w->width - w->margin_x - width;
+    out.push_back({t, x, y});
+    y += pitch;
+  }
+  return out;
+}
+
+// Without a layer: the captions into the text texture with the framework font.
+void title_into_texture(waku_win* w) {
+  if (!w->text_tex || !w->text_tex->texture || !sys_font20 || !g_font_mgr) return;
+  CTexture* before = sys_font20->SetTarget(w->text_tex->texture);
+  g_font_mgr->Begin(sys_font20, true);
+  for (const caption_line& l : caption_lines(w, 20, 24, false)) g_font_mgr->DrawText(l.x, l.y, 0xFFFFFFFFu, l.text.c_str());
+  g_font_mgr->End();
+  sys_font20->SetTarget(before);
 }
 
 }  // namespace
@@ -180,6 +247,7 @@ void waku_list_set(waku_win* w) {
     src_set(w->frame[q], org[q][0], org[q][1], hw, hh);
     place(w->frame[q], w->x + (q & 1) * hw, w->y + (q >> 1) * hh);
   }
+  if (w->mes_layer) waku_mes_set(w, nullptr);
 }
 
 void waku_frame_set(waku_win* w) {
@@ -240,12 +308,57 @@ void waku_hit_set(waku_win* w) {
   text_size(w);
 }
 
-// The game's only framed window carries no caption.
-void waku_title_draw(waku_win*) {}
+void waku_title_draw(waku_win* w) {
+  if (!live(w)) return;
+  if (w->mes_layer) {
+    w->mes_layer->redraw = 1;
+    return;
+  }
+  if (w->title[0][0] || w->title[1][0]) title_into_texture(w);
+}
+
+void waku_mes_set(waku_win* w, const char* text) {
+  if (!live(w)) return;
+  if (text) {
+    if (!w->mes_buf) w->mes_buf = static_cast<char*>(mem_alloc(kWakuMesMax, "waku_mes_buf"));
+    if (!w->mes_buf) return;
+    std::snprintf(w->mes_buf, kWakuMesMax, "%s", text);
+  }
+  layer_free(w->mes_layer);
+  w->mes_layer = layer_entry(tex_size_pow2(w->width), tex_size_pow2(w->height), "waku_mes");
+  if (!w->mes_layer) return;
+  w->mes_layer->draw = waku_draw;
+  w->mes_layer->owner = w;
+  w->mes_layer->redraw = 1;
+  if (w->text) {
+    spr_tex_bind(w->text, w->mes_layer->target);
+    src_set(w->text, 0, 0, w->width, w->height);
+    place(w->text, w->x, w->y);
+  }
+}
+
+void waku_draw(layer_rec* l) {
+  auto* w = l ? static_cast<waku_win*>(l->owner) : nullptr;
+  if (!live(w) || !vg_font20w) return;
+  int32_t mode = 1;  // the first line clears the layer
+  for (const caption_line& c : caption_lines(w, 20, 24, true)) {
+    layer_text item{};
+    item.set = 1;
+    item.font = vg_font20w;
+    item.x = c.x, item.y = c.y, item.step = 20, item.pitch = 24;
+    item.columns = int32_t(c.text.size() + 1) / 2;
+    item.scale_x = item.scale_y = 100;
+    std::memset(item.color, 255, sizeof item.color);
+    std::snprintf(item.text, sizeof item.text, "%s", c.text.c_str());
+    layer_text_draw(l, &item, mode);
+    mode = 0;
+  }
+}
 
 void waku_on(waku_win* w) {
   if (!live(w)) return;
   w->shown = 1;
+  if (w->mes_layer) w->mes_layer->redraw = 1;
   if (w->extra_mode) show(w->extra, 1);
   if (w->marks_on)
     for (sprite_rec* m : w->mark) show(m, 1);
@@ -289,6 +402,10 @@ void waku_free(waku_win* w) {
   tex_drop(w->bg_tex);
   tex_drop(w->extra_tex);
   tex_drop(w->text_tex);
+  layer_free(w->mes_layer);
+  w->mes_layer = nullptr;
+  mem_free(w->mes_buf);
+  w->mes_buf = nullptr;
   for (sprite_rec*& s : w->mark) part_free(s);
   part_free(w->bg);
   part_free(w->extra);

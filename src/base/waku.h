@@ -9,10 +9,14 @@ struct sprite_rec;
 struct tex_rec;
 struct hit_mas;
 struct hit_data;
+struct layer_rec;
 
 inline constexpr int kWakuWindows = 64;
 inline constexpr int kWakuMore = 128;     // further sprites an owner may attach
 inline constexpr int kWakuMoreTex = 32;   // further textures
+inline constexpr int kWakuTitleMax = 64;  // bytes of one caption line
+inline constexpr int kWakuMesMax = 1024;  // bytes of the text buffer
+inline constexpr int32_t kWakuCursorLeft = 48;  // the cursor starts this far left of the window
 
 struct waku_mark {
   int32_t on;
@@ -58,6 +62,17 @@ struct waku_win {
   sprite_rec* text;
   tex_rec* text_tex;
   int32_t text_layer_on;
+  // Captions: two lines, aligned by title_align (0 centred, 1 left at the
+  // margin, 2 right-aligned); title_mode 2 writes full-width characters in
+  // their half-width forms when the framework font draws them (no layer).
+  // Empty lines are not drawn; the buffer's lines are separated by '\n'.
+  char title[2][kWakuTitleMax];
+  int32_t title_align;
+  int32_t title_mode;
+  // The text buffer "waku_mes_buf" and the layer "waku_mes" that shows it
+  // with the captions (waku_mes_set makes both); null when not used.
+  char* mes_buf;
+  layer_rec* mes_layer;
   hit_mas* menu;
   sprite_rec* more[kWakuMore];
   tex_rec* more_tex[kWakuMoreTex];
@@ -80,7 +95,14 @@ void waku_frame_set(waku_win* w);
 void waku_pri_set(waku_win* w);
 void waku_cursor_set(waku_win* w);
 void waku_hit_set(waku_win* w);
+// Draws the captions: through the text layer when the window has one (it is
+// marked for redraw), else into the text texture with the framework font.
 void waku_title_draw(waku_win* w);
+// Keeps the text (null keeps the buffer as it is) and makes the layer
+// "waku_mes" anew at the window's size; the text sprite shows it.
+void waku_mes_set(waku_win* w, const char* text);
+// The layer's callback: the captions and the text buffer, line by line.
+void waku_draw(layer_rec* l);
 void waku_on(waku_win* w);
 void waku_off();
 void waku_bar_set(hit_data* b, int32_t entered);

@@ -1,6 +1,7 @@
 // The program entry and the boot: settings, game folder, start-up dialog,
 // then the framework's start, the game's run function and the release.
 #include <cfenv>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #if defined(__i386__) || defined(__x86_64__)
@@ -25,6 +26,7 @@
 namespace {
 
 constexpr int kTries = 8;
+constexpr int kNoDisplayStatus = 3;
 constexpr DWORD kRetryMs = 120;
 const char* const kGameTitle = "ソルヴァ麻雀 Version 1.05";
 
@@ -153,6 +155,12 @@ void run_game() {
 int WinMain(HINSTANCE instance, HINSTANCE, const char* command_line, int) {
   set_float_mode();
   PatchRegistryQuery();
+  if (!platform_video_init()) {
+    std::fprintf(stderr,
+                 "QM: no display could be opened (DISPLAY or WAYLAND_DISPLAY unset or unreachable).\n"
+                 "    To run without a display, start it with QM_HEADLESS=1.\n");
+    return kNoDisplayStatus;
+  }
   DesktopInfo desk = desktop_info();
   if (desk.palette || desk.bits_per_pixel <= 8) err_exit("High Color (16bit) 以上で起動してください。");
   g_app_state.desktop_width = desk.width;
@@ -163,8 +171,14 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* command_line, int) {
   g_app_state.registry_folder.clear();
   if (!command_line || !*command_line) folder_from_executable();
   else folder_from_registry();
+  file_user_folder_prepare();
   if (!load_settings()) return 1;  // a refused start ends with a non-zero status
-  if (DialogBoxParamA(instance, "SV_KIDOU_EX", nullptr, kidou_dlg_proc, 0) <= 0 || !kidou_started()) {
+  // Until a display mode has been chosen the user is asked in a window of
+  // the dialog's own; afterwards the stored choice answers it.
+  dialog_own_window(sys_save_i32(SYS_SAVE_DISP_CHOSEN) == 0);
+  INT_PTR started = DialogBoxParamA(instance, "SV_KIDOU_EX", nullptr, kidou_dlg_proc, 0);
+  dialog_own_window(false);
+  if (started <= 0 || !kidou_started()) {
     log_print("kidou yame\n");
     return 0;
   }

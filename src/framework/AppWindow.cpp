@@ -5,6 +5,7 @@
 
 #include "base/log.h"
 #include "base/menu.h"
+#include "base/sprite.h"
 #include "base/sys_save.h"
 #include "framework/AppState.h"
 #include "framework/Application.h"
@@ -176,7 +177,10 @@ int ErrorBox(UINT type, const char* title, const char* fmt, ...) {
   va_start(ap, fmt);
   std::vsnprintf(text, sizeof text, fmt, ap);
   va_end(ap);
+  IDirect3DDevice9* device = Game3D::Device();
+  if (device) device->SetDialogBoxMode(TRUE);
   int answer = MessageBoxA(g_app_state.main_window, text, title, type);
+  if (device) device->SetDialogBoxMode(FALSE);
   if (HWND ime = ImmGetDefaultIMEWnd(g_app_state.main_window)) SendMessageA(ime, WM_CLOSE, 0, 0);
   return answer;
 }
@@ -198,7 +202,9 @@ void ToggleFullScreen() {
     g_app_config.windowed = false;
     AdjustWindow();
     Game3D::ResetDevice(true);
+    spr_skip_draw = 1;
   } else {
+    spr_skip_draw = 0;
     ChangeDisplaySettingsA(nullptr, 0);
     g_app_config.windowed = true;
     Game3D::ResetDevice(true);

@@ -2,9 +2,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "framework/AppState.h"
 #include "framework/CCriticalSection.h"
 #include "framework/GameLog.h"
+#include "framework/GameSound.h"
+#include "platform/file_io.h"
+#include "platform/media.h"
+#include "platform/music.h"
 
 namespace {
 
@@ -40,8 +46,20 @@ void free_slots(void* slots) {
   MemFree(slots);
 }
 
-// No music loader exists on this machine.
-bool create_music_loader() { return false; }
+MusicLoader* g_loader = nullptr;
+IDirectSound* g_music_sound = nullptr;  // the sound part's device, one reference
+
+template <class Slot>
+int free_slot_of(Slot* slots, uint32_t count) {
+  for (uint32_t i = 0; slots && i < count; ++i)
+    if (!slots[i].used) return int(i);
+  return -1;
+}
+
+void line(const char* text) {
+  GameLog::Print("%s", text);
+  GameLog::NewLine();
+}
 
 }  // namespace
 
@@ -55,13 +73,43 @@ bool Initialize() {
   g_music = start_table<MusicSlot>("GameMusicクラスの初期化", "ミュージック用メモリ確保",
                                    "　　　ミュージック用メモリの確保に失敗", g_music_configured, g_music_count);
   if (!g_music) return false;
-  if (!create_music_loader()) {
+  g_loader = music_loader_create();
+  if (!g_loader) {
     GameLog::PrintRed("　エラー : DirectMusicLoaderの生成に失敗");
     GameLog::NewLine();
     return false;
   }
-  GameLog::Print("　■ DirectMusicオブジェクトを生成");
-  GameLog::NewLine();
+  line("　■ DirectMusicオブジェクトを生成");
+  if (GameSound::sound) {
+    g_music_sound = GameSound::sound;
+    g_music_sound->AddRef();
+  }
+  return true;
+}
+
+int CreateFromMemory(const void* data, uint32_t size) {
+  int i = free_slot_of(g_music, g_music_count);
+  if (i < 0 || !g_loader) return -1;
+  MusicSegment* segment = music_segment_create(data, size);
+  MusicPerformance* performance = segment ? music_performance_create(g_loader) : nullptr;
+  void* copy = performance ? MemAllocZero(size) : nullptr;
+  if (!copy) {
+    music_performance_release(performance);
+    music_segment_release(segment);
+    return -1;
+  }
+  std::memcpy(copy, data, size);
+  g_music[i] = MusicSlot{1, 1, performance, segment, nullptr, copy, 0};
+  return i;
+}
+
+bool Play(int slot, bool loop) {
+  if (!g_music || slot < 0 || uint32_t(slot) >= g_music_count || !g_music[slot].used) return false;
+  MusicSlot& s = g_music[slot];
+  auto* p = static_cast<MusicPerformance*>(s.performance);
+  if (!music_play(p, static_cast<MusicSegment*>(s.segment), loop)) return false;
+  s.segment_state = p;
+  s.playing = 1;
   return true;
 }
 
@@ -69,6 +117,7 @@ void Stop(int slot) {
   if (!g_music || slot < 0 || uint32_t(slot) >= g_music_count) return;
   MusicSlot& s = g_music[slot];
   if (!s.used || !s.playing) return;
+  music_stop(static_cast<MusicPerformance*>(s.performance));
   s.segment_state = nullptr;
   s.playing = 0;
 }
@@ -78,7 +127,9 @@ bool ReleaseSlot(int slot) {
   MusicSlot& s = g_music[slot];
   if (--s.ref_count > 0) return true;
   Stop(slot);
+  music_segment_release(static_cast<MusicSegment*>(s.segment));
   MemFree(s.data);
+  music_performance_release(static_cast<MusicPerformance*>(s.performance));
   std::memset(&s, 0, sizeof s);
   return true;
 }
@@ -96,6 +147,17 @@ void Release() {
   free_slots(g_music);
   g_music = nullptr;
   g_music_count = 0;
+  if (g_music_sound) {
+    g_music_sound->Release();
+    g_music_sound = nullptr;
+    line("　■ DirectSoundを解体");
+  }
+  if (g_loader) {
+    line("　■ DirectMusicを解体");
+    music_loader_release(g_loader);
+    g_loader = nullptr;
+    line("　■ DirectMusicLoaderを解体");
+  }
 }
 
 }  // namespace GameMusic
@@ -116,8 +178,33 @@ bool ReleaseSlot(int slot) {
   if (!g_media || slot < 0 || uint32_t(slot) >= g_media_count || !g_media[slot].used) return false;
   MediaSlot& s = g_media[slot];
   if (--s.ref_count > 0) return true;
+  media_graph_release(static_cast<MediaGraph*>(s.graph[0]));
   if (s.delete_file && s.file_name[0]) std::remove(s.file_name);
   std::memset(&s, 0, sizeof s);
+  return true;
+}
+
+int CreateFromFile(const char* name) {
+  int i = free_slot_of(g_media, g_media_count);
+  if (i < 0) return -1;
+  std::string path = file_existing_host_path(name);
+  MediaGraph* g = path.empty() ? nullptr : media_graph_create(path.c_str(), g_app_state.main_window);
+  if (!g) return -1;
+  MediaSlot& s = g_media[i];
+  std::memset(&s, 0, sizeof s);
+  s.used = 1;
+  s.ref_count = 1;
+  std::snprintf(s.file_name, sizeof s.file_name, "%s", path.c_str());
+  s.graph[0] = g;  // the graph stands for its seeking, event and control interfaces
+  return i;
+}
+
+bool Play(int slot, bool loop) {
+  if (!g_media || slot < 0 || uint32_t(slot) >= g_media_count || !g_media[slot].used) return false;
+  MediaSlot& s = g_media[slot];
+  if (!media_run(static_cast<MediaGraph*>(s.graph[0]))) return false;
+  s.playing = 1;
+  s.looping = loop ? 1 : 0;
   return true;
 }
 
@@ -133,8 +220,29 @@ void Release() {
   g_media_count = 0;
 }
 
-// No media graph can be built here, so no slot has events to take.
-void OnGraphEvent() {}
+// Every waiting event of every graph; at the end of its file a slot stops
+// and rewinds, and a looping one runs again.
+void OnGraphEvent() {
+  for (uint32_t i = 0; g_media && i < g_media_count; ++i) {
+    MediaSlot& s = g_media[i];
+    auto* g = static_cast<MediaGraph*>(s.graph[0]);
+    if (!s.used || !g) continue;
+    for (int32_t e; (e = media_take_event(g)) != kMediaEventNone;) {
+      if (e != kMediaEventComplete) continue;
+      media_stop(g);
+      media_rewind(g);
+      if (!s.looping) {
+        s.playing = 0;
+        continue;
+      }
+      media_stop(g);
+      media_rewind(g);
+      media_run(g);
+      s.playing = 1;
+      s.looping = 1;
+    }
+  }
+}
 
 }  // namespace GameMedia
 

@@ -1,7 +1,8 @@
-// The optional playback parts outside GameSound: DirectMusic segments
-// (GameMusic), media graphs (GameMedia) and CD audio (Mci). This game never
-// starts them; here they keep their slot tables, start-up, release and
-// event handling, and a machine without those devices answers as one.
+// The optional playback parts outside GameSound: music segments played by
+// a software synthesiser (GameMusic), media graphs (GameMedia) and CD audio
+// (Mci). This game never starts them; they keep their slot tables, start-up,
+// release and event handling over the platform's music and media layers,
+// and a machine without those devices answers as one.
 #pragma once
 #include <cstdint>
 
@@ -32,6 +33,9 @@ struct MediaSlot {
 namespace GameMusic {
 void SetSlotCount(uint32_t count);
 bool Initialize();
+// A slot for a Standard MIDI File held in memory (copied), -1 when none.
+int CreateFromMemory(const void* data, uint32_t size);
+bool Play(int slot, bool loop);
 void Stop(int slot);
 bool ReleaseSlot(int slot);
 void Release();
@@ -42,6 +46,10 @@ uint32_t SlotCount();
 namespace GameMedia {
 void SetSlotCount(uint32_t count);
 bool Initialize();
+// A slot with a graph for the file (a game path, found without regard to
+// case), notifying the main window; -1 when it cannot be played here.
+int CreateFromFile(const char* name);
+bool Play(int slot, bool loop);
 bool ReleaseSlot(int slot);
 void Release();
 void OnGraphEvent();

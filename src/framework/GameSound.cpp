@@ -51,25 +51,19 @@ void free_slot(SoundSlot& s) {
   }
   for (auto*& b : s.buffers)
     if (b) b->Release(), b = nullptr;
-  if (s.stream.file) std::fclose(s.stream.file);
+  if (s.stream.file) GameFile::Close(s.stream.file);
   std::memset(&s, 0, sizeof s);
 }
 
-// Opens a loose file as the sound's stream; names may use either separator.
+// Opens the sound through the file layer, as every other file of the
+// game: loose in the program folder without regard to case, or an entry
+// of an archive. The outside library is given the host file and the range.
 bool stream_open(SoundStream& st, const char* name) {
-  std::snprintf(st.path, sizeof st.path, "%s", name);
-  for (char* p = st.path; *p; p++)
-    if (*p == '\\') *p = '/';
-  st.file = std::fopen(st.path, "rb");
+  st.file = GameFile::Open(name);
   if (!st.file) return false;
-  long end = std::fseek(st.file, 0, SEEK_END) == 0 ? std::ftell(st.file) : -1;
-  if (end < 0 || end > long(UINT32_MAX) || std::fseek(st.file, 0, SEEK_SET) != 0) {
-    std::fclose(st.file);
-    st.file = nullptr;
-    return false;
-  }
-  st.offset = 0;
-  st.size = uint32_t(end);
+  std::snprintf(st.path, sizeof st.path, "%s", file_existing_host_path(st.file->path).c_str());
+  st.offset = st.file->offset;
+  st.size = st.file->size;
   return true;
 }
 
@@ -98,7 +92,7 @@ bool wav_from_stream(SoundSlot& s) {
     return false;
   }
   log_print("snd file read\n");
-  bool read = std::fread(data, 1, s.stream.size, s.stream.file) == s.stream.size;
+  bool read = GameFile::Read(s.stream.file, s.stream.size, data) == s.stream.size;
   log_print("snd file read end\n");
   bool made = read && CreateBuffer(&s.buffers[0], data, s.stream.size);
   log_print("snd file create %d\n", int(made));
@@ -132,7 +126,7 @@ int create_from_file(const char* name) {
   }
   log_print("snd file ok\n");
   GameLog::PrintGreen("Success!");
-  std::fclose(s.stream.file);
+  GameFile::Close(s.stream.file);
   s.stream.file = nullptr;
   std::snprintf(s.name, sizeof s.name, "%s", name);
   return i;

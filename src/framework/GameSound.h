@@ -2,6 +2,7 @@
 // outside sound library when it loaded at start-up; otherwise only WAV
 // (RIFF, PCM) plays, each sound in one buffer holding all of it.
 #pragma once
+#include "framework/GameFile.h"
 #include <cstdint>
 #include <cstdio>
 
@@ -14,8 +15,8 @@ inline constexpr int kSoundSlotBuffers = 32;
 // The file a sound is created from: the bytes [offset, offset + size) of
 // path. Open only while the sound is being created.
 struct SoundStream {
-  FILE* file;
-  char path[260];
+  FileStream* file;  // through the file layer: a loose file or an archive entry
+  char path[260];    // the host path of the loose file or of the archive
   uint32_t offset;
   uint32_t size;
 };

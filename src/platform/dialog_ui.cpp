@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "backends/imgui_impl_sdl.h"
 #include "platform/codepage.h"
 #include "platform/dialog_ctl.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ std::map<std::string, Template> g_templates;
 bool g_loaded = false;
 SDL_Window* g_window = nullptr;
 
+constexpr float kWrapWidth = 640.0f;
 constexpr const char* kJapaneseFont = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 
 bool ensure_context(SDL_Window* w) {
@@ -85,7 +88,15 @@ int draw_item(const std::vector<Item>& items, size_t i) {
     if (!it.label.empty()) ImGui::TextUnformatted(it.label.c_str());
   } else if (it.kind == "check") {
     bool on = c->checked == BST_CHECKED;
-    if (ImGui::Checkbox(it.label.c_str(), &on)) c->checked = on ? BST_CHECKED : BST_UNCHECKED;
+    // A long explanation wraps beside its box instead of widening the dialog.
+    bool wrap = ImGui::CalcTextSize(it.label.c_str()).x > kWrapWidth;
+    if (ImGui::Checkbox(wrap ? "##check" : it.label.c_str(), &on)) c->checked = on ? BST_CHECKED : BST_UNCHECKED;
+    if (wrap) {
+      ImGui::SameLine();
+      ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kWrapWidth);
+      ImGui::TextUnformatted(it.label.c_str());
+      ImGui::PopTextWrapPos();
+    }
   } else if (it.kind == "radio") {
     if (ImGui::RadioButton(it.label.c_str(), c->checked == BST_CHECKED)) radio_press(items, i);
   } else if (it.kind == "slider") {
@@ -97,6 +108,19 @@ int draw_item(const std::vector<Item>& items, size_t i) {
     ImGuiInputTextFlags f = it.kind == "number" ? ImGuiInputTextFlags_CharsDecimal : 0;
     ImGui::SetNextItemWidth(120);
     if (ImGui::InputText(it.label.c_str(), buf, sizeof buf, f)) c->text = utf8_to_cp932(buf);
+  } else if (it.kind == "updown") {
+    // The arrows step the buddy number by one toward the range's ends: up
+    // toward the first value UDM_SETRANGE gave (its upper), down toward the other.
+    DialogControl* buddy = dialog_open_control(std::atoi(it.label.c_str()));
+    ImGui::SameLine();
+    int step = ImGui::ArrowButton("up", ImGuiDir_Up) ? 1 : 0;
+    ImGui::SameLine();
+    if (ImGui::ArrowButton("down", ImGuiDir_Down)) step = -1;
+    if (step && buddy && !disabled) {
+      int toward = step > 0 ? c->lo : c->hi, v = std::atoi(buddy->text.c_str());
+      v += toward > v ? 1 : toward < v ? -1 : 0;
+      buddy->text = std::to_string(std::clamp(v, std::min(c->lo, c->hi), std::max(c->lo, c->hi)));
+    }
   } else if (it.kind == "button") {
     if (ImGui::Button(it.label.c_str())) pressed = it.id;
     ImGui::SameLine();
@@ -142,6 +166,8 @@ bool dialog_ui_has(const char* name) {
   if (!g_loaded) dialog_ui_templates_load(dialog_ui_default_path().c_str());
   return name && g_templates.count(name);
 }
+
+std::string dialog_ui_caption(const char* name) { return dialog_ui_has(name) ? g_templates[name].caption : ""; }
 
 std::string dialog_ui_default_path() {
   const char* env = std::getenv("QM_RESOURCES");
@@ -221,6 +247,51 @@ void dialog_ui_clear() {
 bool dialog_ui_event(const void* e) {
   if (!ImGui::GetCurrentContext()) return false;
   return ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(e));
+}
+
+int dialog_ui_menu_bar(void* sdl_window, const MenuItemInfo* items, int count, int keyed, float x, float y,
+                       float width, float height) {
+  if (height < 1.0f || !ensure_context(static_cast<SDL_Window*>(sdl_window))) return 0;
+  GLint fb = dialog_ui_target_window();
+  ImGuiIO& io = ImGui::GetIO();
+  float scale = height / 20.0f;  // the band of a window shown 1:1 is 20 pixels
+  io.FontGlobalScale = scale;
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  float font = ImGui::GetFontSize();
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1.0f, 1.0f));
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6.0f * scale, std::max(0.0f, (height - font) * 0.5f)));
+  ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Always);
+  ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_Always);
+  int pressed = 0;
+  constexpr ImGuiWindowFlags kBar = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_MenuBar |
+                                    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing;
+  if (ImGui::Begin("##menu_bar", nullptr, kBar) && ImGui::BeginMenuBar()) {
+    // A narrow window (the small modes) fits every item by a smaller face.
+    float needed = 0.0f;
+    for (int i = 0; i < count; ++i)
+      needed += ImGui::CalcTextSize(items[i].label.c_str()).x + ImGui::GetStyle().ItemSpacing.x + 12.0f * scale;
+    if (needed > width) ImGui::SetWindowFontScale(std::max(0.6f, width / needed));
+    for (int i = 0; i < count; ++i) {
+      bool enabled = (items[i].state & (MF_GRAYED | MF_DISABLED)) == 0;
+      ImGui::PushID(i);
+      if (ImGui::MenuItem(items[i].label.c_str(), nullptr, i == keyed, enabled)) pressed = int(items[i].id);
+      ImGui::PopID();
+    }
+    ImGui::EndMenuBar();
+  }
+  ImGui::End();
+  ImGui::PopStyleVar(5);
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  io.FontGlobalScale = 1.0f;
+  dialog_ui_target_restore(fb);
+  return pressed;
 }
 
 void dialog_ui_shutdown() {

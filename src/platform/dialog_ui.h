@@ -3,10 +3,14 @@
 #pragma once
 #include <string>
 
+struct MenuItemInfo;
+
 // Reads the templates from the file; false when it cannot be read.
 bool dialog_ui_templates_load(const char* path);
 // Whether a template of that name is known (after loading).
 bool dialog_ui_has(const char* name);
+// The template's caption (UTF-8), empty for an unknown one.
+std::string dialog_ui_caption(const char* name);
 // One frame of the open dialog over the current framebuffer of the SDL
 // window's GL context; the identifier of a pressed button, else 0.
 int dialog_ui_frame(void* sdl_window, const char* name);
@@ -17,6 +21,12 @@ void dialog_ui_target_restore(int framebuffer);
 // Clears the bound framebuffer to black.
 void dialog_ui_clear();
 bool dialog_ui_event(const void* sdl_event);
+// One frame of a window's menu bar over the band (x, y, width, height) of
+// the window's own framebuffer, in window points; the identifier of a
+// clicked enabled item, else 0. Grayed items show and take no click; the
+// item the keyboard is on (keyed, -1 none) shows highlighted.
+int dialog_ui_menu_bar(void* sdl_window, const MenuItemInfo* items, int count, int keyed, float x, float y,
+                       float width, float height);
 void dialog_ui_shutdown();
 // The folder of the templates: QM_RESOURCES when set, else the built-in one.
 std::string dialog_ui_default_path();

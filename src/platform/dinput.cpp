@@ -1,5 +1,7 @@
 #include "platform/dinput.h"
 
+#include "platform/window.h"
+
 #include <SDL2/SDL.h>
 
 #include <cstdio>
@@ -96,7 +98,7 @@ void read_keys(uint8_t out[256]) {
   }
   int n = 0;
   const Uint8* sdl = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetKeyboardState(&n) : nullptr;
-  if (!sdl) return;
+  if (!sdl || window_menu_has_keys()) return;  // the menu bar has the keyboard
   for (const auto& e : kScanDik)
     if (e.sc < n && sdl[e.sc]) out[e.dik] = 0x80;
 }
@@ -408,7 +410,7 @@ BOOL GetCursorPos(POINT* p) {
 
 // The screen origin of the main window is where the cursor's window sits;
 // the scripted source speaks in client pixels already.
-BOOL ScreenToClient(HWND, POINT* p) {
+BOOL ScreenToClient(HWND hwnd, POINT* p) {
   if (!p) return FALSE;
   int cw = g_client_w, ch = g_client_h, bw = g_back_w, bh = g_back_h;
   if (!g_script.on && SDL_WasInit(SDL_INIT_VIDEO))
@@ -417,6 +419,14 @@ BOOL ScreenToClient(HWND, POINT* p) {
       SDL_GetWindowPosition(w, &wx, &wy);
       p->x -= wx;
       p->y -= wy;
+      // The window layer knows where the client lies (below the menu band,
+      // scaled in full screen, in pixels on a high-density display).
+      if (cw <= 0 && hwnd && window_sdl(hwnd) == w) {
+        int x = int(p->x), y = int(p->y);
+        window_point_to_client(hwnd, &x, &y);
+        *p = POINT{x, y};
+        return TRUE;
+      }
       // On a high-density display SDL speaks in points; the client is in pixels.
       if (cw <= 0 && (SDL_GetWindowFlags(w) & SDL_WINDOW_OPENGL)) {
         SDL_GetWindowSize(w, &cw, &ch);

@@ -74,6 +74,14 @@ std::string file_host_path(const char* path) {
   return cp932_to_utf8(sj);
 }
 
+std::string file_existing_host_path(const char* path) {
+  if (!path || !*path) return "";
+  std::string host = file_host_path(path);
+  if (access(host.c_str(), F_OK) == 0) return host;
+  host = case_blind(host);
+  return access(host.c_str(), F_OK) == 0 ? host : "";
+}
+
 int file_open_read(const char* path) {
   if (!path || !*path) return kNoFile;
   std::string host = file_host_path(path);

@@ -18,6 +18,10 @@ struct FileTimes {
 // characters and the text is converted to UTF-8.
 std::string file_host_path(const char* cp932_path);
 
+// The host path of an existing file as file_open_read finds it (spelt as
+// given, else matched without regard to case); empty when there is none.
+std::string file_existing_host_path(const char* cp932_path);
+
 // A handle, or kNoFile when the file does not exist or cannot be read.
 int file_open_read(const char* cp932_path);
 // Bytes actually read (short at the end of the file), or 0 on an error.

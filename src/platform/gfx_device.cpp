@@ -215,7 +215,10 @@ HRESULT GfxDevice::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* p) {
   return D3D_OK;
 }
 
-HRESULT GfxDevice::SetDialogBoxMode(BOOL) { return D3D_OK; }
+HRESULT GfxDevice::SetDialogBoxMode(BOOL enable) {
+  gfx_log_call("SetDialogBoxMode %d", int(enable));
+  return D3D_OK;
+}
 
 HRESULT GfxDevice::Reset(D3DPRESENT_PARAMETERS* params) {
   gfx_log_call("Reset");

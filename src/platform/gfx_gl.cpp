@@ -10,12 +10,14 @@
 #include <GL/glcorearb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "platform/d3dx_effect.h"
 #include "platform/gfx_internal.h"
+#include "platform/window.h"
 
 struct GfxGl {
   GLuint program = 0;
@@ -583,16 +585,29 @@ void gfx_gl_present(GfxDevice* d, const RECT* src, const RECT* dst) {
   prepare(b);
   int ww = 0, wh = 0;
   SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(d->window), &ww, &wh);
+  // The destination is in client pixels; the client lies below the menu
+  // band, scaled when the window stands for a full-screen display.
+  ClientArea a{0.0f, 0.0f, 1.0f, ww, wh, 0.0f, 0.0f};
+  window_client_area(d->window, &a);
   RECT s = src ? *src : RECT{0, 0, LONG(b->px.width), LONG(b->px.height)};
-  RECT t = dst ? *dst : RECT{0, 0, ww, wh};
+  RECT t = dst ? *dst : RECT{0, 0, a.width, a.height};
+  auto px = [](float origin, float scale, LONG v) { return GLint(std::lround(origin + scale * float(v))); };
+  GLint x0 = px(a.x, a.scale, t.left), x1 = px(a.x, a.scale, t.right);
+  GLint y0 = px(a.y, a.scale, t.top), y1 = px(a.y, a.scale, t.bottom);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, b->gl_fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  bool same = s.right - s.left == t.right - t.left && s.bottom - s.top == t.bottom - t.top;
-  glBlitFramebuffer(s.left, s.top, s.right, s.bottom, t.left, wh - t.top, t.right, wh - t.bottom, GL_COLOR_BUFFER_BIT,
+  // What falls outside the client area is clipped, as a window clips it.
+  GLint cx1 = px(a.x, a.scale, a.width), cy1 = px(a.y, a.scale, a.height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(px(a.x, 1.0f, 0), wh - cy1, cx1 - px(a.x, 1.0f, 0), cy1 - px(a.y, 1.0f, 0));
+  bool same = s.right - s.left == x1 - x0 && s.bottom - s.top == y1 - y0;
+  glBlitFramebuffer(s.left, s.top, s.right, s.bottom, x0, wh - y0, x1, wh - y1, GL_COLOR_BUFFER_BIT,
                     same ? GL_NEAREST : GL_LINEAR);
+  glDisable(GL_SCISSOR_TEST);
+  window_draw_menu_bar(d->window);
   SDL_GL_SwapWindow(static_cast<SDL_Window*>(d->window));
 }

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/codepage.h"
@@ -106,7 +107,39 @@ void dialog_loop(SDL_Window* w, const char* name, HWND self, DLGPROC proc, const
   dialog_ui_target_restore(game_target);
 }
 
+bool g_own_window = false;
+
+// A window and context of the dialog's own, for a dialog that has no owner;
+// false when none can be made (the dialog is then answered).
+struct OwnWindow {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool open(const char* caption) {
+    if (!platform_video_init()) return false;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    DesktopInfo desk = desktop_info();
+    int h = std::min(980, std::max(480, desk.height - 80));
+    window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1000, h,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (window) context = SDL_GL_CreateContext(window);
+    if (context && SDL_GL_MakeCurrent(window, context) == 0) return true;
+    close();
+    return false;
+  }
+  void close() {
+    dialog_ui_shutdown();
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    context = nullptr;
+    window = nullptr;
+  }
+};
+
 }  // namespace
+
+void dialog_own_window(bool on) { g_own_window = on; }
 
 INT_PTR DialogBoxParamA(HINSTANCE, const char* template_name, HWND owner, DLGPROC proc, LPARAM param) {
   if (!proc) return -1;
@@ -118,9 +151,12 @@ INT_PTR DialogBoxParamA(HINSTANCE, const char* template_name, HWND owner, DLGPRO
   dialog_controls_push();
   proc(self, WM_INITDIALOG, 0, param);
   SDL_Window* w = owner ? static_cast<SDL_Window*>(window_sdl(owner)) : nullptr;
-  bool shown = !d.ended && w && !g_forced_auto && !platform_headless() && dialog_ui_has(template_name);
-  if (shown) {
+  bool askable = !d.ended && !g_forced_auto && !platform_headless() && dialog_ui_has(template_name);
+  OwnWindow own;
+  if (askable && !w && g_own_window && own.open(dialog_ui_caption(template_name).c_str())) w = own.window;
+  if (askable && w) {
     dialog_loop(w, template_name, self, proc, d);
+    own.close();
   } else {
     dialog_script_apply();
     if (!d.ended) proc(self, WM_COMMAND, WPARAM(g_dialog_answer), 0);

@@ -46,6 +46,10 @@ using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 INT_PTR DialogBoxParamA(HINSTANCE instance, const char* template_name, HWND owner, DLGPROC proc, LPARAM param);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 void dialog_set_answer(int button);
+// A dialog without an owner window is shown in a window of its own (not
+// headless, a template known) instead of being answered; set by the caller
+// that wants the user asked, cleared again after the dialog.
+void dialog_own_window(bool on);
 // The templates opened since the last clear.
 const std::vector<std::string>& dialog_history();
 void dialog_history_clear();

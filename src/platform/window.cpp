@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -10,7 +12,9 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/dialog_ui.h"
 #include "platform/kernel.h"
+#include "platform/media.h"
 #include "platform/registry.h"
 
 struct HWND__ {
@@ -23,8 +27,11 @@ struct HWND__ {
   HMENU menu = nullptr;
   bool shown = false;
   bool destroyed = false;
-  int client_w = 0;
+  int client_w = 0;  // the client area in client pixels, without the menu band
   int client_h = 0;
+  bool fullscreen = false;
+  int fs_w = 0, fs_h = 0;  // the display a full-screen window stands for
+  int menu_key = -1;       // the item the keyboard is on (F10), -1 when the game has the keys
 };
 
 namespace {
@@ -50,16 +57,55 @@ int g_imc_dummy = 0;
 
 bool alive(HWND h) { return h && !h->destroyed; }
 
+int menu_band(HWND h) { return h && menu_is_alive(h->menu) ? GetSystemMetrics(SM_CYMENU) : 0; }
+
+// Drawable pixels per window point (above 1 on a high-density display).
+float px_ratio(SDL_Window* w) {
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(w, &ww, &wh);
+  SDL_GL_GetDrawableSize(w, &dw, &dh);
+  return ww > 0 && dw > 0 ? float(dw) / float(ww) : 1.0f;
+}
+
+// The client area in window points.
+ClientArea area_points(HWND h) {
+  float band = float(menu_band(h));
+  ClientArea a{0.0f, band, 1.0f, h->client_w, h->client_h, 0.0f, band};
+  if (h->fullscreen && h->fs_w > 0 && h->fs_h > 0) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(h->sdl, &ww, &wh);
+    float s = std::min(float(ww) / float(h->fs_w), float(wh) / float(h->fs_h));
+    a.scale = s;
+    a.x = (float(ww) - float(h->fs_w) * s) * 0.5f;
+    a.menu_y = (float(wh) - float(h->fs_h) * s) * 0.5f;
+    a.menu_height = band * s;
+    a.y = a.menu_y + a.menu_height;
+  }
+  return a;
+}
+
+// The client height of a window whose outer height stays while its menu changes.
+void client_from_outer(HWND h) {
+  if (h->fullscreen) {
+    h->client_h = h->fs_h - menu_band(h);
+    return;
+  }
+  int w = 0, ht = 0;
+  SDL_GetWindowSize(h->sdl, &w, &ht);
+  h->client_h = ht - menu_band(h);
+}
+
 int frame_w(DWORD style) {
   return style & WS_CAPTION ? GetSystemMetrics(SM_CXBORDER) + GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXFIXEDFRAME)
                             : 0;
 }
 
-int frame_h(HWND h, DWORD style) {
+// The caption and frame above and below a framed window's client area
+// (the menu band is part of the SDL window).
+int frame_h(DWORD style) {
   if (!(style & WS_CAPTION)) return 0;
-  int extra = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYEDGE) + GetSystemMetrics(SM_CYFIXEDFRAME) +
-              GetSystemMetrics(SM_CYBORDER);
-  return h && h->menu ? extra + GetSystemMetrics(SM_CYMENU) : extra;
+  return GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYEDGE) + GetSystemMetrics(SM_CYFIXEDFRAME) +
+         GetSystemMetrics(SM_CYBORDER);
 }
 
 void post(HWND h, UINT m, WPARAM w, LPARAM l) { g_queue.push_back(MSG{h, m, w, l, 0, {0, 0}}); }
@@ -98,13 +144,47 @@ void translate_window_event(HWND h, const SDL_WindowEvent& e) {
   }
 }
 
+// F10 gives the keyboard to the menu bar, as on the system the game was made
+// for: left and right move along the items, Return does the item, Escape or
+// F10 gives the keys back. True when the menu took the key.
+bool menu_keys(HWND h, const SDL_KeyboardEvent& e) {
+  if (!menu_band(h)) {
+    h->menu_key = -1;
+    return false;
+  }
+  SDL_Keycode k = e.keysym.sym;
+  if (e.type == SDL_KEYUP) return h->menu_key >= 0 || k == SDLK_F10;
+  if (k == SDLK_F10) {
+    h->menu_key = h->menu_key < 0 ? 0 : -1;
+    return true;
+  }
+  if (h->menu_key < 0) return false;
+  const MenuItemInfo* items = nullptr;
+  int n = menu_items(h->menu, &items);
+  if (n == 0) {
+    h->menu_key = -1;
+    return true;
+  }
+  if (k == SDLK_LEFT) h->menu_key = (h->menu_key + n - 1) % n;
+  if (k == SDLK_RIGHT) h->menu_key = (h->menu_key + 1) % n;
+  if (k == SDLK_ESCAPE) h->menu_key = -1;
+  if (k == SDLK_RETURN && (items[h->menu_key].state & (MF_GRAYED | MF_DISABLED)) == 0) {
+    post(h, WM_COMMAND, WPARAM(items[h->menu_key].id), 0);
+    h->menu_key = -1;
+  }
+  return true;
+}
+
 void translate_button(HWND h, const SDL_MouseButtonEvent& e) {
   static const UINT down[] = {WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN};
   static const UINT dbl[] = {WM_LBUTTONDBLCLK, WM_MBUTTONDBLCLK, WM_RBUTTONDBLCLK};
   static const UINT up[] = {WM_LBUTTONUP, WM_MBUTTONUP, WM_RBUTTONUP};
   if (e.button < 1 || e.button > 3) return;
   int i = e.button - 1;
-  LPARAM pos = MAKELPARAM(e.x, e.y);
+  int x = e.x, y = e.y;
+  window_point_to_client(h, &x, &y);
+  if (y < 0 && e.type == SDL_MOUSEBUTTONDOWN && menu_band(h)) return;  // a click on the menu bar
+  LPARAM pos = MAKELPARAM(x, y);
   if (e.type == SDL_MOUSEBUTTONUP) post(h, up[i], 0, pos);
   else if (e.clicks == 2 && (h->class_style & CS_DBLCLKS)) post(h, dbl[i], 0, pos);
   else post(h, down[i], 0, pos);
@@ -126,6 +206,7 @@ void translate(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (HWND h = window_of(e.key.windowID)) {
+        if (menu_keys(h, e.key)) break;
         if (int vk = vk_of(e.key.keysym.sym)) post(h, e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, WPARAM(vk), 1);
       }
       break;
@@ -133,7 +214,11 @@ void translate(const SDL_Event& e) {
       if (HWND h = window_of(e.text.windowID)) post_text(h, e.text.text);
       break;
     case SDL_MOUSEMOTION:
-      if (HWND h = window_of(e.motion.windowID)) post(h, WM_MOUSEMOVE, 0, MAKELPARAM(e.motion.x, e.motion.y));
+      if (HWND h = window_of(e.motion.windowID)) {
+        int x = e.motion.x, y = e.motion.y;
+        window_point_to_client(h, &x, &y);
+        post(h, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+      }
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -147,9 +232,13 @@ void translate(const SDL_Event& e) {
 }
 
 void pump_sdl() {
+  media_notify_pending();
   if (!g_video_ok) return;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) translate(e);
+  while (SDL_PollEvent(&e)) {
+    dialog_ui_event(&e);  // the menu bars see the mouse too
+    translate(e);
+  }
 }
 
 bool in_range(const MSG& m, HWND hwnd, UINT min, UINT max) {
@@ -174,6 +263,15 @@ bool platform_video_init() {
   // The game decides about the screen saver through WM_SYSCOMMAND.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   g_video_ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  // Without a display SDL falls back to its offscreen driver on its own;
+  // only a headless run asks for that.
+  if (g_video_ok && !platform_headless()) {
+    const char* d = SDL_GetCurrentVideoDriver();
+    if (d && (std::strcmp(d, "offscreen") == 0 || std::strcmp(d, "dummy") == 0)) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      g_video_ok = false;
+    }
+  }
   return g_video_ok;
 }
 
@@ -227,10 +325,11 @@ HWND CreateWindowExA(DWORD, const char* class_name, const char* caption, DWORD s
   h->caption = caption ? caption : "";
   h->menu = menu;
   h->client_w = width - frame_w(style);
-  h->client_h = height - frame_h(h, style);
+  int inner_h = height - frame_h(style);  // client and menu band
+  h->client_h = inner_h - menu_band(h);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (style & WS_CAPTION ? 0 : SDL_WINDOW_BORDERLESS);
-  h->sdl = SDL_CreateWindow(cp932_to_utf8(h->caption).c_str(), x + frame_w(style), y + frame_h(h, style),
-                            h->client_w > 0 ? h->client_w : 1, h->client_h > 0 ? h->client_h : 1, flags);
+  h->sdl = SDL_CreateWindow(cp932_to_utf8(h->caption).c_str(), x + frame_w(style), y + frame_h(style),
+                            h->client_w > 0 ? h->client_w : 1, inner_h > 0 ? inner_h : 1, flags);
   if (!h->sdl) {
     h->destroyed = true;
     return nullptr;
@@ -299,9 +398,7 @@ int GetWindowTextA(HWND hwnd, char* out, int size) {
 
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
   if (!alive(hwnd) || !rect) return FALSE;
-  int w = 0, h = 0;
-  SDL_GetWindowSize(hwnd->sdl, &w, &h);
-  *rect = RECT{0, 0, w, h};
+  *rect = RECT{0, 0, hwnd->client_w, hwnd->client_h};
   return TRUE;
 }
 
@@ -316,17 +413,32 @@ LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
 LONG GetWindowLongA(HWND hwnd, int index) { return alive(hwnd) && index == GWL_STYLE ? LONG(hwnd->style) : 0; }
 
 // A captionless window placed topmost at the origin is the full-screen
-// popup; anything else is a framed window of the given outer size.
+// popup: it covers the desktop and shows the cx x cy display it stands for
+// scaled onto it. Anything else is a framed window of the given outer size.
 BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
   if (!alive(hwnd)) return FALSE;
   if (!(hwnd->style & WS_CAPTION) && after == HWND_TOPMOST) {
+    hwnd->fullscreen = true;
+    hwnd->fs_w = cx > 0 ? cx : 1;
+    hwnd->fs_h = cy > 0 ? cy : 1;
+    hwnd->client_w = hwnd->fs_w;
+    client_from_outer(hwnd);
+    // Without a window manager the full-screen state alone does nothing:
+    // the window covers the desktop by its own size and place as well.
+    SDL_Rect desk{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(hwnd->sdl), &desk) == 0 && desk.w > 0 && desk.h > 0) {
+      SDL_SetWindowPosition(hwnd->sdl, desk.x, desk.y);
+      SDL_SetWindowSize(hwnd->sdl, desk.w, desk.h);
+    }
     SDL_SetWindowFullscreen(hwnd->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
   } else {
+    hwnd->fullscreen = false;
     SDL_SetWindowFullscreen(hwnd->sdl, 0);
     hwnd->client_w = cx - frame_w(hwnd->style);
-    hwnd->client_h = cy - frame_h(hwnd, hwnd->style);
-    SDL_SetWindowSize(hwnd->sdl, hwnd->client_w > 0 ? hwnd->client_w : 1, hwnd->client_h > 0 ? hwnd->client_h : 1);
-    SDL_SetWindowPosition(hwnd->sdl, x + frame_w(hwnd->style), y + frame_h(hwnd, hwnd->style));
+    int inner_h = cy - frame_h(hwnd->style);
+    hwnd->client_h = inner_h - menu_band(hwnd);
+    SDL_SetWindowSize(hwnd->sdl, hwnd->client_w > 0 ? hwnd->client_w : 1, inner_h > 0 ? inner_h : 1);
+    SDL_SetWindowPosition(hwnd->sdl, x + frame_w(hwnd->style), y + frame_h(hwnd->style));
   }
   if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, SW_SHOW);
   return TRUE;
@@ -426,17 +538,14 @@ int ShowCursor(BOOL show) {
 
 BOOL MessageBeep(UINT) { return TRUE; }
 
-HMENU LoadMenuA(HINSTANCE, const char*) {
-  SetLastError(1814);  // ERROR_RESOURCE_NAME_NOT_FOUND
-  return nullptr;
-}
+// The window keeps its outer size: a menu takes its band from the client.
 BOOL SetMenu(HWND hwnd, HMENU menu) {
   if (!alive(hwnd)) return FALSE;
   hwnd->menu = menu;
+  client_from_outer(hwnd);
   return TRUE;
 }
 HMENU GetMenu(HWND hwnd) { return alive(hwnd) ? hwnd->menu : nullptr; }
-BOOL DestroyMenu(HMENU menu) { return menu ? TRUE : FALSE; }
 BOOL DrawMenuBar(HWND hwnd) { return alive(hwnd); }
 HANDLE LoadImageA(HINSTANCE, const char*, UINT, int, int, UINT) {
   SetLastError(1814);
@@ -469,6 +578,15 @@ BOOL EnumDisplaySettingsA(const char*, DWORD index, DEVMODEA* mode) {
            : int(index) < SDL_GetNumDisplayModes(0) ? SDL_GetDisplayMode(0, int(index), &m)
                                                     : -1;
   if (ok != 0) return FALSE;
+  // A display without a mode list (the offscreen one) offers its desktop.
+  if ((m.w <= 0 || m.h <= 0) && SDL_GetDesktopDisplayMode(0, &m) != 0) return FALSE;
+  if (m.w <= 0 || m.h <= 0) {
+    DesktopInfo d = desktop_info();
+    m.w = d.width;
+    m.h = d.height;
+    m.format = SDL_PIXELFORMAT_RGB888;
+  }
+  if (SDL_BITSPERPIXEL(m.format) == 0) m.format = SDL_PIXELFORMAT_RGB888;
   mode->dmBitsPerPel = SDL_BITSPERPIXEL(m.format) == 24 ? 32 : SDL_BITSPERPIXEL(m.format);
   mode->dmPelsWidth = DWORD(m.w);
   mode->dmPelsHeight = DWORD(m.h);
@@ -490,6 +608,44 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
 }
 
 void* window_sdl(HWND hwnd) { return alive(hwnd) ? hwnd->sdl : nullptr; }
+
+bool window_menu_has_keys() {
+  for (const auto& [id, h] : g_by_sdl_id)
+    if (alive(h) && h->menu_key >= 0) return true;
+  return false;
+}
+
+bool window_client_area(void* sdl_window, ClientArea* area) {
+  HWND h = sdl_window ? window_of(SDL_GetWindowID(static_cast<SDL_Window*>(sdl_window))) : nullptr;
+  if (!alive(h) || !area) return false;
+  ClientArea a = area_points(h);
+  float r = px_ratio(h->sdl);
+  a.x *= r;
+  a.y *= r;
+  a.scale *= r;
+  a.menu_y *= r;
+  a.menu_height *= r;
+  *area = a;
+  return true;
+}
+
+void window_point_to_client(HWND hwnd, int* x, int* y) {
+  if (!alive(hwnd) || !x || !y) return;
+  ClientArea a = area_points(hwnd);
+  *x = int(std::floor((float(*x) - a.x) / a.scale));
+  *y = int(std::floor((float(*y) - a.y) / a.scale));
+}
+
+void window_draw_menu_bar(void* sdl_window) {
+  HWND h = sdl_window ? window_of(SDL_GetWindowID(static_cast<SDL_Window*>(sdl_window))) : nullptr;
+  if (!alive(h) || !menu_band(h) || platform_headless()) return;
+  const MenuItemInfo* items = nullptr;
+  int count = menu_items(h->menu, &items);
+  ClientArea a = area_points(h);
+  int id = dialog_ui_menu_bar(h->sdl, items, count, h->menu_key, a.x, a.menu_y, float(h->client_w) * a.scale,
+                              a.menu_height);
+  if (id) post(h, WM_COMMAND, WPARAM(id), 0);
+}
 
 void window_request_close(HWND hwnd) {
   if (!alive(hwnd)) return;
@@ -520,15 +676,42 @@ void window_inject_wheel(HWND hwnd, int steps) {
   SDL_PushEvent(&e);
 }
 
-void window_inject_double_click(HWND hwnd, int button) {
+namespace {
+
+void inject_button(HWND hwnd, int button, int clicks, int x, int y) {
   if (!alive(hwnd)) return;
   SDL_Event e{};
   e.type = SDL_MOUSEBUTTONDOWN;
   e.button.windowID = SDL_GetWindowID(hwnd->sdl);
   e.button.button = Uint8(button);
-  e.button.clicks = 2;
+  e.button.clicks = Uint8(clicks);
+  e.button.x = x;
+  e.button.y = y;
   SDL_PushEvent(&e);
 }
+
+}  // namespace
+
+void window_inject_double_click(HWND hwnd, int button) { inject_button(hwnd, button, 2, 0, 0); }
+
+void window_inject_key(HWND hwnd, int vk) {
+  if (!alive(hwnd)) return;
+  SDL_Keycode k = vk >= VK_F1 && vk < VK_F1 + 12 ? SDL_Keycode(SDLK_F1 + (vk - VK_F1))
+                  : vk == VK_LEFT                ? SDLK_LEFT
+                  : vk == VK_RIGHT               ? SDLK_RIGHT
+                  : vk == VK_RETURN              ? SDLK_RETURN
+                  : vk == VK_ESCAPE              ? SDLK_ESCAPE
+                                                 : SDLK_UNKNOWN;
+  for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = SDL_GetWindowID(hwnd->sdl);
+    e.key.keysym.sym = k;
+    SDL_PushEvent(&e);
+  }
+}
+
+void window_inject_click(HWND hwnd, int button, int x, int y) { inject_button(hwnd, button, 1, x, y); }
 
 void platform_quit() {
   if (g_video_ok) SDL_Quit();

@@ -141,12 +141,29 @@ int GetSystemMetrics(int index);
 int ShowCursor(BOOL show);
 BOOL MessageBeep(UINT type);
 
-// Menus come with the dialogs; until then no menu resource exists.
+// Menus: a bar of command items read from the program's menu resources.
+// A window with a menu shows the bar in a band of SM_CYMENU pixels above
+// its client area; clicking an enabled item posts WM_COMMAND with its id.
+inline constexpr UINT MF_BYCOMMAND = 0x0000;
+inline constexpr UINT MF_ENABLED = 0x0000;
+inline constexpr UINT MF_GRAYED = 0x0001;
+inline constexpr UINT MF_DISABLED = 0x0002;
+struct MenuItemInfo {
+  UINT id;
+  std::string label;  // UTF-8
+  UINT state;         // MF_GRAYED | MF_DISABLED when not available
+};
 HMENU LoadMenuA(HINSTANCE instance, const char* name);
 BOOL SetMenu(HWND hwnd, HMENU menu);
 HMENU GetMenu(HWND hwnd);
 BOOL DestroyMenu(HMENU menu);
 BOOL DrawMenuBar(HWND hwnd);
+// The previous state, or -1 when the menu has no such item.
+DWORD EnableMenuItem(HMENU menu, UINT id, UINT flags);
+UINT GetMenuState(HMENU menu, UINT id, UINT flags);
+// The items of a menu in bar order (0 for a destroyed or null menu).
+int menu_items(HMENU menu, const MenuItemInfo** items);
+bool menu_is_alive(HMENU menu);
 HANDLE LoadImageA(HINSTANCE instance, const char* name, UINT type, int cx, int cy, UINT flags);
 HANDLE LoadCursorArrow();
 HANDLE GetStockBlackBrush();
@@ -212,6 +229,24 @@ const char* platform_video_driver();
 void platform_quit();
 // The SDL window behind a handle (an SDL_Window*), for the graphics layer.
 void* window_sdl(HWND hwnd);
+// Where a window's client area lies in its SDL window, in pixels of the
+// drawable (y down): origin, the size of one client pixel, and the client
+// size in client pixels. A framed window shows its client 1:1 below the
+// menu band; a full-screen window shows the display it stands for scaled
+// onto the whole desktop, centred. False for a window not made here.
+struct ClientArea {
+  float x, y, scale;
+  int width, height;
+  float menu_y, menu_height;  // the menu band, 0 high without a menu
+};
+bool window_client_area(void* sdl_window, ClientArea* area);
+// A point of the SDL window (its own coordinates) in client pixels.
+void window_point_to_client(HWND hwnd, int* x, int* y);
+// Draws the menu bar of the window over its band, after the picture and
+// before the buffers are swapped; a clicked item is posted as WM_COMMAND.
+void window_draw_menu_bar(void* sdl_window);
+// Whether a menu bar has the keyboard (F10 gave it; the game reads no keys then).
+bool window_menu_has_keys();
 // Queues a close request as the desktop would send it (tests).
 void window_request_close(HWND hwnd);
 // Whether the desktop's screen saver is allowed (tests and diagnostics).
@@ -221,3 +256,7 @@ bool platform_screensaver_enabled();
 void window_inject_text(HWND hwnd, const char* utf8);
 void window_inject_wheel(HWND hwnd, int steps);
 void window_inject_double_click(HWND hwnd, int button);
+// A key pressed and released (VK_F1.., VK_LEFT, VK_RIGHT, VK_RETURN,
+// VK_ESCAPE), a single click at a point of the SDL window.
+void window_inject_key(HWND hwnd, int vk);
+void window_inject_click(HWND hwnd, int button, int x, int y);

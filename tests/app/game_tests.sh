@@ -16,13 +16,16 @@ title="ソルヴァ麻雀 Version 1.05"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# A settings record with the run log switched on (initialised, speech times set).
+# A settings record with the run log switched on (initialised, speech times
+# set), in the game folder unless another path is given.
 settings_with_log() {
-  head -c 17728 /dev/zero >"$work/QM_SYS.SAV"
-  printf '\x01' | dd of="$work/QM_SYS.SAV" bs=1 seek=0 conv=notrunc status=none
-  printf '\x01' | dd of="$work/QM_SYS.SAV" bs=1 seek=381 conv=notrunc status=none
-  printf '\x01' | dd of="$work/QM_SYS.SAV" bs=1 seek=548 conv=notrunc status=none
+  local f="${1:-$work/QM_SYS.SAV}"
+  head -c 17728 /dev/zero >"$f"
+  printf '\x01' | dd of="$f" bs=1 seek=0 conv=notrunc status=none
+  printf '\x01' | dd of="$f" bs=1 seek=381 conv=notrunc status=none
+  printf '\x01' | dd of="$f" bs=1 seek=548 conv=notrunc status=none
 }
+user_sys="$QM_CONFIG_DIR/QM_SYS.SAV"
 
 # The lines must appear in LOG.TXT in this order.
 expect_in_order() {
@@ -36,7 +39,9 @@ expect_in_order() {
 }
 
 boot_lines=("kidou end" "boot start" "boot b" "boot d" "boot f" "boot h" "wm_create" "boot i" "GAME START"
-            "START 1" "START 27" "MSTART OK!")
+            "START 1" "START 27" "MSTART 1" "MSTART 2" "MSTART 3" "MSTART 4" "MSTART 5" "MSTART 6" "MSTART 7"
+            "MSTART 8" "MSTART 9" "MSTART 10" "MSTART 11" "MSTART 12" "MSTART 14" "MSTART 15" "MSTART 16"
+            "MSTART OK!")
 end_lines=("wm_destroy" "GAME END" "game_exit" "boot m" "boot n" "game_exit_end")
 
 hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
@@ -46,17 +51,25 @@ case "$case_name" in
     settings_with_log
     (cd /tmp && QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=90 "$work/QM") || fail "exit status $?"
     expect_in_order "${boot_lines[@]}" "wm_close" "${end_lines[@]}"
-    [ "$(stat -c %s "$work/QM_SYS.SAV")" = 17728 ] || fail "settings record size"
+    # The record of the game folder was copied to the user's folder and kept.
+    [ "$(stat -c %s "$user_sys")" = 17728 ] || fail "settings record size"
+    [ -f "$work/QM_SYS.SAV" ] || fail "the game folder's settings record is gone"
     # Started without arguments: the executable's folder is the game folder.
     grep -q "$(hex 'gamepath') 1 $(hex "$work")00" "$QM_CONFIG_DIR/registry" || fail "GAMEPATH not stored"
     ;;
   first-start)
-    (cd "$work" && QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=3 ./QM) || fail "exit status $?"
-    [ "$(stat -c %s "$work/QM_SYS.SAV")" = 17728 ] || fail "no settings record written"
-    [ "$(od -An -tu1 -j544 -N1 "$work/QM_SYS.SAV" | tr -d ' ')" = 1 ] || fail "start mark not set"
-    [ "$(od -An -tu1 -j8 -N1 "$work/QM_SYS.SAV" | tr -d ' ')" = 6 ] || fail "defaults not written"
+    # A read-only game folder: the settings go to the user's folder.
+    chmod a-w "$work"
+    status=0
+    (cd "$work" && QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=3 ./QM) || status=$?
+    chmod u+w "$work"
+    [ "$status" = 0 ] || fail "exit status $status"
+    [ ! -e "$work/QM_SYS.SAV" ] || fail "settings record written into the game folder"
+    [ "$(stat -c %s "$user_sys")" = 17728 ] || fail "no settings record written"
+    [ "$(od -An -tu1 -j544 -N1 "$user_sys" | tr -d ' ')" = 1 ] || fail "start mark not set"
+    [ "$(od -An -tu1 -j8 -N1 "$user_sys" | tr -d ' ')" = 6 ] || fail "defaults not written"
     # With an argument the game folder comes from the stored value.
-    settings_with_log
+    settings_with_log "$user_sys"
     mkdir -p "$work/elsewhere"
     (cd "$work/elsewhere" && QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=3 "$work/QM" any) || fail "exit status $?"
     expect_in_order "boot start" "GAME END"
@@ -68,7 +81,8 @@ case "$case_name" in
     # program was started (never in the root folder).
     mkdir -p "$work/cwd"
     (cd "$work/cwd" && QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=3 "$work/QM" any) || fail "exit status $?"
-    [ -f "$work/cwd/QM_SYS.SAV" ] || fail "settings record not in the starting folder"
+    [ -f "$user_sys" ] || fail "settings record not in the user's folder"
+    [ ! -e "/QM_SYS.SAV" ] || fail "settings record in the root folder"
     ;;
   second-instance)
     settings_with_log
@@ -88,10 +102,22 @@ case "$case_name" in
     grep -q "２重起動になります！！" "$work/second.err" || fail "no double-start message: $(cat "$work/second.err")"
     [ "$first_status" = 0 ] || fail "first instance exit status $first_status"
     ;;
+  no-display)
+    # No display and no QM_HEADLESS (SDL would fall back to its offscreen driver on its own):
+    # a clear word and a failing status, nothing run.
+    status=0
+    (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QM_HEADLESS -u SDL_VIDEODRIVER QM_FRAMES=3 ./QM \
+      2>"$work/err") || status=$?
+    [ "$status" = 3 ] || fail "exit status $status"
+    grep -q "no display could be opened" "$work/err" || fail "no message: $(cat "$work/err")"
+    grep -q "QM_HEADLESS=1" "$work/err" || fail "the message does not say how to run headless"
+    [ ! -e "$work/LOG.TXT" ] && [ ! -e "$user_sys" ] || fail "the game started"
+    ;;
   x11)
     command -v xvfb-run >/dev/null || exit 77
     helper="$3"
     settings_with_log
+    printf '\x01' | dd of="$work/QM_SYS.SAV" bs=1 seek=1724 conv=notrunc status=none  # not asked for a mode again
     run_x() {
       timeout --kill-after=5 25 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
         "$1/QM" 2>"$1/x11.err" & qm=$!
@@ -106,8 +132,42 @@ case "$case_name" in
     [ "$status" = 124 ] && { status=0; run_x || status=$?; }
     [ "$status" = 0 ] || fail "run under Xvfb failed ($status): $(cat "$work/x11.err" 2>/dev/null)"
     echo "client area $(cat "$work/size")"
-    [ "$(cat "$work/size")" = "1280x720" ] || fail "client area $(cat "$work/size")"
+    # The X window holds the 1280x720 client area and the 20-pixel menu bar above it.
+    [ "$(cat "$work/size")" = "1280x740" ] || fail "client area $(cat "$work/size")"
     expect_in_order "${boot_lines[@]}" "wm_close" "${end_lines[@]}"
+    ;;
+  x11-modes)
+    # Display modes in a real X window: the window (client area and menu
+    # bar) each mode gives, on a screen that offers the mode's size.
+    command -v xvfb-run >/dev/null || exit 77
+    helper="$3"
+    for row in "0 1920x1080 1280x740" "2 1280x720 1280x720" "9 1920x1080 640x380" "11 1920x1080 1024x596" \
+               "16 2560x1440 1920x1100"; do
+      set -- $row
+      rm -f "$QM_CONFIG_DIR/QM_SYS.SAV" "$work/LOG.TXT"
+      settings_with_log "$work/QM_SYS.SAV"
+      printf '\x01' | dd of="$work/QM_SYS.SAV" bs=1 seek=1724 conv=notrunc status=none  # a mode was chosen before
+      printf "$(printf '\\x%02x' "$1")" | dd of="$work/QM_SYS.SAV" bs=1 seek=1728 conv=notrunc status=none
+      run_mode() {
+        timeout --kill-after=5 25 xvfb-run -a -s "-screen 0 $2x24" bash -c '
+          "$1/QM" 2>"$1/x11.err" & qm=$!
+          size=$("$2" "$3" "$4") || { kill $qm; exit 5; }
+          wait $qm; status=$?
+          echo "$size" >"$1/size"
+          exit $status' _ "$work" "$helper" "$title" "$3"
+      }
+      # A server that never gets ready or a busy machine gets one more try.
+      status=0
+      run_mode "$@" || status=$?
+      if [ "$status" != 0 ]; then
+        rm -f "$QM_CONFIG_DIR/QM_SYS.SAV" "$work/LOG.TXT"
+        status=0
+        run_mode "$@" || status=$?
+      fi
+      [ "$status" = 0 ] || fail "mode $1 under Xvfb failed ($status): $(cat "$work/x11.err" 2>/dev/null)"
+      [ "$(cat "$work/size")" = "$3" ] || fail "mode $1: window $(cat "$work/size"), not $3"
+      expect_in_order "MSTART 4" "MSTART 16" "MSTART OK!" "GAME END"
+    done
     ;;
   *) fail "unknown case $case_name" ;;
 esac

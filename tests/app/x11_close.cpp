@@ -1,5 +1,6 @@
 // Finds the top-level window with a given title on the X display, prints its
-// client size and sends it the close request a window manager would send.
+// client size (once it is the size given, when one is) and sends it the
+// close request a window manager would send.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -51,8 +52,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no window titled %s\n", argv[1]);
     return 4;
   }
+  // With a size given, the window may take a few frames to reach it (a
+  // small window is sized after the start, full screen comes in the third frame).
   XWindowAttributes a;
   XGetWindowAttributes(d, w, &a);
+  for (int i = 0; argc > 2 && i < 200 && std::to_string(a.width) + "x" + std::to_string(a.height) != argv[2]; ++i) {
+    usleep(25000);
+    XGetWindowAttributes(d, w, &a);
+  }
   std::printf("%dx%d\n", a.width, a.height);
   XEvent e{};
   e.xclient.type = ClientMessage;

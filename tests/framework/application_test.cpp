@@ -2,14 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/AppState.h"
+#include "base/menu.h"
+#include "base/sprite.h"
+#include "base/sys_save.h"
+#include "base/layer.h"
+#include "platform/gfx_test.h"
+#include "platform/media.h"
+#include "platform/music.h"
 #include "framework/FrameClock.h"
 #include "base/filectrl.h"
 #include "framework/Game3D.h"
+#include "framework/GameLog.h"
+#include "framework/GameMusic.h"
 #include "framework/GameInput.h"
 #include "framework/Managers.h"
 #include "framework/MicroThread.h"
@@ -161,6 +175,180 @@ TEST_F(MainWindow, StartCreatesTheManagersAndShutdownReleasesThemOnce) {
   Game3D::Release();
   cls_filectrl_reset();
   fs::current_path(cwd);
+}
+
+// The window menu's switch to full screen and back, on the offscreen
+// display: the window stays, no box ends the game, frames still present.
+TEST_F(MainWindow, FullScreenSwitchKeepsTheGameRunningBothWays) {
+  g_app_config.subsystem_mask = SUBSYS_INPUT | SUBSYS_SOUND;
+  g_frame_clock.counter_frequency = kCounterFrequency;
+  ASSERT_TRUE(Game3D::Initialize());
+  fs::path cwd = fs::current_path();
+  fs::current_path(QM_GAME_DIR);
+  cls_filectrl_init();
+  ASSERT_GE(cls_filectrl_boot(), 0);
+  ASSERT_TRUE(Application::Start());
+  for (auto [field, value] : {std::pair{SYS_SAVE_DISP_W, 1280}, {SYS_SAVE_DISP_H, 720}, {SYS_SAVE_WINDOW_W, 1280},
+                              {SYS_SAVE_WINDOW_H, 720}, {SYS_SAVE_DISP_KIND, 1}, {SYS_SAVE_FULLSCREEN_B, 0}})
+    sys_save_set_i32(field, value);
+  msgbox_history_clear();
+  gfx_call_log_enable(true);
+  gfx_call_log().clear();
+  HWND hwnd = g_app_state.main_window;
+  auto frame_presents = [] {
+    IDirect3DDevice9* d = Game3D::Device();
+    return d && d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060u, 1.0f, 0) == D3D_OK &&
+           d->Present(nullptr, nullptr, nullptr, nullptr) == D3D_OK;
+  };
+
+  menu_disp_switch();
+  drain();
+  EXPECT_FALSE(g_app_config.windowed);
+  EXPECT_TRUE(IsWindow(hwnd));
+  EXPECT_TRUE(msgbox_history().empty()) << msgbox_history()[0].text;
+  EXPECT_EQ(spr_skip_draw, 1);
+  EXPECT_EQ(gfx_call_log_matching("Reset").size(), 1u);
+  EXPECT_TRUE(frame_presents());
+
+  menu_disp_switch();
+  drain();
+  EXPECT_TRUE(g_app_config.windowed);
+  EXPECT_TRUE(IsWindow(hwnd));
+  EXPECT_EQ(spr_skip_draw, 0);
+  RECT r;
+  ASSERT_TRUE(GetClientRect(hwnd, &r));
+  EXPECT_EQ(r.right, 1280);
+  EXPECT_EQ(r.bottom, 720);
+  EXPECT_TRUE(frame_presents());
+
+  gfx_call_log_enable(false);
+  Application::Shutdown();
+  Game3D::Release();
+  cls_filectrl_reset();
+  fs::current_path(cwd);
+  spr_skip_draw = 0;
+  disp_switch = 0;
+}
+
+// An error box over a running device turns the device's dialog-box mode on
+// for the box and off again.
+TEST_F(MainWindow, ErrorBoxSwitchesTheDialogBoxModeAroundTheBox) {
+  ASSERT_TRUE(Game3D::Initialize());
+  ASSERT_TRUE(Game3D::Start());
+  gfx_call_log_enable(true);
+  gfx_call_log().clear();
+  Application::ErrorBox(MB_ICONHAND, "ERROR", "%s", "デバイスの復帰に失敗");
+  EXPECT_EQ(gfx_call_log_matching("SetDialogBoxMode"),
+            (std::vector<std::string>{"SetDialogBoxMode 1", "SetDialogBoxMode 0"}));
+  gfx_call_log_enable(false);
+  Game3D::Release();
+}
+
+namespace {
+
+// A Standard MIDI File of one track: a few notes of the piano.
+std::vector<uint8_t> small_midi() {
+  std::vector<uint8_t> track;
+  for (uint8_t note : {60, 64, 67}) track.insert(track.end(), {0x00, 0x90, note, 0x60, 0x60, 0x80, note, 0x00});
+  track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
+  std::vector<uint8_t> f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0,
+                            uint8_t(track.size())};
+  f.insert(f.end(), track.begin(), track.end());
+  return f;
+}
+
+// A short 44,100 Hz 16-bit mono WAV of silence.
+void write_wav(const fs::path& p, uint32_t frames) {
+  std::vector<uint8_t> v = {'R', 'I', 'F', 'F'};
+  auto put32 = [&](uint32_t n) {
+    for (int i = 0; i < 4; ++i) v.push_back(uint8_t(n >> (8 * i)));
+  };
+  put32(36 + frames * 2);
+  v.insert(v.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0});
+  put32(44100);
+  put32(88200);
+  v.insert(v.end(), {2, 0, 16, 0, 'd', 'a', 't', 'a'});
+  put32(frames * 2);
+  v.resize(v.size() + frames * 2, 0);
+  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(v.data()), std::streamsize(v.size()));
+}
+
+}  // namespace
+
+// The optional parts started by their mask bits: a music segment and two
+// media files played, the end of a file reaching the graph's event handler
+// through the window, and the release lines of the shutdown.
+TEST_F(MainWindow, MusicMediaAndCdAudioStartAndReleaseByTheirMaskBits) {
+  g_app_config.subsystem_mask = SUBSYS_INPUT | SUBSYS_SOUND | SUBSYS_MUSIC | SUBSYS_MEDIA | SUBSYS_CDAUDIO;
+  g_frame_clock.counter_frequency = kCounterFrequency;
+  std::string log;
+  fs::path dir = fs::temp_directory_path() / ("qm_media_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  GameLog::SetFileName((dir / "log.html").c_str());
+  GameLog::SetConsoleEcho(true);
+  GameLog::SetConsoleSink(&log);
+  GameLog::Open();
+  ASSERT_TRUE(Game3D::Initialize());
+  fs::path cwd = fs::current_path();
+  fs::current_path(QM_GAME_DIR);
+  cls_filectrl_init();
+  ASSERT_GE(cls_filectrl_boot(), 0);
+  MusicLoader* probe = music_loader_create();
+  bool have_music = probe != nullptr, have_media = media_available();
+  music_loader_release(probe);
+  ASSERT_EQ(Application::Start(), have_music) << log;
+  EXPECT_NE(log.find("GameMediaクラスの初期化"), std::string::npos);
+  if (have_music) {
+    EXPECT_NE(log.find("　■ DirectMusicオブジェクトを生成"), std::string::npos);
+    std::vector<uint8_t> midi = small_midi();
+    int m = GameMusic::CreateFromMemory(midi.data(), uint32_t(midi.size()));
+    ASSERT_EQ(m, 0);
+    EXPECT_EQ(GameMusic::CreateFromMemory("not midi", 8), -1);
+    EXPECT_TRUE(GameMusic::Play(m, true));
+    EXPECT_EQ(GameMusic::Slots()[m].playing, 1);
+  }
+  if (have_media) {
+    write_wav(dir / "Once.wav", 2205);
+    write_wav(dir / "loop.wav", 2205);
+    int once = GameMedia::CreateFromFile((dir / "ONCE.WAV").string().c_str());  // found without regard to case
+    int loop = GameMedia::CreateFromFile((dir / "loop.wav").string().c_str());
+    ASSERT_GE(once, 0);
+    ASSERT_GE(loop, 0);
+    EXPECT_EQ(GameMedia::CreateFromFile((dir / "missing.wav").string().c_str()), -1);
+    ASSERT_TRUE(GameMedia::Play(once, false));
+    ASSERT_TRUE(GameMedia::Play(loop, true));
+    auto* g = static_cast<MediaGraph*>(GameMedia::Slots()[once].graph[0]);
+    ASSERT_TRUE(media_wait_event(g, 5000));  // the end of the file
+    ASSERT_TRUE(media_wait_event(static_cast<MediaGraph*>(GameMedia::Slots()[loop].graph[0]), 5000));
+    drain();  // the pump posts the graphs' message, the window procedure handles it
+    EXPECT_EQ(GameMedia::Slots()[once].playing, 0);
+    EXPECT_EQ(GameMedia::Slots()[loop].playing, 1);
+    EXPECT_EQ(GameMedia::Slots()[loop].looping, 1);
+  }
+  EXPECT_FALSE(Mci::IsOpen());
+
+  Application::Shutdown();
+  size_t at = 0;
+  std::vector<std::string> lines = {"GameMusicクラスの解放"};
+  if (have_music)
+    lines.insert(lines.end(), {"Music Destroy [ No.0 ]", "　■ DirectSoundを解体", "　■ DirectMusicを解体",
+                               "　■ DirectMusicLoaderを解体"});
+  lines.push_back("GameMediaクラスの解放");
+  for (const std::string& l : lines) {
+    size_t n = log.find(l, at);
+    EXPECT_NE(n, std::string::npos) << l;
+    if (n != std::string::npos) at = n;
+  }
+  EXPECT_EQ(GameMusic::Slots(), nullptr);
+  EXPECT_EQ(GameMedia::Slots(), nullptr);
+  Game3D::Release();
+  cls_filectrl_reset();
+  fs::current_path(cwd);
+  GameLog::Close();
+  GameLog::SetFileName(nullptr);
+  GameLog::SetConsoleEcho(false);
+  GameLog::SetConsoleSink(nullptr);
+  fs::remove_all(dir);
 }
 
 TEST_F(MainWindow, ErrorBoxIsTitledAndTyped) {

@@ -22,6 +22,8 @@ class Game3DFixture : public ::testing::Test {
     gfx_faults_clear();
     gfx_call_log().clear();
     msgbox_history_clear();
+    saved_config_ = g_app_config;
+    saved_view_ = g_present_view;
     g_app_config.screen_width = 320;
     g_app_config.screen_height = 240;
     g_app_config.windowed = true;
@@ -47,6 +49,9 @@ class Game3DFixture : public ::testing::Test {
     gfx_faults_clear();
     gfx_call_log_enable(false);
     gfx_call_log().clear();
+    // What this fixture changed, back for the tests that run after it.
+    g_app_config = saved_config_;
+    g_present_view = saved_view_;
   }
   // Initialize and Start, with the texture and surface managers.
   void StartDevice() {
@@ -74,6 +79,8 @@ class Game3DFixture : public ::testing::Test {
   }
 
   HWND window_ = nullptr;
+  AppConfig saved_config_;
+  PresentView saved_view_;
   std::string log_file_;
   std::string log_;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,8 @@
 
 #include "base/sys_save.h"
 #include "framework/AppState.h"
+#include "framework/GameFile.h"
+#include "framework/pack_fixture.h"
 #include "mkdata/music.h"
 
 namespace fs = std::filesystem;
@@ -97,6 +100,41 @@ TEST_F(Sound, WavWithOddChunkPlaysAtTheGainOfItsVolume) {
   for (size_t i = 0; i < s.size(); i++) EXPECT_NEAR(out[i], s[i] * gain, 1.0) << i;
   pull(1);
   EXPECT_FALSE(VexaSound::IsPlaying(slot));
+}
+
+// Sounds open through the file layer: loose by a name in another letter
+// case and with the game's separator, and as entries of an archive, both
+// through the WAV path and through the outside library (Ogg).
+TEST_F(Sound, FilesComeFromArchivesAndByNamesInAnyCase) {
+  for (bool library : {false, true}) {
+    start(library);
+    std::vector<int16_t> s = {20000, -20000, 20000, -20000};
+    std::vector<uint8_t> wav = make_wav(s), ogg = make_ogg(4410);
+    fs::create_directories(dir_ / "Se");
+    write("Se/Loose.WAV", wav);
+    write("sounds.pack", pack_fixture::make_pack({{"bgm\\tune.ogg", ogg}, {"se\\packed.wav", wav}}));
+    ASSERT_TRUE(GameFile::OpenPack("", (dir_ / "sounds.pack").c_str()));
+    struct Case {
+      const char* name;
+      bool plays;
+    };
+    // Loose names resolve in the program folder, which is the scratch
+    // folder only in the round without the library.
+    const Case cases[] = {{"se\\loose.wav", !library}, {"SE\\PACKED.WAV", true}, {"Bgm/Tune.Ogg", library},
+                          {"se\\missing.wav", false}};
+    for (const Case& c : cases) {
+      int slot = VexaSound::CreateFromFile(c.name);
+      EXPECT_EQ(slot >= 0, c.plays) << c.name << " library " << library;
+      if (slot < 0) continue;
+      VexaSound::Play(slot);
+      auto out = pull(64);
+      EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](int16_t v) { return v != 0; })) << c.name;
+      VexaSound::Release(slot);
+    }
+    GameFile::CloseAll();
+    GameFile::MarkSlotsClosed();
+    GameSound::Release();
+  }
 }
 
 TEST_F(Sound, VolumeScaleToAttenuation) {

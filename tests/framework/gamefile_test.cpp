@@ -14,6 +14,7 @@
 #include "framework/AppState.h"
 #include "framework/GameFile.h"
 #include "framework/GameLog.h"
+#include "framework/pack_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -35,35 +36,8 @@ Bytes lzss_literals(const std::string& text) {
   return c;
 }
 
-struct Entry {
-  std::string name;
-  Bytes data;
-};
-
-// A "PACK" archive with its directory sorted by the CRC of the folded name.
-Bytes make_pack(std::vector<Entry> entries) {
-  auto crc = [](const std::string& n) {
-    char norm[260];
-    GameFile::NormalizeName(norm, n.c_str());
-    return GameFile::Crc32(norm, std::strlen(norm));
-  };
-  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) { return crc(a.name) < crc(b.name); });
-  Bytes out = {'P', 'A', 'C', 'K'};
-  put32(out, uint32_t(entries.size()));
-  uint32_t offset = 8 + 80 * uint32_t(entries.size());
-  for (const Entry& e : entries) {
-    Bytes rec(64, 0);
-    std::memcpy(rec.data(), e.name.data(), std::min<size_t>(63, e.name.size()));
-    out.insert(out.end(), rec.begin(), rec.end());
-    put32(out, crc(e.name));
-    put32(out, 0);
-    put32(out, offset);
-    put32(out, uint32_t(e.data.size()));
-    offset += uint32_t(e.data.size());
-  }
-  for (const Entry& e : entries) out.insert(out.end(), e.data.begin(), e.data.end());
-  return out;
-}
+using pack_fixture::Entry;
+using pack_fixture::make_pack;
 
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 

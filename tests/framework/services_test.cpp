@@ -10,6 +10,7 @@
 #include "framework/CCriticalSection.h"
 #include "framework/GameLog.h"
 #include "framework/GameMusic.h"
+#include "platform/music.h"
 #include "framework/MicroThread.h"
 #include "framework/Network.h"
 #include "platform/kernel.h"
@@ -99,7 +100,7 @@ TEST(MicroThread, OnlyTheMainSlotRunsAndSwitchReturnsAtOnce) {
   EXPECT_EQ(MicroThread::Slots(), nullptr);
 }
 
-TEST(OptionalParts, StartAsAMachineWithoutTheirDevices) {
+TEST(OptionalParts, StartAsFarAsThisMachineHasTheirDevices) {
   ASSERT_TRUE(GameMedia::Initialize());
   EXPECT_EQ(GameMedia::SlotCount(), 64u);
   EXPECT_FALSE(GameMedia::ReleaseSlot(-1));
@@ -110,9 +111,12 @@ TEST(OptionalParts, StartAsAMachineWithoutTheirDevices) {
   GameMedia::Release();
   EXPECT_EQ(GameMedia::Slots(), nullptr);
 
-  EXPECT_FALSE(GameMusic::Initialize());  // no music loader here
+  // The music part starts exactly when this machine has a General MIDI sound font.
+  MusicLoader* probe = music_loader_create();
+  EXPECT_EQ(GameMusic::Initialize(), probe != nullptr);
+  music_loader_release(probe);
   GameMusic::Release();
-  EXPECT_FALSE(Mci::Play());
+  EXPECT_FALSE(Mci::Play());  // no CD device is ever open
 }
 
 TEST(Network, StartsAndEndsWithoutSockets) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,142 @@ TEST_F(Window, CaptionedWindowHasTheClientSizeTheFrameWasAddedTo) {
   EXPECT_EQ(g_seen[0].first, WM_CREATE);
   EXPECT_EQ(g_seen[1].first, WM_SYSCOMMAND);
   EXPECT_FALSE(platform_screensaver_enabled());  // the procedure refused it
+}
+
+TEST(Menu, TheSystemMenuListsItsItemsInBarOrderAndKeepsTheirState) {
+  HMENU m = LoadMenuA(nullptr, "MENU_SYS");
+  ASSERT_NE(m, nullptr);
+  const MenuItemInfo* items = nullptr;
+  ASSERT_EQ(menu_items(m, &items), 8);
+  const UINT ids[] = {32781, 32777, 32779, 32789, 32783, 32787, 32792, 32785};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(items[i].id, ids[i]) << i;
+  EXPECT_EQ(items[2].label, "画面切り替え");
+  EXPECT_EQ(GetMenuState(m, 32779, MF_BYCOMMAND), MF_ENABLED);
+  EXPECT_EQ(EnableMenuItem(m, 32779, MF_BYCOMMAND | MF_GRAYED | MF_DISABLED), DWORD(MF_ENABLED));
+  EXPECT_EQ(GetMenuState(m, 32779, MF_BYCOMMAND), MF_GRAYED | MF_DISABLED);
+  EXPECT_EQ(EnableMenuItem(m, 1, MF_BYCOMMAND), DWORD(-1));  // no such item
+  EXPECT_TRUE(DestroyMenu(m));
+  EXPECT_FALSE(DestroyMenu(m));  // a stale handle is refused
+  EXPECT_EQ(menu_items(m, nullptr), 0);
+  EXPECT_EQ(LoadMenuA(nullptr, "NO_SUCH_MENU"), nullptr);
+}
+
+// The menu band sits above the client area inside the SDL window; the
+// window keeps its outer size when the menu comes or goes, and a
+// full-screen window shows the display it stands for scaled and centred.
+TEST_F(Window, MenuBandAndFullScreenPlaceTheClientArea) {
+  int fw = GetSystemMetrics(SM_CXBORDER) + GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXFIXEDFRAME);
+  int fh = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYEDGE) + GetSystemMetrics(SM_CYFIXEDFRAME) +
+           GetSystemMetrics(SM_CYBORDER);
+  int band = GetSystemMetrics(SM_CYMENU);
+  HMENU menu = LoadMenuA(nullptr, "MENU_SYS");
+  std::string title = utf8_to_cp932("ソルヴァ麻雀 Version 1.05");
+  hwnd = CreateWindowExA(0, "qm test", title.c_str(), WS_POPUP | WS_CAPTION, 0, 0, 640 + fw, 360 + fh + band, nullptr,
+                         menu, nullptr, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  RECT r;
+  ClientArea a{};
+  ASSERT_TRUE(GetClientRect(hwnd, &r));
+  EXPECT_EQ(r.right, 640);
+  EXPECT_EQ(r.bottom, 360);
+  ASSERT_TRUE(window_client_area(window_sdl(hwnd), &a));
+  EXPECT_EQ(a.y, float(band));
+  EXPECT_EQ(a.menu_height, float(band));
+  int x = 100, y = 5;  // on the menu bar
+  window_point_to_client(hwnd, &x, &y);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 5 - band);
+
+  SetMenu(hwnd, nullptr);
+  ASSERT_TRUE(GetClientRect(hwnd, &r));
+  EXPECT_EQ(r.bottom, 360 + band);
+
+  // Full screen: the 1280x720 display on the offscreen desktop.
+  SetMenu(hwnd, menu);
+  SetWindowLongA(hwnd, GWL_STYLE, LONG(WS_VISIBLE));
+  ASSERT_TRUE(SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 1280, 720, 0));
+  ASSERT_TRUE(GetClientRect(hwnd, &r));
+  EXPECT_EQ(r.right, 1280);
+  EXPECT_EQ(r.bottom, 720 - band);
+  ASSERT_TRUE(window_client_area(window_sdl(hwnd), &a));
+  DesktopInfo desk = desktop_info();
+  float s = std::min(float(desk.width) / 1280.0f, float(desk.height) / 720.0f);
+  EXPECT_FLOAT_EQ(a.scale, s);
+  EXPECT_FLOAT_EQ(a.x, (float(desk.width) - 1280.0f * s) / 2);
+  EXPECT_FLOAT_EQ(a.menu_y, (float(desk.height) - 720.0f * s) / 2);
+  EXPECT_FLOAT_EQ(a.y, a.menu_y + float(band) * s);
+  x = int(a.x + 640.0f * s);
+  y = int(a.y + 100.0f * s);
+  window_point_to_client(hwnd, &x, &y);
+  EXPECT_NEAR(x, 640, 1);
+  EXPECT_NEAR(y, 100, 1);
+
+  // Back to a framed window of the given outer size.
+  SetWindowLongA(hwnd, GWL_STYLE, LONG(WS_VISIBLE | WS_CAPTION));
+  ASSERT_TRUE(SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 1280 + fw, 720 + fh + band, 0));
+  ASSERT_TRUE(GetClientRect(hwnd, &r));
+  EXPECT_EQ(r.right, 1280);
+  EXPECT_EQ(r.bottom, 720);
+  ASSERT_TRUE(window_client_area(window_sdl(hwnd), &a));
+  EXPECT_EQ(a.scale, 1.0f);
+  EXPECT_EQ(a.x, 0.0f);
+}
+
+// F10 gives the keys to the menu bar: they move along the items and Return
+// posts the item's command; the game reads no key meanwhile. A click on the
+// band is the menu's, not the game's.
+TEST_F(Window, TheMenuBarTakesF10ArrowsReturnAndClicksOnItsBand) {
+  HMENU menu = LoadMenuA(nullptr, "MENU_SYS");
+  std::string title = utf8_to_cp932("ソルヴァ麻雀 Version 1.05");
+  hwnd = CreateWindowExA(0, "qm test", title.c_str(), WS_POPUP | WS_CAPTION, 0, 0, 700, 500, nullptr, menu, nullptr,
+                         nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  drain();
+  g_seen.clear();
+  auto key = [&](int vk) {
+    window_inject_key(hwnd, vk);
+    drain();
+  };
+  auto commands = [&] {
+    std::vector<WPARAM> out;
+    for (auto [m, w] : g_seen)
+      if (m == WM_COMMAND) out.push_back(w);
+    return out;
+  };
+  key(VK_F1 + 9);
+  EXPECT_TRUE(window_menu_has_keys());
+  key(VK_RIGHT);
+  key(VK_RIGHT);
+  key(VK_RETURN);  // the third item
+  drain();
+  EXPECT_EQ(commands(), std::vector<WPARAM>{32779});
+  EXPECT_FALSE(window_menu_has_keys());
+  key(VK_F1 + 9);
+  key(VK_LEFT);  // round to the last item, which is grayed: Return does nothing
+  EnableMenuItem(menu, 32785, MF_GRAYED);
+  key(VK_RETURN);
+  key(VK_ESCAPE);
+  drain();
+  EXPECT_EQ(commands().size(), 1u);
+  EXPECT_FALSE(window_menu_has_keys());
+  for (auto [m, w] : g_seen) EXPECT_NE(m, WM_KEYDOWN) << "a key reached the game";
+
+  g_seen.clear();
+  window_inject_click(hwnd, 1, 30, 5);   // on the band
+  window_inject_click(hwnd, 1, 30, 40);  // in the client area
+  drain();
+  EXPECT_EQ(std::count_if(g_seen.begin(), g_seen.end(), [](auto p) { return p.first == WM_LBUTTONDOWN; }), 1);
+}
+
+// The offscreen display lists one mode of no size; it offers its desktop.
+TEST_F(Window, TheOffscreenDisplayOffersItsDesktopMode) {
+  DEVMODEA m{};
+  ASSERT_TRUE(EnumDisplaySettingsA(nullptr, 0, &m));
+  DesktopInfo desk = desktop_info();
+  EXPECT_EQ(int(m.dmPelsWidth), desk.width);
+  EXPECT_EQ(int(m.dmPelsHeight), desk.height);
+  EXPECT_EQ(m.dmBitsPerPel, 32u);
+  EXPECT_EQ(ChangeDisplaySettingsA(&m, 0), DISP_CHANGE_SUCCESSFUL);
 }
 
 TEST_F(Window, PostedMessagesComeInOrderAndQuitComesLast) {
