@@ -12,6 +12,7 @@ packages=(
   xvfb xauth
   nlohmann-json3-dev
   libx11-dev
+  libglm-dev
 )
 
 missing=()
