@@ -2,13 +2,13 @@
 // application start over the device and destroyed by its shutdown. Their
 // own create operations come with their object kinds.
 #pragma once
+#include "engine3d/CSheet.h"
 #include "framework/CBaseObject.h"
 #include "framework/CFont.h"
 #include "framework/CPrimitive2D.h"
 #include "framework/CSurface.h"
 #include "framework/CTexture.h"
 
-class CSheetMgr : public CBaseMgr { using CBaseMgr::CBaseMgr; };
 class CPrimitive3DBaseMgr : public CDeviceObjectMgr { using CDeviceObjectMgr::CDeviceObjectMgr; };
 class CPoint2DMgr : public CPrimitive2DBaseMgr { using CPrimitive2DBaseMgr::CPrimitive2DBaseMgr; };
 class CPoint3DMgr : public CPrimitive3DBaseMgr { using CPrimitive3DBaseMgr::CPrimitive3DBaseMgr; };
