@@ -7,6 +7,7 @@
 #include "engine3d/CSprite2D.h"
 #include "framework/CBaseObject.h"
 #include "framework/CFont.h"
+#include "framework/CFontSprite2D.h"
 #include "framework/CPrimitive2D.h"
 #include "framework/CSurface.h"
 #include "framework/CTexture.h"
@@ -16,7 +17,6 @@ class CPoint3DMgr : public CPrimitive3DBaseMgr { using CPrimitive3DBaseMgr::CPri
 class CLine3DMgr : public CPrimitive3DBaseMgr { using CPrimitive3DBaseMgr::CPrimitive3DBaseMgr; };
 class CPrimitive3DMgr : public CPrimitive3DBaseMgr { using CPrimitive3DBaseMgr::CPrimitive3DBaseMgr; };
 class CSprite3DMgr : public CPrimitive3DBaseMgr { using CPrimitive3DBaseMgr::CPrimitive3DBaseMgr; };
-class CFontSprite2DMgr : public CBaseMgr { using CBaseMgr::CBaseMgr; };
 class CFontSprite3DMgr : public CBaseMgr { using CBaseMgr::CBaseMgr; };
 class CModelMgr : public CDeviceObjectMgr { using CDeviceObjectMgr::CDeviceObjectMgr; };
 

@@ -1,7 +1,8 @@
 // qm-lagpack OUT.lag NAME:FORMAT:PICTURE.png ...
 // Packs PNG pictures into one LAG archive, each entry in the given layout
 // (0 4-bit, 1 8-bit, 2 16-bit, 3 float; 4..7 the same, compressed).
-// qm-lagpack --seeds DIR writes small archives for the reader's fuzz target.
+// qm-lagpack --seeds DIR writes small archives for the reader's fuzz target,
+// --lfd-seeds DIR small font files for the font reader's.
 #include <png.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "lagpack/lag_write.h"
+#include "lagpack/lfd_write.h"
 
 namespace {
 
@@ -48,10 +50,30 @@ int write_seeds(const std::string& dir) {
   return 0;
 }
 
+// Fonts of two sheets and a few glyphs, one with a record on a sheet it
+// does not have.
+int write_lfd_seeds(const std::string& dir) {
+  for (int k = 0; k < 2; ++k) {
+    LfdFont f;
+    f.size = 14;
+    f.sheet_width = f.sheet_height = 64;
+    f.sheets = {"sheet0", "sheet1"};
+    f.index.assign(12844, 0xFFFF);
+    f.index['A'] = 0;
+    f.index[0x82A0 - 0x8041] = 1;
+    f.index[255] = 2;
+    f.glyphs = {{0, 1, 10, 1, 0, 0, 10, 16}, {1, 0xFF, 16, 0, 16, 0, 32, 16}, {uint8_t(k ? 7 : 0), 0, 8, 0, 0, 16, 8, 32}};
+    std::vector<uint8_t> file;
+    if (!lfd_write(f, &file) || !write_file(dir + "/seed" + std::to_string(k) + ".lfd", file)) return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--seeds") == 0) return write_seeds(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--lfd-seeds") == 0) return write_lfd_seeds(argv[2]);
   if (argc < 3) {
     std::fprintf(stderr, "usage: qm-lagpack OUT.lag NAME:FORMAT:PICTURE.png ...\n");
     return 2;
