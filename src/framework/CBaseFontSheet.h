@@ -57,6 +57,8 @@ class CBaseFontSheet : public CDeviceObject {
   int32_t SheetHeight() const { return sheet_height_; }
   int32_t GlyphCount() const { return glyph_count_; }
   int32_t FontSize() const { return font_size_; }
+  const uint16_t* IndexTable() const { return index_; }
+  const GlyphRecord* Records() const { return glyphs_; }
   CTexture* Sheet(int i) const { return i >= 0 && i < kFontSheets ? textures_[i] : nullptr; }
 
  protected:
