@@ -1,6 +1,6 @@
 #include "engine3d/AnimationTable.h"
 
-#include "framework/GameLog.h"
+#include "engine3d/TableBlock.h"
 
 namespace AnimationTable {
 
@@ -24,19 +24,11 @@ float slope(float rise, float span, float across) { return across == 0.0f ? 0.0f
 
 bool Initialize() {
   if (g_slots) Release();
-  uint32_t n = ConfiguredCount ? ConfiguredCount : kDefaultSlots;
-  g_slots = static_cast<AnimCurve*>(MemAllocZero(size_t(n) * sizeof(AnimCurve)));
-  if (!g_slots) return false;
-  g_count = n;
-  return true;
+  return table_make(g_slots, g_count, ConfiguredCount, kDefaultSlots);
 }
 
 void Release() {
-  if (!g_slots) return;
-  for (uint32_t i = 0; i < g_count; ++i) Free(int32_t(i));
-  MemFree(g_slots);
-  g_slots = nullptr;
-  g_count = 0;
+  table_free(g_slots, g_count, [](uint32_t i) { Free(int32_t(i)); });
 }
 
 uint32_t SlotCount() { return g_count; }

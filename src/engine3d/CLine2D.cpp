@@ -5,6 +5,7 @@
 #include <new>
 
 #include "framework/FrameClock.h"
+#include "framework/CreateLogged.h"
 #include "framework/Game3D.h"
 #include "framework/GameLog.h"
 
@@ -35,21 +36,9 @@ uint32_t clip_edge(const SimpleVertex* in, SimpleVertex* out, int axis, float ed
   return 2;
 }
 
-template <class M, class T>
-T* make(M* mgr, uint32_t capacity) {
-  auto* p = new (std::nothrow) T(mgr);
-  if (!p) return nullptr;
-  if (p->Create(capacity)) return p;
-  GameLog::PrintRed("Failed!");
-  GameLog::NewLine();
-  p->Release();
-  return nullptr;
-}
-
 }  // namespace
 
-bool CVertexList2D::create_list(uint32_t capacity, const char* tag) {
-  GameLog::PrintBlue("%s", tag);
+bool CVertexList2D::create_list(uint32_t capacity) {
   GameLog::Print("描画用頂点バッファ生成 : ");
   if (uint64_t(capacity) * kLineVertexBytes > 0xFFFFFFFFu) return false;
   format_ = 0;
@@ -70,8 +59,6 @@ bool CVertexList2D::create_list(uint32_t capacity, const char* tag) {
   capacity_ = capacity;
   used_ = write_offset_ = 0;
   GameLog::Print(" VERTEX COUNT [ %4d ] : VERTEX SIZE [ %3dBYTE ] : ", int(capacity), int(kLineVertexBytes));
-  GameLog::PrintGreen("Success!");
-  GameLog::NewLine();
   return true;
 }
 
@@ -108,7 +95,7 @@ CLine2D::~CLine2D() {
   GameLog::NewLine();
 }
 
-bool CLine2D::Create(uint32_t capacity) { return create_list(capacity, "CLine2D::Create"); }
+bool CLine2D::Create(uint32_t capacity) { return create_list(capacity); }
 
 void CLine2D::TransformLine(SimpleVertex* out, const SimpleVertex* in) {
   for (int i = 0; i < 2; ++i) {
@@ -193,9 +180,16 @@ bool CPoint2D::Push(const SimpleVertex* vertices, uint32_t points) {
   return true;
 }
 
-bool CPoint2D::Create(uint32_t capacity) { return create_list(capacity, "CPoint2D::Create"); }
+bool CPoint2D::Create(uint32_t capacity) { return create_list(capacity); }
 
 void CPoint2D::Draw() { draw_list(D3DPT_POINTLIST, used_); }
 
-CLine2D* CLine2DMgr::Create(uint32_t capacity) { return make<CLine2DMgr, CLine2D>(this, capacity); }
-CPoint2D* CPoint2DMgr::Create(uint32_t capacity) { return make<CPoint2DMgr, CPoint2D>(this, capacity); }
+CLine2D* CLine2DMgr::Create(uint32_t capacity) {
+  return CreateLogged("CLine2D::Create", new (std::nothrow) CLine2D(this),
+                      [&](CLine2D* l) { return l->Create(capacity); });
+}
+
+CPoint2D* CPoint2DMgr::Create(uint32_t capacity) {
+  return CreateLogged("CPoint2D::Create", new (std::nothrow) CPoint2D(this),
+                      [&](CPoint2D* p) { return p->Create(capacity); });
+}

@@ -19,7 +19,7 @@ class CVertexList2D : public CPrimitive2DBase {
   void Flush() override;
 
  protected:
-  bool create_list(uint32_t capacity, const char* tag);
+  bool create_list(uint32_t capacity);
   void draw_list(D3DPRIMITIVETYPE type, uint32_t primitives);
   // Appends the drawn part of a vertex; false (nothing written) when the
   // list would reach its capacity.

@@ -5,6 +5,7 @@
 #include "framework/CCriticalSection.h"
 #include "framework/CMatrix.h"
 #include "framework/CTexture.h"
+#include "framework/CreateLogged.h"
 #include "framework/GameLog.h"
 #include "framework/Managers.h"
 
@@ -278,16 +279,6 @@ void CSprite2D::PushRibbon(const float* x, const float* y, const float* z, const
 }
 
 CSprite2D* CSprite2DMgr::Create(uint32_t count, uint32_t format, bool sort) {
-  GameLog::PrintBlue("CSprite2D::Create");
-  auto* p = new (std::nothrow) CSprite2D(this);
-  if (!p) return nullptr;
-  if (p->Create(count, format, sort)) {
-    GameLog::PrintGreen("Success!");
-    GameLog::NewLine();
-    return p;
-  }
-  GameLog::PrintRed("Failed!");
-  GameLog::NewLine();
-  p->Release();
-  return nullptr;
+  return CreateLogged("CSprite2D::Create", new (std::nothrow) CSprite2D(this),
+                      [&](CSprite2D* p) { return p->Create(count, format, sort); });
 }

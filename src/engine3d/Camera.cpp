@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine3d/Collision.h"
+#include "engine3d/TableBlock.h"
 #include "framework/Game3D.h"
 #include "framework/GameLog.h"
 
@@ -39,26 +40,17 @@ const D3DMATRIX* as_d3d(const CMatrix& m) { return reinterpret_cast<const D3DMAT
 
 bool Initialize() {
   if (g_table) Release();
-  if (ConfiguredCount == 0) ConfiguredCount = kDefaultCameras;
-  void* block = MemAllocZero(size_t(ConfiguredCount) * sizeof(CameraEntry));
-  if (!block) return false;
-  g_table = static_cast<CameraEntry*>(block);
-  g_count = ConfiguredCount;
+  if (!table_make(g_table, g_count, ConfiguredCount, kDefaultCameras)) return false;
   for (uint32_t i = 0; i < g_count; ++i) clear(*new (&g_table[i]) CameraEntry);
   for (CMatrix* m : {&Projection, &View, &ViewProjection, &InverseViewProjection}) m->Identity();
   return true;
 }
 
 void Release() {
-  if (!g_table) return;
-  for (uint32_t i = 0; i < g_count; ++i) {
+  table_free(g_table, g_count, [](uint32_t i) {
     CameraEntry& e = g_table[i];
-    if (!e.in_use) continue;
-    if (e.references == 0 || --e.references == 0) Reset(i);
-  }
-  MemFree(g_table);
-  g_table = nullptr;
-  g_count = 0;
+    if (e.in_use && (e.references == 0 || --e.references == 0)) Reset(i);
+  });
 }
 
 void Reset(uint32_t index) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine3d/TableBlock.h"
 #include "framework/CCriticalSection.h"
 #include "framework/CTexture.h"
 #include "framework/Game3D.h"
@@ -224,23 +225,16 @@ uint32_t g_count = 0;
 
 bool Initialize() {
   if (g_table) Release();
-  if (ConfiguredCount == 0) ConfiguredCount = kDefaultSlots;
-  g_table = static_cast<ModelSlot*>(MemAllocZero(size_t(ConfiguredCount) * sizeof(ModelSlot)));
+  bool ok = table_make(g_table, g_count, ConfiguredCount, kDefaultSlots);
   GameLog::NewLine();
-  if (!g_table) return false;
-  g_count = ConfiguredCount;
-  return true;
+  return ok;
 }
 
 void Release() {
-  if (!g_table) return;
-  for (uint32_t i = 0; i < g_count; ++i) {
+  table_free(g_table, g_count, [](uint32_t i) {
     g_table[i].references = 1;
     ReleaseSlot(int32_t(i));
-  }
-  MemFree(g_table);
-  g_table = nullptr;
-  g_count = 0;
+  });
 }
 
 bool ReleaseSlot(int32_t index) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine3d/TableBlock.h"
 #include "framework/CCriticalSection.h"
 #include "framework/CTexture.h"
 #include "framework/Game3D.h"
@@ -116,22 +117,14 @@ bool restore_cell(IDirect3DDevice9* d, const TerrainEntry& e, TerrainCell& c, ui
 
 bool Initialize() {
   if (g_table) Release();
-  if (ConfiguredCount == 0) ConfiguredCount = kDefaultEntries;
-  g_table = static_cast<TerrainEntry*>(MemAllocZero(size_t(ConfiguredCount) * sizeof(TerrainEntry)));
-  if (!g_table) return false;
-  g_count = ConfiguredCount;
-  return true;
+  return table_make(g_table, g_count, ConfiguredCount, kDefaultEntries);
 }
 
 void Release() {
-  if (!g_table) return;
-  for (uint32_t i = 0; i < g_count; ++i) {
+  table_free(g_table, g_count, [](uint32_t i) {
     g_table[i].references = 1;
     ReleaseEntry(int32_t(i));
-  }
-  MemFree(g_table);
-  g_table = nullptr;
-  g_count = 0;
+  });
 }
 
 bool ReleaseEntry(int32_t index) {

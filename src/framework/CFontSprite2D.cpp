@@ -4,6 +4,7 @@
 
 #include "engine3d/CSprite2D.h"
 #include "framework/CCriticalSection.h"
+#include "framework/CreateLogged.h"
 #include "framework/GameLog.h"
 #include "framework/Managers.h"
 #include "platform/window.h"
@@ -37,9 +38,8 @@ bool CFontSprite2D::make_sprites(uint32_t capacity) {
   return true;
 }
 
-bool CFontSprite2D::Create(const char* text, uint32_t capacity, CFont* font, bool sort, bool grey) {
-  GameLog::Print(" : Texture {");
-  if (!CreateFromText(text, font, grey)) {
+bool CFontSprite2D::finish(bool loaded, uint32_t capacity, bool sort) {
+  if (!loaded) {
     GameLog::PrintRed("Failed!");
     return false;
   }
@@ -50,18 +50,15 @@ bool CFontSprite2D::Create(const char* text, uint32_t capacity, CFont* font, boo
   return ok;
 }
 
+bool CFontSprite2D::Create(const char* text, uint32_t capacity, CFont* font, bool sort, bool grey) {
+  GameLog::Print(" : Texture {");
+  return finish(CreateFromText(text, font, grey), capacity, sort);
+}
+
 bool CFontSprite2D::CreateFromFile(const char* file_name, const char* source, uint32_t capacity, bool sort,
                                    uint32_t parameter) {
   GameLog::Print(" : Texture {");
-  if (!CBaseFontSheet::CreateFromFile(file_name, source, parameter)) {
-    GameLog::PrintRed("Failed!");
-    return false;
-  }
-  GameLog::Print("} Sprite {");
-  sort_ = sort ? 1 : 0;
-  bool ok = make_sprites(capacity);
-  GameLog::Print("} : SHEET COUNT [ %u ] : ", unsigned(sheet_count_));
-  return ok;
+  return finish(CBaseFontSheet::CreateFromFile(file_name, source, parameter), capacity, sort);
 }
 
 void CFontSprite2D::SetFullAdvance() { half_advance_ = 0; }
@@ -199,29 +196,14 @@ void CFontSprite2D::DrawCharEx2(const char* text, const float dest[4], float dep
   }
 }
 
-namespace {
-template <class Op>
-CFontSprite2D* make(CFontSprite2DMgr* mgr, Op&& op) {
-  GameLog::PrintBlue("CFontSprite2D::Create");
-  auto* f = new (std::nothrow) CFontSprite2D(mgr);
-  if (!f) return nullptr;
-  if (op(f)) {
-    GameLog::PrintGreen("Success!");
-    GameLog::NewLine();
-    return f;
-  }
-  GameLog::PrintRed("Failed!");
-  GameLog::NewLine();
-  f->Release();
-  return nullptr;
-}
-}  // namespace
 
 CFontSprite2D* CFontSprite2DMgr::Create(const char* text, uint32_t capacity, CFont* font, bool sort, bool grey) {
-  return make(this, [&](CFontSprite2D* f) { return f->Create(text, capacity, font, sort, grey); });
+  return CreateLogged("CFontSprite2D::Create", new (std::nothrow) CFontSprite2D(this),
+                      [&](CFontSprite2D* f) { return f->Create(text, capacity, font, sort, grey); });
 }
 
 CFontSprite2D* CFontSprite2DMgr::CreateFromFile(const char* file_name, const char* source, uint32_t capacity,
                                                 bool sort, uint32_t parameter) {
-  return make(this, [&](CFontSprite2D* f) { return f->CreateFromFile(file_name, source, capacity, sort, parameter); });
+  return CreateLogged("CFontSprite2D::Create", new (std::nothrow) CFontSprite2D(this),
+                      [&](CFontSprite2D* f) { return f->CreateFromFile(file_name, source, capacity, sort, parameter); });
 }

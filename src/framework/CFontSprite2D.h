@@ -34,6 +34,8 @@ class CFontSprite2D : public CBaseFontSheet {
   CSprite2D* SheetSprite(int i) const { return i >= 0 && i < kFontSheets ? sprites_[i] : nullptr; }
 
  private:
+  // The sheets' sprites once the sheets are loaded.
+  bool finish(bool loaded, uint32_t capacity, bool sort);
   bool make_sprites(uint32_t capacity);
   void release_sprites();
   // The sheet sprite of a glyph and its source rectangle; null for none.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -101,6 +102,22 @@ TEST_F(Batches, RingsRibbonsAndAFullBatch) {
     EXPECT_NEAR(v[i * 6 + 2].x, 100, 1e-3);  // the inner radius is the centre
     EXPECT_EQ(v[i * 6 + 2].colour, 0xFFFFFFFFu);
   }
+  // A band without a matrix keeps each segment on its chord, its depth
+  // split by the thickness; turned about x it stands out of the screen.
+  s->Clear();
+  s->PushBand(100, 100, 30000, src, 10, 2000, 0xFFFFFFFF, 4, 1, 1);
+  v = Read(s);
+  ASSERT_EQ(v.size(), 24u);
+  EXPECT_NEAR(v[0].x, 100, 1e-3);
+  EXPECT_NEAR(v[0].y, 90, 1e-3);
+  EXPECT_FLOAT_EQ(v[0].z * 65535, 29000);
+  EXPECT_FLOAT_EQ(v[1].z * 65535, 31000);
+  EXPECT_NEAR(v[2].x, 110, 1e-3);
+  s->Clear();
+  s->PushBandRotated3(100, 100, 30000, src, 10, 2000, 0xFFFFFFFF, 4, 0x4000, 0, 0, 1, 1);
+  v = Read(s);
+  EXPECT_NEAR(std::fabs(v[0].z * 65535 - 30000), 10, 0.05);  // the top of the circle turned into the depth
+  EXPECT_GT(std::fabs(v[2].y - v[0].y), 900);  // the thickness now lies across the screen
   s->Clear();
   s->AttachTexture(0, tex_);
   const float x[2] = {10, 50}, y[2] = {10, 10}, z[2] = {0, 0}, w[2] = {4, 4};
