@@ -4,7 +4,9 @@
 #pragma once
 #include "engine3d/CLine2D.h"
 #include "engine3d/CSheet.h"
+#include "engine3d/CPrimitive3D.h"
 #include "engine3d/CSprite2D.h"
+#include "engine3d/CSprite3D.h"
 #include "framework/CBaseObject.h"
 #include "framework/CFont.h"
 #include "framework/CFontSprite2D.h"
@@ -12,11 +14,8 @@
 #include "framework/CSurface.h"
 #include "framework/CTexture.h"
 
-class CPrimitive3DBaseMgr : public CDeviceObjectMgr { using CDeviceObjectMgr::CDeviceObjectMgr; };
 class CPoint3DMgr : public CPrimitive3DBaseMgr { using CPrimitive3DBaseMgr::CPrimitive3DBaseMgr; };
 class CLine3DMgr : public CPrimitive3DBaseMgr { using CPrimitive3DBaseMgr::CPrimitive3DBaseMgr; };
-class CPrimitive3DMgr : public CPrimitive3DBaseMgr { using CPrimitive3DBaseMgr::CPrimitive3DBaseMgr; };
-class CSprite3DMgr : public CPrimitive3DBaseMgr { using CPrimitive3DBaseMgr::CPrimitive3DBaseMgr; };
 class CFontSprite3DMgr : public CBaseMgr { using CBaseMgr::CBaseMgr; };
 class CModelMgr : public CDeviceObjectMgr { using CDeviceObjectMgr::CDeviceObjectMgr; };
 
