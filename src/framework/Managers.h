@@ -10,13 +10,13 @@
 #include "framework/CBaseObject.h"
 #include "framework/CFont.h"
 #include "framework/CFontSprite2D.h"
+#include "framework/CFontSprite3D.h"
 #include "framework/CPrimitive2D.h"
 #include "framework/CSurface.h"
 #include "framework/CTexture.h"
 
 class CPoint3DMgr : public CPrimitive3DBaseMgr { using CPrimitive3DBaseMgr::CPrimitive3DBaseMgr; };
 class CLine3DMgr : public CPrimitive3DBaseMgr { using CPrimitive3DBaseMgr::CPrimitive3DBaseMgr; };
-class CFontSprite3DMgr : public CBaseMgr { using CBaseMgr::CBaseMgr; };
 class CModelMgr : public CDeviceObjectMgr { using CDeviceObjectMgr::CDeviceObjectMgr; };
 
 extern CSurfaceMgr* g_surface_mgr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +13,8 @@
 #include "framework/AppState.h"
 #include "framework/CFont.h"
 #include "framework/CFontSprite2D.h"
+#include "framework/CFontSprite3D.h"
+#include "engine3d/CSprite3D.h"
 #include "framework/CTexture.h"
 #include "framework/GameFile.h"
 #include "framework/Managers.h"
@@ -44,6 +47,8 @@ class FontSheets : public Game3DFixture {
     ASSERT_TRUE(CreateFontMgr());
     ASSERT_TRUE(CreateSprite2DMgr());
     ASSERT_TRUE(CreateFontSprite2DMgr());
+    ASSERT_TRUE(CreateSprite3DMgr());
+    ASSERT_TRUE(CreateFontSprite3DMgr());
     dir_ = fs::temp_directory_path() / ("qm_lfd_" + std::to_string(getpid()));
     fs::create_directories(dir_);
     GameFile::MarkSlotsClosed();
@@ -51,6 +56,7 @@ class FontSheets : public Game3DFixture {
     g_app_state.module_folder = dir_.string();
   }
   void TearDown() override {
+    DestroyMgr(g_font_sprite3d_mgr);
     DestroyMgr(g_font_sprite2d_mgr);
     DestroyMgr(g_sprite2d_mgr);
     DestroyMgr(g_font_mgr);
@@ -149,6 +155,34 @@ TEST_F(FontSheets, ThePenOfFixedAndProportionalText) {
   EXPECT_EQ(p.x, 7 + 7 + 11);
   // Glyphs of two sheets go to the two sheets' batches.
   f->DrawText("Aあ", 0, 0, 0, 0xFFFFFFFF);
+  EXPECT_EQ(f->SheetSprite(0)->Used(), 6u);
+  EXPECT_EQ(f->SheetSprite(1)->Used(), 6u);
+  f->End();
+  f->Release();
+}
+
+TEST_F(FontSheets, TextInSpaceCentresItsLongestLine) {
+  std::vector<uint8_t> lfd;
+  ASSERT_TRUE(lfd_write(two_sheets(), &lfd));
+  CFontSprite3D* f = g_font_sprite3d_mgr->CreateFromFile(WriteLfd("3d.lfd", lfd).c_str(), nullptr, 120, 0);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->MaxLineLength("AAA\nAAAAA"), 5);
+  EXPECT_EQ(f->MaxLineLength("A\tA\nAA"), 6);
+  CStyle style;
+  style.Initialize();
+  style.Update();
+  f->Begin();
+  f->DrawText("AAA\nAAAAA", &style, 14, 0xFFFFFFFF);
+  const CSprite3D* s = f->SheetSprite(0);
+  ASSERT_EQ(s->Used(), 8u * 6);
+  // Each line starts at -5 S / 4 whatever its own length.
+  Vertex3D first[2];
+  std::memcpy(&first[0], s->Store(), sizeof(Vertex3D) - 24);
+  std::memcpy(&first[1], s->Store() + 3 * 6 * s->Stride(), sizeof(Vertex3D) - 24);
+  EXPECT_FLOAT_EQ(first[0].x, first[1].x);
+  EXPECT_NE(first[0].y, first[1].y);
+  f->Begin();
+  f->DrawTextProp("Aあ", &style, 14, 0xFFFFFFFF);
   EXPECT_EQ(f->SheetSprite(0)->Used(), 6u);
   EXPECT_EQ(f->SheetSprite(1)->Used(), 6u);
   f->End();

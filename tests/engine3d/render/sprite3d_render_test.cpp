@@ -5,6 +5,8 @@
 #include "engine3d/Camera.h"
 #include "engine3d/CSprite3D.h"
 #include "frame.h"
+#include "framework/CFont.h"
+#include "framework/CFontSprite3D.h"
 #include "framework/CTexture.h"
 #include "framework/Game3D.h"
 #include "framework/Managers.h"
@@ -78,5 +80,42 @@ TEST_F(RenderFrame, Sprites3DThroughTheCamera) {
   t->Release();
   Camera::Current = -1;
   Camera::Release();
+  DestroyMgr(g_sprite3d_mgr);
+}
+
+TEST_F(RenderFrame, TextInSpaceFacingTheCamera) {
+  open(320, 160);
+  ASSERT_TRUE(CreateSprite3DMgr());
+  ASSERT_TRUE(CreateFontSprite3DMgr());
+  set_camera(320.0f / 160.0f);
+  CFont* font = g_font_mgr->Create("ＭＳ ゴシック", 24, false, false);
+  ASSERT_NE(font, nullptr);
+  CFontSprite3D* text = g_font_sprite3d_mgr->Create("麻雀の卓へようこそ\nRiichi 3D", 400, font, true);
+  ASSERT_NE(text, nullptr);
+  CStyle facing, turned;
+  facing.Initialize();
+  facing.TurnAround();  // the text faces along the style's front: towards this camera
+  facing.position = Vec3{0, 30, 0};
+  facing.Update();
+  turned.Initialize();
+  turned.right = Vec3{-0.866f, 0, 0.5f};  // facing the camera, then a twelfth of a turn about y
+  turned.front = Vec3{-0.5f, 0, -0.866f};
+  turned.position = Vec3{0, -40, 60};
+  turned.Update();
+  text->Begin();
+  text->DrawTextProp("麻雀の卓へようこそ", &facing, 22, 0xFFFFFFFF);
+  text->DrawText("Riichi 3D", &turned, 26, 0xFFFFD070);
+  text->End();
+  Game3D::SetTextureFilter(true);
+  Game3D::SetBlendMode(1);
+  begin(0xFF183050);
+  text->Render();
+  end();
+  compare("text_sprites3d");
+  text->Release();
+  font->Release();
+  Camera::Current = -1;
+  Camera::Release();
+  DestroyMgr(g_font_sprite3d_mgr);
   DestroyMgr(g_sprite3d_mgr);
 }
