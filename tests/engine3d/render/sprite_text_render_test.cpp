@@ -33,6 +33,12 @@ uint32_t checker(int x, int y) {
   return c;
 }
 
+// Smooth bands of colour for the shapes drawn small, where a fine pattern
+// would only show how the sampler rounds.
+uint32_t bands(int x, int y) {
+  return 0xFF000000u | uint32_t(128 + x * 2) << 16 | uint32_t(64 + y * 3) << 8 | uint32_t(255 - x * 3);
+}
+
 SimpleVertex at(float x, float y, uint32_t colour) {
   SimpleVertex v{};
   v.x = x, v.y = y, v.z = 0, v.rhw = 1, v.colour = colour;
@@ -63,22 +69,27 @@ TEST_F(SpriteRender, ShapesLinesAndPoints) {
   Managers();
   CTexture* t = texture(64, 64, checker);
   ASSERT_NE(t, nullptr);
+  CTexture* smooth = texture(64, 64, bands);
+  ASSERT_NE(smooth, nullptr);
   CSprite2D* s = g_sprite2d_mgr->Create(2000, 1, false);
-  ASSERT_NE(s, nullptr);
+  CSprite2D* round = g_sprite2d_mgr->Create(2000, 1, false);
+  ASSERT_TRUE(s && round);
   s->AttachTexture(0, t);
+  round->AttachTexture(0, smooth);
   const SpriteSource src[1] = {{0, 0, 64, 64}};
   const float r1[4] = {12, 12, 64, 48}, r2[4] = {96, 12, 64, 48}, r3[4] = {180, 12, 64, 48};
   s->PushRect(r1, 0, src, 0xFFFFFFFF, 1);
   s->PushRectRotated(r2, 0, src, 0xFFFFFFFF, 0x1000, 1, 0, 0);
   s->PushRectRotated3(r3, 0, src, 0xFFFFFFFF, 0, 0x1800, 0, 1);
-  s->PushRing(300, 40, 0, src, 12, 30, 0xFFFFFFFF, 0xFF80FF80, 24, 1, 1);
-  s->PushBandRotated3(50, 140, 30000, src, 30, 24, 0xFFFFD080, 24, 0x2800, 0, 0, 1, 1);
+  round->PushRing(300, 40, 0, src, 12, 30, 0xFFFFFFFF, 0xFF80FF80, 24, 1, 1);
+  round->PushBandRotated3(50, 140, 30000, src, 30, 24, 0xFFFFD080, 24, 0x2800, 0, 0, 1, 1);
   const float x[4] = {110, 150, 190, 230}, y[4] = {150, 120, 160, 130}, z[4] = {0, 0, 0, 0}, w[4] = {6, 10, 14, 8};
   const int32_t ang[4] = {0x2000, 0x4000, 0x5000, 0x3000};
   const uint32_t col[4] = {0xFFFFFFFF, 0xFFFFC0C0, 0xFFC0FFC0, 0xFFC0C0FF};
   const float ribbon_src[4] = {0, 0, 16, 64};
-  s->PushRibbon(x, y, z, w, ang, col, 4, ribbon_src);
+  round->PushRibbon(x, y, z, w, ang, col, 4, ribbon_src);
   s->Flush();
+  round->Flush();
   CLine2D* l = g_line2d_mgr->Create(64);
   ASSERT_NE(l, nullptr);
   const RECT clip{260, 100, 370, 180};
@@ -99,6 +110,7 @@ TEST_F(SpriteRender, ShapesLinesAndPoints) {
   Game3D::SetBlendMode(1);
   begin(0xFF202028);
   s->Draw();
+  round->Draw();
   Game3D::Device()->SetTexture(0, nullptr);  // the lists draw untextured and bind nothing themselves
   l->Draw();
   p->Draw();
@@ -106,7 +118,9 @@ TEST_F(SpriteRender, ShapesLinesAndPoints) {
   compare("sprites2d");
   p->Release();
   l->Release();
+  round->Release();
   s->Release();
+  smooth->Release();
   t->Release();
 }
 
