@@ -45,17 +45,7 @@ bool CVertexList2D::create_list(uint32_t capacity) {
   fvf_ = kLineFvf;
   stride_ = kLineVertexBytes;
   buffer_size_ = capacity * kLineVertexBytes;
-  if (!create_buffer()) return false;
-  GameLog::Print("頂点保存用バッファ生成 { ");
-  GameLog::NewLine();
-  GameLog::Print("　　");
-  store_ = static_cast<uint8_t*>(MemAllocZero(buffer_size_ ? buffer_size_ : 1));
-  GameLog::Print(" } ");
-  if (!store_) {
-    GameLog::PrintRed("頂点用メモリの確保に失敗");
-    GameLog::NewLine();
-    return false;
-  }
+  if (!create_buffer() || !(store_ = MakeBatchStore(buffer_size_))) return false;
   capacity_ = capacity;
   used_ = write_offset_ = 0;
   GameLog::Print(" VERTEX COUNT [ %4d ] : VERTEX SIZE [ %3dBYTE ] : ", int(capacity), int(kLineVertexBytes));

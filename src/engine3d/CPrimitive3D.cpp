@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "framework/CPrimitive2D.h"
 #include "framework/CreateLogged.h"
 #include "framework/FrameClock.h"
 #include "framework/Game3D.h"
@@ -26,16 +27,7 @@ void CPrimitive3DBase::OnResetDevice() {
 }
 
 bool CPrimitive3DBase::make_buffer(bool restoring) {
-  IDirect3DDevice9* d = GetDevice();
-  HRESULT hr = d ? d->CreateVertexBuffer(buffer_size_ ? buffer_size_ : stride_, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
-                                         fvf_, D3DPOOL_DEFAULT, &vb_, nullptr)
-                 : D3DERR_INVALIDCALL;
-  if (SUCCEEDED(hr)) return true;
-  vb_ = nullptr;
-  GameLog::PrintRed(restoring ? "頂点バッファのリストアに失敗 [ %s ]" : "頂点バッファの生成に失敗 [ %s ]",
-                    GetErrorText(hr));
-  GameLog::NewLine();
-  return false;
+  return CreateBatchBuffer(this, buffer_size_ ? buffer_size_ : stride_, fvf_, restoring, &vb_);
 }
 
 bool CPrimitive3DBase::create_batch(uint32_t capacity, uint32_t type, uint32_t fvf, uint32_t stride) {
@@ -44,17 +36,7 @@ bool CPrimitive3DBase::create_batch(uint32_t capacity, uint32_t type, uint32_t f
   fvf_ = fvf;
   stride_ = stride;
   buffer_size_ = capacity * stride;
-  if (!make_buffer(false)) return false;
-  GameLog::Print("頂点保存用バッファ生成 { ");
-  GameLog::NewLine();
-  GameLog::Print("　　");
-  store_ = static_cast<uint8_t*>(MemAllocZero(buffer_size_ ? buffer_size_ : 1));
-  GameLog::Print(" } ");
-  if (!store_) {
-    GameLog::PrintRed("頂点用メモリの確保に失敗");
-    GameLog::NewLine();
-    return false;
-  }
+  if (!make_buffer(false) || !(store_ = MakeBatchStore(buffer_size_))) return false;
   type_ = type;
   capacity_ = capacity;
   used_ = write_offset_ = 0;

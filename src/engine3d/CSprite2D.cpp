@@ -14,8 +14,6 @@ namespace {
 // S(a): the sine of a 16-bit turn; S(a + 16384) its cosine.
 float S(int64_t a) { return sin_table()[a & 0xFFFF]; }
 
-float half_texel() { return g_texture_mgr ? g_texture_mgr->half_texel : 0.0f; }
-
 // Segment angle i of n around the circle, in 64 bits so that any count stays
 // exact.
 int64_t segment_angle(int32_t i, int32_t n, int32_t start) { return int64_t(i) * 65536 / n + start; }
@@ -31,9 +29,8 @@ Turned turn(const CMatrix& m, float dx, float dy, float dz) {
 
 }  // namespace
 
-// The texture corners of every stage: left and right u, top and bottom v.
-struct CSprite2D::Corners {
-  float uL[4] = {}, uR[4] = {}, vT[4] = {}, vB[4] = {};
+// The texture corners of every stage, and the vertices that take them.
+struct CSprite2D::Corners : TexelCorners {
   // A vertex with the pair (left or right, top or bottom) on every stage.
   SimpleVertex at(float x, float y, float z, uint32_t colour, bool right, bool bottom) const {
     SimpleVertex v{};
@@ -46,48 +43,21 @@ struct CSprite2D::Corners {
   }
 };
 
-void CSprite2D::corners(Corners* c, const SpriteSource* src, uint32_t stages, float k) const {
-  const float h = half_texel();
-  for (uint32_t s = 0; s < stages && s < 4; ++s) {
-    CTexture* t = textures_[s];
-    if (!t) continue;
-    const float* r = src[s];
-    c->uL[s] = t->TexelToU(r[0] + h);
-    c->uR[s] = t->TexelToU(r[0] + r[2] - h);
-    c->vT[s] = t->TexelToV((r[1] + h) * k);
-    c->vB[s] = t->TexelToV((r[1] + r[3] - h) * k);
-  }
-}
-
 CSprite2D::~CSprite2D() {
   GameLog::PrintRed("CSprite2D Destruct");
   GameLog::NewLine();
-  for (CTexture*& t : textures_)
-    if (t) {
-      ScopedLock lock(&TextureLock);
-      t->Release();
-      t = nullptr;
-    }
 }
 
-void CSprite2D::AttachTexture(uint32_t stage, CTexture* texture) {
-  if (stage >= 4 || textures_[stage] == texture) return;
-  if (texture) texture->AddRef();
-  if (CTexture* old = textures_[stage]) {
-    ScopedLock lock(&TextureLock);
-    old->Release();
-  }
-  textures_[stage] = texture;
-}
+void CSprite2D::AttachTexture(uint32_t stage, CTexture* texture) { textures_.Attach(stage, texture); }
 
 void CSprite2D::Draw() {
-  for (uint32_t s = 0; s < 4; ++s) SetTexture(s, textures_[s]);
+  textures_.Bind(this);
   CPrimitive2D::Draw();
 }
 
 void CSprite2D::PushRect(const float d[4], float z, const SpriteSource* src, uint32_t colour, uint32_t stages) {
   Corners c;
-  corners(&c, src, stages, 1.0f);
+  textures_.Corners(&c, src, stages, 1.0f);
   const float x = d[0], y = d[1], w = d[2], h = d[3];
   SimpleVertex v[6] = {c.at(x, y, z, colour, false, false),         c.at(x + w, y, z, colour, true, false),
                        c.at(x + w, y + h, z, colour, true, true),     c.at(x + w, y + h, z, colour, true, true),
@@ -98,7 +68,7 @@ void CSprite2D::PushRect(const float d[4], float z, const SpriteSource* src, uin
 void CSprite2D::PushRectRotated(const float d[4], float z, const SpriteSource* src, uint32_t colour, int32_t a,
                                 uint32_t stages, float px, float py) {
   Corners c;
-  corners(&c, src, stages, 1.0f);
+  textures_.Corners(&c, src, stages, 1.0f);
   const float x = d[0], y = d[1], w = d[2], h = d[3];
   const float cx = ((x + w) + x) * 0.5f + px, cy = ((y + h) + y) * 0.5f + py;
   const float sn = S(a), cs = S(int64_t(a) + 16384);
@@ -118,7 +88,7 @@ constexpr int kQuad[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {1, 1}, {-1, 1}, {-1, -1
 void CSprite2D::PushRectRotated3(const float d[4], float z, const SpriteSource* src, uint32_t colour, int32_t ax,
                                  int32_t ay, int32_t az, uint32_t stages) {
   Corners c;
-  corners(&c, src, stages, 1.0f);
+  textures_.Corners(&c, src, stages, 1.0f);
   CMatrix m;
   m.Rotation(ax, ay, az);
   const float x = d[0], y = d[1], w = d[2], h = d[3];
@@ -133,7 +103,7 @@ void CSprite2D::PushRectRotated3(const float d[4], float z, const SpriteSource* 
 
 void CSprite2D::PushRectMatrix(const CMatrix* m, const SpriteSource* src, uint32_t colour, uint32_t stages) {
   Corners c;
-  corners(&c, src, stages, 1.0f);
+  textures_.Corners(&c, src, stages, 1.0f);
   const float w = src[0][2], h = src[0][3];
   SimpleVertex v[6];
   for (int i = 0; i < 6; ++i) {
@@ -147,7 +117,7 @@ void CSprite2D::ring(float cx, float cy, float z, const SpriteSource* src, float
                      uint32_t c2, int32_t n, int32_t start, const CMatrix* m, float k, uint32_t stages) {
   if (n <= 0) return;
   Corners c;
-  corners(&c, src, stages, k);
+  textures_.Corners(&c, src, stages, k);
   auto at = [&](int64_t a, float r, uint32_t colour, bool right, bool bottom) {
     float dx = r * S(a), dy = r * S(a + 49152);
     if (!m) return c.at(cx + dx, cy + dy, z, colour, right, bottom);
@@ -184,7 +154,7 @@ void CSprite2D::band(float cx, float cy, float z, const SpriteSource* src, float
                      int32_t n, int32_t start, const CMatrix* m, float k, uint32_t stages) {
   if (n <= 0) return;
   Corners c;
-  corners(&c, src, stages, k);
+  textures_.Corners(&c, src, stages, k);
   const float hd = d * 0.5f;
   for (int32_t i = 0; i < n; ++i) {
     int64_t a0 = segment_angle(i, n, start), a1 = segment_angle(i + 1, n, start);
@@ -228,7 +198,7 @@ void CSprite2D::PushBandRotated3(float cx, float cy, float z, const SpriteSource
 void CSprite2D::triangle(const SimpleVertex* v0, const SimpleVertex* v1, const SimpleVertex* v2, const CMatrix& m) {
   const SimpleVertex* in[3] = {v0, v1, v2};
   const float gx = (v0->x + v1->x + v2->x) / 3, gy = (v0->y + v1->y + v2->y) / 3;
-  CTexture* t = textures_[0];
+  CTexture* t = textures_.At(0);
   SimpleVertex v[3];
   for (int i = 0; i < 3; ++i) {
     Turned d = turn(m, in[i]->x - gx, in[i]->y - gy, 0.0f);
@@ -263,7 +233,7 @@ void CSprite2D::PushRibbon(const float* x, const float* y, const float* z, const
   if (n <= 1) return;
   Corners c;
   const SpriteSource one[1] = {{src[0], src[1], src[2], src[3]}};
-  corners(&c, one, 1, 1.0f);
+  textures_.Corners(&c, one, 1, 1.0f);
   auto edge = [&](int32_t k, int sign, bool right) {
     const float vk = float(k) * (c.vB[0] - c.vT[0]) / float(n - 1) + c.vT[0];
     SimpleVertex v = c.at(x[k] + float(sign) * w[k] * S(a[k]), y[k] - float(sign) * w[k] * S(int64_t(a[k]) + 16384),

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine3d/StageTextures.h"
 #include "framework/CPrimitive2D.h"
 
 class CMatrix;
@@ -50,18 +51,17 @@ class CSprite2D : public CPrimitive2D {
   virtual void PushRibbon(const float* x, const float* y, const float* z, const float* half_width,
                           const int32_t* angle, const uint32_t* colour, int32_t count, const float src[4]);
 
-  CTexture* Texture(uint32_t stage) const { return stage < 4 ? textures_[stage] : nullptr; }
+  CTexture* Texture(uint32_t stage) const { return textures_.At(stage); }
 
  private:
   struct Corners;
-  void corners(Corners* out, const SpriteSource* src, uint32_t stages, float repeat) const;
   void ring(float cx, float cy, float z, const SpriteSource* src, float r1, float r2, uint32_t c1, uint32_t c2,
             int32_t segments, int32_t start, const CMatrix* turn, float repeat, uint32_t stages);
   void band(float cx, float cy, float z, const SpriteSource* src, float r, float d, uint32_t colour, int32_t segments,
             int32_t start, const CMatrix* turn, float repeat, uint32_t stages);
   void triangle(const SimpleVertex* v0, const SimpleVertex* v1, const SimpleVertex* v2, const CMatrix& turn);
 
-  CTexture* textures_[4] = {};
+  StageTextures textures_;
 };
 
 class CSprite2DMgr : public CPrimitive2DBaseMgr {

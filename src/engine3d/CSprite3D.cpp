@@ -28,8 +28,7 @@ P3 place(const CStyle* style, float px, float py, float pz, float a, float b, fl
 
 }  // namespace
 
-struct CSprite3D::Pairs {
-  float uL[4] = {}, uR[4] = {}, vT[4] = {}, vB[4] = {};
+struct CSprite3D::Pairs : TexelCorners {
   Vertex3D at(const P3& p, uint32_t colour, bool right, bool bottom) const {
     Vertex3D v{p.x, p.y, p.z, colour, {}};
     for (int s = 0; s < 4; ++s) {
@@ -40,28 +39,9 @@ struct CSprite3D::Pairs {
   }
 };
 
-void CSprite3D::pairs(Pairs* out, const float (*rects)[4], uint32_t stages, float k) const {
-  const float half = g_texture_mgr ? g_texture_mgr->half_texel : 0.0f;
-  for (uint32_t s = 0; s < stages && s < 4; ++s) {
-    CTexture* t = textures_[s];
-    if (!t) continue;
-    const float* r = rects[s];
-    out->uL[s] = t->TexelToU(r[0] + half);
-    out->uR[s] = t->TexelToU(r[0] + r[2] - half);
-    out->vT[s] = t->TexelToV((r[1] + half) * k);
-    out->vB[s] = t->TexelToV((r[1] + r[3] - half) * k);
-  }
-}
-
 CSprite3D::~CSprite3D() {
   GameLog::PrintRed("CSprite3D Destruct");
   GameLog::NewLine();
-  for (CTexture*& t : textures_)
-    if (t) {
-      ScopedLock lock(&TextureLock);
-      t->Release();
-      t = nullptr;
-    }
 }
 
 bool CSprite3D::Create(uint32_t capacity, uint32_t type) {
@@ -72,25 +52,17 @@ bool CSprite3D::Create(uint32_t capacity, uint32_t type) {
   return true;
 }
 
-void CSprite3D::AttachTexture(uint32_t stage, CTexture* texture) {
-  if (stage >= 4 || textures_[stage] == texture) return;
-  if (texture) texture->AddRef();
-  if (CTexture* old = textures_[stage]) {
-    ScopedLock lock(&TextureLock);
-    old->Release();
-  }
-  textures_[stage] = texture;
-}
+void CSprite3D::AttachTexture(uint32_t stage, CTexture* texture) { textures_.Attach(stage, texture); }
 
 void CSprite3D::Draw() {
-  for (uint32_t s = 0; s < 4; ++s) SetTexture(s, textures_[s]);
+  textures_.Bind(this);
   CPrimitive3D::Draw();
 }
 
 void CSprite3D::PushRect(const CStyle* style, float x, float y, float z, float w, float h, const float (*rects)[4],
                          uint32_t colour, uint32_t stages) {
   Pairs p;
-  pairs(&p, rects, stages, 1.0f);
+  textures_.Corners(&p, rects, stages, 1.0f);
   const float hw = w * 0.5f, hh = h * 0.5f;
   Vertex3D c0 = p.at(place(style, x, y, z, hw, hh, 0, true), colour, false, false);
   Vertex3D c1 = p.at(place(style, x, y, z, -hw, hh, 0, true), colour, true, false);
@@ -104,7 +76,7 @@ void CSprite3D::PushRing(const CStyle* style, float x, float y, float z, const f
                          uint32_t ca, uint32_t cb, int32_t n, float k, uint32_t stages) {
   if (n <= 0) return;
   Pairs p;
-  pairs(&p, rects, stages, k);
+  textures_.Corners(&p, rects, stages, k);
   auto at = [&](int64_t a, float r, uint32_t colour, bool right, bool bottom) {
     return p.at(place(style, x, y, z, r * S(a), r * S(a + 49152), 0, false), colour, right, bottom);
   };
@@ -121,7 +93,7 @@ void CSprite3D::PushBand(const CStyle* style, float x, float y, float z, const f
                          uint32_t colour, int32_t n, float k, uint32_t stages) {
   if (n <= 0) return;
   Pairs p;
-  pairs(&p, rects, stages, k);
+  textures_.Corners(&p, rects, stages, k);
   const float hh = h * 0.5f;
   auto at = [&](int64_t a, float dz, bool right, bool bottom) {
     return p.at(place(style, x, y, z, r * S(a), r * S(a + 49152), dz, false), colour, right, bottom);
@@ -141,7 +113,7 @@ void CSprite3D::ribbon(int plane, const float* x, const float* y, const float* z
   if (n < 2) return;
   Pairs p;
   const float one[1][4] = {{rect[0], rect[1], rect[2], rect[3]}};
-  pairs(&p, one, 1, 1.0f);
+  textures_.Corners(&p, one, 1, 1.0f);
   auto edge = [&](int32_t j, float sign, bool right) {
     const float s = w[j] * S(ang[j]), c = -w[j] * S(int64_t(ang[j]) + 16384);
     P3 d = plane == 0 ? P3{s, c, 0} : plane == 1 ? P3{0, c, s} : P3{s, 0, c};

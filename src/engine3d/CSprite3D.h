@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine3d/CPrimitive3D.h"
+#include "engine3d/StageTextures.h"
 
 class CTexture;
 
@@ -33,15 +34,14 @@ class CSprite3D : public CPrimitive3D {
   virtual void PushRibbonXZ(const float* x, const float* y, const float* z, const float* w, const int32_t* angles,
                             const uint32_t* colours, int32_t count, const float rect[4]);
 
-  CTexture* Texture(uint32_t stage) const { return stage < 4 ? textures_[stage] : nullptr; }
+  CTexture* Texture(uint32_t stage) const { return textures_.At(stage); }
 
  private:
   struct Pairs;
-  void pairs(Pairs* out, const float (*rects)[4], uint32_t stages, float v_scale) const;
   void ribbon(int plane, const float* x, const float* y, const float* z, const float* w, const int32_t* angles,
               const uint32_t* colours, int32_t count, const float rect[4]);
 
-  CTexture* textures_[4] = {};
+  StageTextures textures_;
 };
 
 class CSprite3DMgr : public CPrimitive3DBaseMgr {
