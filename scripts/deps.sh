@@ -14,6 +14,7 @@ packages=(
   libx11-dev
   espeak-ng
   libfluidsynth-dev fluid-soundfont-gm libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  libglm-dev
 )
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-dev); fi  # the fuzz preset: clang, libFuzzer
 

@@ -7,6 +7,7 @@
 
 #include "framework/AppState.h"
 #include "framework/CCriticalSection.h"
+#include "framework/CreateLogged.h"
 #include "framework/GameLog.h"
 #include "platform/window.h"
 
@@ -296,16 +297,6 @@ uint32_t CPrimitive2D::CopyBatch(uint8_t* out) const {
 }
 
 CPrimitive2D* CPrimitive2DMgr::Create(uint32_t count, uint32_t format, bool sort) {
-  GameLog::PrintBlue("CPrimitive2D::Create");
-  auto* p = new (std::nothrow) CPrimitive2D(this);
-  if (!p) return nullptr;
-  if (p->Create(count, format, sort)) {
-    GameLog::PrintGreen("Success!");
-    GameLog::NewLine();
-    return p;
-  }
-  GameLog::PrintRed("Failed!");
-  GameLog::NewLine();
-  p->Release();
-  return nullptr;
+  return CreateLogged("CPrimitive2D::Create", new (std::nothrow) CPrimitive2D(this),
+                      [&](CPrimitive2D* p) { return p->Create(count, format, sort); });
 }

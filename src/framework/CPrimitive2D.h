@@ -106,6 +106,14 @@ class CPrimitive2DMgr : public CPrimitive2DBaseMgr {
   virtual CPrimitive2D* Create(uint32_t count, uint32_t format, bool sort);
 };
 
+// A batch's dynamic, write-only vertex buffer in the default pool; a
+// failure logs the red line of a creation or of a restore.
+bool CreateBatchBuffer(CDeviceObject* owner, uint32_t bytes, uint32_t fvf, bool restoring,
+                       IDirect3DVertexBuffer9** out);
+// The zero-filled system-memory copy of a batch, with its log lines; null
+// (after the red line) when it cannot be had.
+uint8_t* MakeBatchStore(uint32_t bytes);
+
 void LerpVertex2D(const SimpleVertex* a, const SimpleVertex* b, SimpleVertex* out, float t);
 
 // The vertex code and stride of each batch format 0..4.

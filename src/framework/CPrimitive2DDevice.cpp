@@ -6,16 +6,34 @@
 #include "framework/Game3D.h"
 #include "framework/GameLog.h"
 
-bool CPrimitive2DBase::create_buffer() {
-  IDirect3DDevice9* d = GetDevice();
-  HRESULT hr = d ? d->CreateVertexBuffer(buffer_size_ ? buffer_size_ : stride_, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
-                                         fvf_, D3DPOOL_DEFAULT, &vb_, nullptr)
+bool CreateBatchBuffer(CDeviceObject* owner, uint32_t bytes, uint32_t fvf, bool restoring,
+                       IDirect3DVertexBuffer9** out) {
+  IDirect3DDevice9* d = owner->GetDevice();
+  HRESULT hr = d ? d->CreateVertexBuffer(bytes, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, fvf, D3DPOOL_DEFAULT, out, nullptr)
                  : D3DERR_INVALIDCALL;
   if (SUCCEEDED(hr)) return true;
-  vb_ = nullptr;
-  GameLog::PrintRed(store_ ? "頂点バッファのリストアに失敗 [ %s ]" : "頂点バッファの生成に失敗 [ %s ]", GetErrorText(hr));
+  *out = nullptr;
+  GameLog::PrintRed(restoring ? "頂点バッファのリストアに失敗 [ %s ]" : "頂点バッファの生成に失敗 [ %s ]",
+                    owner->GetErrorText(hr));
   GameLog::NewLine();
   return false;
+}
+
+uint8_t* MakeBatchStore(uint32_t bytes) {
+  GameLog::Print("頂点保存用バッファ生成 { ");
+  GameLog::NewLine();
+  GameLog::Print("　　");
+  auto* store = static_cast<uint8_t*>(MemAllocZero(bytes ? bytes : 1));
+  GameLog::Print(" } ");
+  if (!store) {
+    GameLog::PrintRed("頂点用メモリの確保に失敗");
+    GameLog::NewLine();
+  }
+  return store;
+}
+
+bool CPrimitive2DBase::create_buffer() {
+  return CreateBatchBuffer(this, buffer_size_ ? buffer_size_ : stride_, fvf_, store_ != nullptr, &vb_);
 }
 
 void CPrimitive2DBase::release_buffer() {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine3d/CLagLoader.h"
 #include "framework/CCriticalSection.h"
 #include "framework/Game3D.h"
 #include "framework/GameFile.h"
@@ -154,13 +155,17 @@ bool CTexture::CreateCopy(CTexture* src) {
   return true;
 }
 
-// No LAG archive reader exists in this program; every archive fails to load.
-bool CTexture::CreateFromLAG(const char* archive, const char* entry, uint32_t) {
+bool CTexture::CreateFromLAG(const char* archive, const char* entry, uint32_t category) {
   GameLog::Print(": [ %s / %s ] : ", archive ? archive : "", entry ? entry : "");
-  red_line("ファイルの読み込みに失敗しました [ %s ]", "Can't Load LAG File");
-  GameLog::PrintRed("Failed!");
-  GameLog::NewLine();
-  return false;
+  CLagLoader reader;
+  const char* error = archive && entry ? reader.Load(archive, entry) : "Can't Load LAG File";
+  if (error) {
+    red_line("ファイルの読み込みに失敗しました [ %s ]", error);
+    return outcome(false);
+  }
+  bool ok = LoadFromMemory(reader.GetDdsData(), reader.GetDdsSize(), category, 0, false);
+  reader.FreeImage();
+  return outcome(ok);
 }
 
 bool CTexture::CreateFromFile(const char* path, uint32_t category, D3DCOLOR key) {

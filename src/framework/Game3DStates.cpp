@@ -3,6 +3,7 @@
 // value changes.
 #include <cstring>
 
+#include "engine3d/Camera.h"
 #include "framework/AppState.h"
 #include "framework/CTexture.h"
 #include "framework/Game3D.h"
@@ -81,6 +82,7 @@ void InitDeviceStates() {
   RenderStateCache& c = g_render_state_cache;
   g_viewport = full_screen(1.0e-25f);
   g_current_target = nullptr;
+  Camera::Current = -1;
   std::memset(c.render, 0xFF, sizeof c.render);
   for (D3DRENDERSTATETYPE s : kTrackedRenderStateList) d->GetRenderState(s, reinterpret_cast<DWORD*>(&c.render[s]));
   std::memset(c.stage, 0xFF, sizeof c.stage);
@@ -129,6 +131,7 @@ void ResetDeviceStates() {
   RenderStateCache& c = g_render_state_cache;
   d->SetViewport(&g_viewport);
   if (g_current_target) g_current_target->SetRenderTarget();
+  if (Camera::Current != -1) Camera::Apply();
   for (D3DRENDERSTATETYPE s : kTrackedRenderStateList) d->SetRenderState(s, c.render[s]);
   for (uint32_t i = 0; i < uint32_t(kTextureStages); ++i) {
     for (D3DTEXTURESTAGESTATETYPE s : kTrackedStageStateList) d->SetTextureStageState(i, s, c.stage[i][s]);

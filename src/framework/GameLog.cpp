@@ -122,8 +122,19 @@ void ConsoleWrite(const char* fmt, ...) {
 
 }  // namespace GameLog
 
+namespace {
+int g_alloc_fail_countdown = -1;
+}
+
+void MemFailAfter(int successes) { g_alloc_fail_countdown = successes; }
+
 void* MemAllocZero(size_t size) {
   ScopedLock lock(&HeapLogLock);
+  if (g_alloc_fail_countdown == 0) {
+    g_alloc_fail_countdown = -1;
+    return nullptr;
+  }
+  if (g_alloc_fail_countdown > 0) --g_alloc_fail_countdown;
   void* block = std::malloc(size ? size : 1);
   if (block) std::memset(block, 0, size);
   return block;

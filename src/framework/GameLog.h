@@ -31,3 +31,6 @@ void SetConsoleSink(std::string* sink);
 
 void* MemAllocZero(size_t size);
 void MemFree(void* block);
+// Test switch: after `successes` more blocks, the next MemAllocZero returns
+// null once; -1 turns it off.
+void MemFailAfter(int successes);

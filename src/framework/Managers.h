@@ -2,23 +2,21 @@
 // application start over the device and destroyed by its shutdown. Their
 // own create operations come with their object kinds.
 #pragma once
+#include "engine3d/CLine2D.h"
+#include "engine3d/CSheet.h"
+#include "engine3d/CPrimitive3D.h"
+#include "engine3d/CSprite2D.h"
+#include "engine3d/CSprite3D.h"
 #include "framework/CBaseObject.h"
 #include "framework/CFont.h"
+#include "framework/CFontSprite2D.h"
+#include "framework/CFontSprite3D.h"
 #include "framework/CPrimitive2D.h"
 #include "framework/CSurface.h"
 #include "framework/CTexture.h"
 
-class CSheetMgr : public CBaseMgr { using CBaseMgr::CBaseMgr; };
-class CPrimitive3DBaseMgr : public CDeviceObjectMgr { using CDeviceObjectMgr::CDeviceObjectMgr; };
-class CPoint2DMgr : public CPrimitive2DBaseMgr { using CPrimitive2DBaseMgr::CPrimitive2DBaseMgr; };
 class CPoint3DMgr : public CPrimitive3DBaseMgr { using CPrimitive3DBaseMgr::CPrimitive3DBaseMgr; };
-class CLine2DMgr : public CPrimitive2DBaseMgr { using CPrimitive2DBaseMgr::CPrimitive2DBaseMgr; };
 class CLine3DMgr : public CPrimitive3DBaseMgr { using CPrimitive3DBaseMgr::CPrimitive3DBaseMgr; };
-class CPrimitive3DMgr : public CPrimitive3DBaseMgr { using CPrimitive3DBaseMgr::CPrimitive3DBaseMgr; };
-class CSprite2DMgr : public CPrimitive2DBaseMgr { using CPrimitive2DBaseMgr::CPrimitive2DBaseMgr; };
-class CSprite3DMgr : public CPrimitive3DBaseMgr { using CPrimitive3DBaseMgr::CPrimitive3DBaseMgr; };
-class CFontSprite2DMgr : public CBaseMgr { using CBaseMgr::CBaseMgr; };
-class CFontSprite3DMgr : public CBaseMgr { using CBaseMgr::CBaseMgr; };
 class CModelMgr : public CDeviceObjectMgr { using CDeviceObjectMgr::CDeviceObjectMgr; };
 
 extern CSurfaceMgr* g_surface_mgr;

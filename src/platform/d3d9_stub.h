@@ -51,6 +51,10 @@ class D3DDevice9Stub : public IDirect3DDevice9 {
   HRESULT SetFVF(DWORD) override { return D3DERR_INVALIDCALL; }
   HRESULT GetFVF(DWORD*) override { return D3DERR_INVALIDCALL; }
   HRESULT SetStreamSource(UINT, IDirect3DVertexBuffer9*, UINT, UINT) override { return D3DERR_INVALIDCALL; }
+  HRESULT CreateIndexBuffer(UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DIndexBuffer9**, void*) override { return D3DERR_INVALIDCALL; }
+  HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9*, IDirect3DVertexDeclaration9**) override { return D3DERR_INVALIDCALL; }
+  HRESULT SetTransform(D3DTRANSFORMSTATETYPE, const D3DMATRIX*) override { return D3DERR_INVALIDCALL; }
+  HRESULT GetTransform(D3DTRANSFORMSTATETYPE, D3DMATRIX*) override { return D3DERR_INVALIDCALL; }
 };
 
 class D3DTexture9Stub : public IDirect3DTexture9 {

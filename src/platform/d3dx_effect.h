@@ -7,14 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/d3dx_math.h"
 #include "platform/win32_types.h"
 
 class IDirect3DDevice9;
 using D3DXHANDLE = const char*;
-
-struct D3DXVECTOR4 {
-  float x, y, z, w;
-};
 
 class ID3DXBuffer {
  public:

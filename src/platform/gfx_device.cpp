@@ -139,6 +139,8 @@ void GfxDevice::reset_states() {
       {D3DRS_SRCBLENDALPHA, D3DBLEND_ONE}, {D3DRS_DESTBLENDALPHA, D3DBLEND_ZERO}, {D3DRS_BLENDOPALPHA, D3DBLENDOP_ADD},
   };
   for (auto& [s, v] : defaults) rs[s] = v;
+  for (D3DMATRIX* m : {&view, &projection, &world})
+    for (int i = 0; i < 16; ++i) m->m[i / 4][i % 4] = i % 5 == 0 ? 1.0f : 0.0f;
   for (int i = 0; i < kTextureStages; ++i) {
     for (auto& w : tss[i]) w = 0;
     tss[i][D3DTSS_COLOROP] = i == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/d3dx_effect.h"
+#include "platform/d3dx_math.h"
 #include "platform/gfx_internal.h"
 #include "platform/window.h"
 
@@ -24,7 +25,7 @@ struct GfxGl {
   GLuint vao = 0;
   GLuint vbo = 0;
   GLuint samplers[2] = {0, 0};
-  GLint u_target, u_rhw, u_tex[2], u_has_tex[2], u_colorop, u_alphaop, u_carg1, u_carg2, u_aarg1, u_aarg2, u_tfactor,
+  GLint u_target, u_rhw, u_wvp, u_tex[2], u_has_tex[2], u_colorop, u_alphaop, u_carg1, u_carg2, u_aarg1, u_aarg2, u_tfactor,
       u_alpha_test, u_alpha_func, u_alpha_ref, u_fog, u_fog_color, u_tc_index;
 };
 
@@ -38,6 +39,7 @@ layout(location = 3) in vec2 a_tc[8];
 uniform vec2 u_target;
 uniform int u_rhw;
 uniform ivec2 u_tc_index;
+uniform mat4 u_wvp;
 out vec4 v_diffuse;
 out vec4 v_specular;
 out vec2 v_tc0;
@@ -48,7 +50,11 @@ void main() {
     vec2 p = (a_pos.xy + 0.5) / u_target * 2.0 - 1.0;
     gl_Position = vec4(p, clamp(a_pos.z, 0.0, 1.0) * 2.0 - 1.0, 1.0);
   } else {
-    gl_Position = vec4(a_pos.xyz, 1.0);
+    // World, view and projection of row vectors, uploaded as they are:
+    // column-major reading makes them the column-vector matrix. Direct3D's
+    // clip depth runs 0..w, and row 0 of a target is its top.
+    vec4 c = u_wvp * vec4(a_pos.xyz, 1.0);
+    gl_Position = vec4(c.x, -c.y, 2.0 * c.z - c.w, c.w);
   }
   v_diffuse = a_diffuse;
   v_specular = a_specular;
@@ -472,6 +478,7 @@ GfxGl* gfx_gl_create() {
   glUseProgram(p);
   gl->u_target = glGetUniformLocation(p, "u_target");
   gl->u_rhw = glGetUniformLocation(p, "u_rhw");
+  gl->u_wvp = glGetUniformLocation(p, "u_wvp");
   gl->u_tc_index = glGetUniformLocation(p, "u_tc_index");
   gl->u_has_tex[0] = glGetUniformLocation(p, "u_has_tex");
   gl->u_colorop = glGetUniformLocation(p, "u_colorop");
@@ -566,6 +573,10 @@ void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8
   set_pixel_uniforms(d, gl);
   set_blend(d);
   glUniform2f(gl->u_target, float(d->render_target->px.width), float(d->render_target->px.height));
+  D3DXMATRIX wv, wvp;
+  D3DXMatrixMultiply(&wv, &d->world, &d->view);
+  D3DXMatrixMultiply(&wvp, &wv, &d->projection);
+  glUniformMatrix4fv(gl->u_wvp, 1, GL_FALSE, &wvp.m[0][0]);
   glBindBuffer(GL_ARRAY_BUFFER, gl->vbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(vertices) * stride), data, GL_STREAM_DRAW);
   set_attributes(d->fvf, stride, gl);

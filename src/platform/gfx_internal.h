@@ -96,6 +96,41 @@ class GfxVertexBuffer final : public IDirect3DVertexBuffer9 {
   int refs = 1;
 };
 
+class GfxIndexBuffer final : public IDirect3DIndexBuffer9 {
+ public:
+  GfxIndexBuffer(GfxDevice* dev, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+  ~GfxIndexBuffer() override;
+  uint32_t AddRef() override;
+  uint32_t Release() override;
+  HRESULT GetDevice(IDirect3DDevice9** device) override;
+  D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
+  HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
+  HRESULT Unlock() override;
+  HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
+
+  GfxDevice* device;
+  std::vector<uint8_t> bytes;
+  DWORD usage;
+  D3DFORMAT format;
+  D3DPOOL pool;
+  bool locked = false;
+  int refs = 1;
+};
+
+// A vertex declaration keeps its elements; it survives device loss.
+class GfxVertexDeclaration final : public IDirect3DVertexDeclaration9 {
+ public:
+  GfxVertexDeclaration(GfxDevice* dev, std::vector<D3DVERTEXELEMENT9> elements);
+  ~GfxVertexDeclaration() override;
+  uint32_t AddRef() override { return uint32_t(++refs); }
+  uint32_t Release() override;
+  HRESULT GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* count) override;
+
+  GfxDevice* device;
+  std::vector<D3DVERTEXELEMENT9> elements;  // with the end marker
+  int refs = 1;
+};
+
 // The system object: adapter survey and device creation.
 class GfxSystem final : public IDirect3D9 {
  public:
@@ -188,6 +223,11 @@ class GfxDevice final : public IDirect3DDevice9 {
   HRESULT SetFVF(DWORD fvf) override;
   HRESULT GetFVF(DWORD* fvf) override;
   HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* vb, UINT offset, UINT stride) override;
+  HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer9** ib,
+                            void* shared) override;
+  HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** decl) override;
+  HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+  HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
 
   // Resource bookkeeping of the loss rules.
   void track(const void* resource, D3DPOOL pool, size_t bytes);
@@ -221,6 +261,8 @@ class GfxDevice final : public IDirect3DDevice9 {
   DWORD tss[kTextureStages][kStageStateWords];
   DWORD ss[kTextureStages][kSamplerStateWords];
   GfxTexture* textures[kTextureStages] = {};
+  // View, projection and world, identity at creation and after a reset.
+  D3DMATRIX view{}, projection{}, world{};
   struct Tracked {
     D3DPOOL pool;
     size_t bytes;

@@ -1,0 +1,115 @@
+// The mesh and frame-hierarchy part of the Direct3D utility library that
+// the engine's model table uses: meshes of a flexible vertex format held in
+// system memory (cloning, normals, attribute tables), skin information,
+// and the frame hierarchy destroyed through an allocation interface.
+#pragma once
+#include "platform/d3dx_math.h"
+
+struct D3DMATERIAL9 {
+  D3DCOLORVALUE Diffuse;
+  D3DCOLORVALUE Ambient;
+  D3DCOLORVALUE Specular;
+  D3DCOLORVALUE Emissive;
+  float Power;
+};
+
+struct D3DXMATERIAL {
+  D3DMATERIAL9 MatD3D;
+  char* pTextureFilename;
+};
+
+struct D3DXATTRIBUTERANGE {
+  DWORD AttribId;
+  DWORD FaceStart;
+  DWORD FaceCount;
+  DWORD VertexStart;
+  DWORD VertexCount;
+};
+
+inline constexpr DWORD D3DXMESH_32BIT = 0x001;
+inline constexpr DWORD D3DXMESH_MANAGED = 0x220;
+inline constexpr DWORD D3DXMESH_SYSTEMMEM = 0x110;
+
+enum D3DXMESHDATATYPE : DWORD { D3DXMESHTYPE_MESH = 1, D3DXMESHTYPE_PMESH = 2, D3DXMESHTYPE_PATCHMESH = 3 };
+
+// Faces are three 16-bit indices each; every face carries an attribute id.
+class ID3DXMesh : public IUnknownLike {
+ public:
+  virtual DWORD GetNumFaces() = 0;
+  virtual DWORD GetNumVertices() = 0;
+  virtual DWORD GetFVF() = 0;
+  virtual DWORD GetOptions() = 0;
+  virtual DWORD GetNumBytesPerVertex() = 0;
+  virtual HRESULT GetDevice(IDirect3DDevice9** device) = 0;
+  // The same vertices in another format: the parts both formats have are
+  // copied, new parts are zero.
+  virtual HRESULT CloneMeshFVF(DWORD options, DWORD fvf, IDirect3DDevice9* device, ID3DXMesh** out) = 0;
+  virtual HRESULT LockVertexBuffer(DWORD flags, void** data) = 0;
+  virtual HRESULT UnlockVertexBuffer() = 0;
+  virtual HRESULT LockIndexBuffer(DWORD flags, void** data) = 0;
+  virtual HRESULT UnlockIndexBuffer() = 0;
+  virtual HRESULT LockAttributeBuffer(DWORD flags, DWORD** data) = 0;
+  virtual HRESULT UnlockAttributeBuffer() = 0;
+  // The runs of faces of one attribute id; with a null table only the size.
+  virtual HRESULT GetAttributeTable(D3DXATTRIBUTERANGE* table, DWORD* size) = 0;
+};
+
+struct D3DXMESHDATA {
+  D3DXMESHDATATYPE Type;
+  ID3DXMesh* pMesh;
+};
+
+class ID3DXSkinInfo : public IUnknownLike {
+ public:
+  virtual DWORD GetNumBones() = 0;
+  virtual const D3DXMATRIX* GetBoneOffsetMatrix(DWORD bone) = 0;
+  virtual HRESULT SetBoneOffsetMatrix(DWORD bone, const D3DXMATRIX* matrix) = 0;
+};
+
+class ID3DXAnimationController : public IUnknownLike {};
+
+struct D3DXMESHCONTAINER;
+
+struct D3DXFRAME {
+  char* Name;
+  D3DXMATRIX TransformationMatrix;
+  D3DXMESHCONTAINER* pMeshContainer;
+  D3DXFRAME* pFrameSibling;
+  D3DXFRAME* pFrameFirstChild;
+};
+
+struct D3DXMESHCONTAINER {
+  char* Name;
+  D3DXMESHDATA MeshData;
+  D3DXMATERIAL* pMaterials;
+  void* pEffects;
+  DWORD NumMaterials;
+  DWORD* pAdjacency;
+  ID3DXSkinInfo* pSkinInfo;
+  D3DXMESHCONTAINER* pNextMeshContainer;
+};
+
+class ID3DXAllocateHierarchy {
+ public:
+  virtual HRESULT CreateFrame(const char* name, D3DXFRAME** out) = 0;
+  virtual HRESULT CreateMeshContainer(const char* name, const D3DXMESHDATA* mesh, const D3DXMATERIAL* materials,
+                                      const void* effects, DWORD material_count, const DWORD* adjacency,
+                                      ID3DXSkinInfo* skin, D3DXMESHCONTAINER** out) = 0;
+  virtual HRESULT DestroyFrame(D3DXFRAME* frame) = 0;
+  virtual HRESULT DestroyMeshContainer(D3DXMESHCONTAINER* container) = 0;
+
+ protected:
+  ~ID3DXAllocateHierarchy() = default;
+};
+
+// Bytes of one vertex of the format (positions, normal, point size,
+// colours and two-value texture coordinates).
+DWORD D3DXGetFVFVertexSize(DWORD fvf);
+HRESULT D3DXCreateMeshFVF(DWORD faces, DWORD vertices, DWORD options, DWORD fvf, IDirect3DDevice9* device,
+                          ID3DXMesh** out);
+// Vertex normals as the normalised sum of the normals of the faces that
+// use the vertex; the format must hold a normal.
+HRESULT D3DXComputeNormals(ID3DXMesh* mesh, const DWORD* adjacency);
+HRESULT D3DXCreateSkinInfoFVF(DWORD vertices, DWORD fvf, DWORD bones, ID3DXSkinInfo** out);
+// Every container of every frame first, children and siblings after.
+HRESULT D3DXFrameDestroy(D3DXFRAME* root, ID3DXAllocateHierarchy* alloc);
