@@ -57,6 +57,15 @@ case "$case_name" in
     # Started without arguments: the executable's folder is the game folder.
     grep -q "$(hex 'gamepath') 1 $(hex "$work")00" "$QM_CONFIG_DIR/registry" || fail "GAMEPATH not stored"
     ;;
+  relative-switches)
+    # Files the test switches name are found from the folder the game was started in.
+    settings_with_log
+    mkdir -p "$work/start"
+    printf '5 key z\n' >"$work/start/input.txt"
+    (cd "$work/start" && QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=10 QM_INPUT=input.txt QM_SHOT=8:shot.png "$work/QM") ||
+      fail "exit status $?"
+    [ -s "$work/start/shot.png" ] || fail "no screenshot beside the input file"
+    ;;
   first-start)
     # A read-only game folder: the settings go to the user's folder.
     chmod a-w "$work"
