@@ -9,6 +9,8 @@
 #define GL_GLEXT_PROTOTYPES
 #include <GL/glcorearb.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,7 @@
 
 #include "platform/d3dx_effect.h"
 #include "platform/gfx_internal.h"
+#include "platform/gfx_test.h"
 
 struct GfxGl {
   GLuint program = 0;
@@ -27,6 +30,30 @@ struct GfxGl {
 };
 
 namespace {
+
+// The driver clock: this thread's CPU time inside the GL side's calls, kept
+// only while switched on. Spans do not nest: the outermost one counts.
+bool g_driver_clock_on = false;
+int g_driver_depth = 0;
+int64_t g_driver_ns = 0;
+
+int64_t thread_cpu_ns() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+struct DriverSpan {
+  int64_t start = 0;
+  DriverSpan() {
+    if (g_driver_clock_on && g_driver_depth++ == 0) start = thread_cpu_ns();
+  }
+  ~DriverSpan() {
+    if (g_driver_clock_on && --g_driver_depth == 0) g_driver_ns += thread_cpu_ns() - start;
+  }
+  DriverSpan(const DriverSpan&) = delete;
+  DriverSpan& operator=(const DriverSpan&) = delete;
+};
 
 const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec4 a_pos;
@@ -503,6 +530,7 @@ void gfx_gl_destroy(GfxGl* gl) {
 }
 
 bool gfx_gl_make_target(GfxSurface* s) {
+  DriverSpan span;
   glGenFramebuffers(1, &s->gl_fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s->gl_fbo);
   s->cpu_newer = true;
@@ -514,6 +542,7 @@ bool gfx_gl_make_target(GfxSurface* s) {
 }
 
 void gfx_gl_free_surface(GfxSurface* s) {
+  DriverSpan span;
   if (!s->gl_tex && !s->gl_fbo) return;
   if (!s->device->make_current()) return;
   if (s->gl_fbo) glDeleteFramebuffers(1, &s->gl_fbo);
@@ -525,9 +554,12 @@ void gfx_gl_download(GfxSurface* s) {
   if (!s->gl_fbo || !s->device->make_current()) return;
   GfxPixels& px = s->px;
   std::vector<uint8_t> rgba(size_t(px.width) * px.height * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, s->gl_fbo);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, GLsizei(px.width), GLsizei(px.height), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  {
+    DriverSpan span;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s->gl_fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, GLsizei(px.width), GLsizei(px.height), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  }
   for (uint32_t y = 0; y < px.height; ++y)
     for (uint32_t x = 0; x < px.width; ++x) {
       const uint8_t* p = &rgba[(size_t(y) * px.width + x) * 4];
@@ -536,6 +568,7 @@ void gfx_gl_download(GfxSurface* s) {
 }
 
 void gfx_gl_clear(GfxDevice* d, DWORD count, const D3DRECT* rects, D3DCOLOR color) {
+  DriverSpan span;
   bind_target(d);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(float(color >> 16 & 0xFF) / 255.0f, float(color >> 8 & 0xFF) / 255.0f, float(color & 0xFF) / 255.0f,
@@ -556,6 +589,7 @@ void gfx_gl_clear(GfxDevice* d, DWORD count, const D3DRECT* rects, D3DCOLOR colo
 }
 
 void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8_t* data, UINT stride) {
+  DriverSpan span;
   GfxGl* gl = d->gl;
   glUseProgram(gl->program);
   glBindVertexArray(gl->vao);
@@ -579,6 +613,7 @@ void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8
 }
 
 void gfx_gl_present(GfxDevice* d, const RECT* src, const RECT* dst) {
+  DriverSpan span;
   GfxSurface* b = d->back_buffer;
   prepare(b);
   int ww = 0, wh = 0;
@@ -596,3 +631,10 @@ void gfx_gl_present(GfxDevice* d, const RECT* src, const RECT* dst) {
                     same ? GL_NEAREST : GL_LINEAR);
   SDL_GL_SwapWindow(static_cast<SDL_Window*>(d->window));
 }
+
+void gfx_driver_clock_enable(bool on) {
+  g_driver_clock_on = on;
+  g_driver_depth = 0;
+}
+
+int64_t gfx_driver_clock_ns() { return g_driver_ns; }
