@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -130,6 +131,12 @@ void frames(benchmark::State& state, Step step, int warm = 30) {
     game_present();
   };
   for (int i = 0; i < warm; ++i) frame();
+  if (std::getenv("QM_BENCH_LOG")) {
+    gfx_call_log_enable(true);
+    frame();
+    for (auto& l : gfx_call_log()) std::fprintf(stderr, "%s\n", l.c_str());
+    gfx_call_log_enable(false);
+  }
   gfx_driver_clock_enable(true);
   int64_t game = 0, total = 0;
   for (auto _ : state) {
