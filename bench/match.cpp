@@ -3,8 +3,9 @@
 // presses decide every other frame and its windows answer as the computer
 // player would) until the driver hands back to the select mode. Every fade
 // ends at once, since there is no screen. One iteration is one match, and
-// every run plays the same sixteen seeds; rates are per CPU second.
+// every run plays the same sixteen seeds; the rate is per CPU minute.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <cstring>
 #include <string>
@@ -62,8 +63,16 @@ void arm(int first_id) {
 
 struct played {
   bool ended = false;
-  int hands = 0, frames = 0;
+  int hands = 0, frames = 0, offers = 0;
 };
+
+// The server's technique offers: at the deal, and after riichi, kans, calls and wins.
+bool offer_stat(uint32_t s) {
+  static const uint32_t offers[] = {67, 99, 165, 191, 221, 262, 286, 310, 337, 359};
+  for (uint32_t o : offers)
+    if (s == o) return true;
+  return false;
+}
 
 played play_match(uint32_t seats, uint32_t s, bool techniques) {
   match_set_test();
@@ -89,6 +98,7 @@ played play_match(uint32_t seats, uint32_t s, bool techniques) {
     ++out.frames;
     if (!ser_tbl) break;
     if (ser_tbl->stat != last && ser_tbl->stat == 26) ++out.hands;
+    if (ser_tbl->stat != last && offer_stat(ser_tbl->stat)) ++out.offers;
     last = ser_tbl->stat;
   }
   out.ended = scene_no == SCENE_CHRSEL_ENTER;
@@ -106,8 +116,10 @@ void BM_match(benchmark::State& state) {
   }
   std::vector<uint8_t> save(size_t(kGameflagSize), 0);
   gameflag_set_buf(save.data());
-  int64_t hands = 0, frames = 0;
+  int64_t hands = 0, frames = 0, offers = 0;
   uint32_t s = 0;
+  timespec c0{}, c1{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
   for (auto _ : state) {
     const played p = play_match(seats, 1 + s++ % 16, techniques);
     if (!p.ended) {
@@ -116,12 +128,15 @@ void BM_match(benchmark::State& state) {
     }
     hands += p.hands;
     frames += p.frames;
+    offers += p.offers;
   }
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
   gameflag_set_buf(nullptr);
-  state.SetItemsProcessed(int64_t(state.iterations()));
-  state.counters["matches_per_min"] = benchmark::Counter(60.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+  const double cpu_s = double(c1.tv_sec - c0.tv_sec) + double(c1.tv_nsec - c0.tv_nsec) / 1e9;
+  state.counters["matches_per_cpu_min"] = cpu_s > 0 ? 60.0 * double(state.iterations()) / cpu_s : 0.0;
   state.counters["hands"] = benchmark::Counter(double(hands), benchmark::Counter::kAvgIterations);
   state.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
+  state.counters["offers"] = benchmark::Counter(double(offers), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_match)
     ->ArgNames({"seats", "techniques"})
