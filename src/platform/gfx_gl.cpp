@@ -36,6 +36,12 @@ struct GfxGl {
   GLuint vao = 0;
   GLuint vbo = 0;
   GLuint samplers[2] = {0, 0};
+  // What each sampler was last given, so that an unchanged draw sets nothing.
+  struct SamplerSet {
+    bool known = false;
+    GLint mag = 0, min = 0, wrap_s = 0, wrap_t = 0;
+    float border[4] = {0, 0, 0, 0};
+  } sampler_set[2];
 };
 
 namespace {
@@ -383,14 +389,22 @@ void set_stages(GfxDevice* d, GfxGl* gl, DrawChoices* c, GLint* tc) {
       c->b[12 + s] = 1;
       const DWORD* ss = d->ss[s];
       GLuint smp = gl->samplers[s];
-      glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER, ss[D3DSAMP_MAGFILTER] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
-      glSamplerParameteri(smp, GL_TEXTURE_MIN_FILTER, ss[D3DSAMP_MINFILTER] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
-      glSamplerParameteri(smp, GL_TEXTURE_WRAP_S, gl_address(ss[D3DSAMP_ADDRESSU]));
-      glSamplerParameteri(smp, GL_TEXTURE_WRAP_T, gl_address(ss[D3DSAMP_ADDRESSV]));
+      GfxGl::SamplerSet& was = gl->sampler_set[s];
+      const GLint mag = ss[D3DSAMP_MAGFILTER] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR;
+      const GLint min = ss[D3DSAMP_MINFILTER] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR;
+      const GLint wrap_s = gl_address(ss[D3DSAMP_ADDRESSU]), wrap_t = gl_address(ss[D3DSAMP_ADDRESSV]);
       DWORD b = ss[D3DSAMP_BORDERCOLOR];
       float border[4] = {float(b >> 16 & 0xFF) / 255.0f, float(b >> 8 & 0xFF) / 255.0f, float(b & 0xFF) / 255.0f,
                          float(b >> 24) / 255.0f};
-      glSamplerParameterfv(smp, GL_TEXTURE_BORDER_COLOR, border);
+      if (!was.known || was.mag != mag) glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER, mag);
+      if (!was.known || was.min != min) glSamplerParameteri(smp, GL_TEXTURE_MIN_FILTER, min);
+      if (!was.known || was.wrap_s != wrap_s) glSamplerParameteri(smp, GL_TEXTURE_WRAP_S, wrap_s);
+      if (!was.known || was.wrap_t != wrap_t) glSamplerParameteri(smp, GL_TEXTURE_WRAP_T, wrap_t);
+      if (!was.known || std::memcmp(was.border, border, sizeof border) != 0)
+        glSamplerParameterfv(smp, GL_TEXTURE_BORDER_COLOR, border);
+      was.known = true;
+      was.mag = mag, was.min = min, was.wrap_s = wrap_s, was.wrap_t = wrap_t;
+      std::memcpy(was.border, border, sizeof border);
       glBindSampler(GLuint(s), smp);
     }
   }
