@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "base/fade.h"
-#include "base/filectrl.h"
 #include "base/game_main.h"
 #include "base/gameflag.h"
 #include "base/hit.h"
@@ -29,11 +28,9 @@
 #include "base/vg_font.h"
 #include "base/waku.h"
 #include "framework/AppState.h"
-#include "framework/Application.h"
 #include "framework/FrameClock.h"
 #include "framework/Game3D.h"
-#include "framework/GameSimple.h"
-#include "framework/Managers.h"
+#include "framework/render/frame_open.h"
 #include "frontend/chrsel.h"
 #include "frontend/logo_title.h"
 #include "frontend/scene.h"
@@ -42,7 +39,6 @@
 #include "match/match_drv.h"
 #include "match/ser_mng.h"
 #include "platform/gfx_test.h"
-#include "platform/window.h"
 #include "rules/game_rand.h"
 #include "rules/kawa.h"
 #include "rules/rk3_sys.h"
@@ -68,18 +64,7 @@ int64_t cpu_ns(clockid_t c) {
 class Screen {
  public:
   bool open() {
-    g_app_config = AppConfig{};
-    g_app_config.title = "QM frame benchmark";
-    g_app_config.windowed = true;
-    g_app_config.screen_width = 1280;
-    g_app_config.screen_height = 720;
-    if (!Application::RegisterWindowClass() || !Application::CreateMainWindow() || !Game3D::Initialize() ||
-        !Game3D::Start() || !CreateTextureMgr() || !CreateFontMgr() || !CreatePrimitive2DMgr())
-      return false;
-    cwd_ = fs::current_path();
-    fs::current_path(QM_GAME_DIR);
-    cls_filectrl_init();
-    if (cls_filectrl_boot() < 0 || !GameSimple::Initialize()) return false;
+    if (!frame_open(1280, 720, "QM frame benchmark", QM_GAME_DIR, &cwd_)) return false;
     std::memset(sys_save, 0, sizeof sys_save);
     disp_conf = disp_conf_rec{1280, 720, 1280, 720, 0, 0, 0};
     g_present_view = PresentView{};
@@ -104,16 +89,7 @@ class Screen {
     vg_font_free_all();
     spr_free_all();
     tex_free_all();
-    GameSimple::Release();
-    DestroyMgr(g_primitive2d_mgr);
-    DestroyMgr(g_font_mgr);
-    DestroyMgr(g_texture_mgr);
-    Game3D::Release();
-    if (IsWindow(g_app_state.main_window)) DestroyWindow(g_app_state.main_window);
-    g_app_state.main_window = g_app_state.owner_window = nullptr;
-    UnregisterClassA(g_app_config.title.c_str(), nullptr);
-    cls_filectrl_reset();
-    if (!cwd_.empty()) fs::current_path(cwd_);
+    frame_close(cwd_);
   }
 
  private:

@@ -20,23 +20,12 @@
 #include "match/seat_lookup.h"
 #include "match/ser_mng.h"
 #include "match/ser_stat.h"
+#include "match_game/match_seed.h"
 #include "mkdata/para_build.h"
-#include "rules/game_rand.h"
 #include "techniques/btl_member.h"
 #include "techniques/para_dat.h"
 
 namespace {
-
-void seed(uint32_t s) {
-  game_rand_state g{};
-  g.w0 = uint16_t(s * 40503u + 1);
-  g.w1 = uint16_t(s >> 3 ^ 0x5A5A);
-  g.w2 = uint16_t(s * 7919u + 3);
-  g.w3 = uint16_t(0x1234 + s);
-  game_rand_state_set(g);
-  rand_pool_make(game_rand());
-  rand100_make(game_rand());
-}
 
 bool para_loaded() {
   static const bool ok = [] {
@@ -82,7 +71,7 @@ played play_match(uint32_t seats, uint32_t s, bool techniques) {
     for (int k = 2; k < TEAM_MAX; ++k) team_set[k] = {};
   }
   if (techniques) arm(1 + int(s * 37 % 400));
-  seed(s);
+  match_seed(s);
   played out;
   scene_no = 36;
   match_init();
