@@ -9,27 +9,69 @@
 #define GL_GLEXT_PROTOTYPES
 #include <GL/glcorearb.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/d3dx_effect.h"
 #include "platform/d3dx_math.h"
 #include "platform/gfx_internal.h"
+#include "platform/gfx_test.h"
 #include "platform/window.h"
 
-struct GfxGl {
+// One program per combination of the fixed-function choices a draw makes
+// (stage operations and arguments, bound stages, alpha test, fog): the
+// choices are compile-time constants in it, so the renderer runs only the
+// arithmetic the draw uses, the same arithmetic as the general form.
+struct GfxProgram {
   GLuint program = 0;
+  GLint u_target, u_rhw, u_wvp, u_tc_index, u_tfactor, u_alpha_ref, u_fog_color;
+};
+
+struct GfxGl {
+  std::unordered_map<std::string, GfxProgram> programs;
   GLuint vao = 0;
   GLuint vbo = 0;
   GLuint samplers[2] = {0, 0};
-  GLint u_target, u_rhw, u_wvp, u_tex[2], u_has_tex[2], u_colorop, u_alphaop, u_carg1, u_carg2, u_aarg1, u_aarg2, u_tfactor,
-      u_alpha_test, u_alpha_func, u_alpha_ref, u_fog, u_fog_color, u_tc_index;
+  // What each sampler was last given, so that an unchanged draw sets nothing.
+  struct SamplerSet {
+    bool known = false;
+    GLint mag = 0, min = 0, wrap_s = 0, wrap_t = 0;
+    float border[4] = {0, 0, 0, 0};
+  } sampler_set[2];
 };
 
 namespace {
+
+// The driver clock: this thread's CPU time inside the GL side's calls, kept
+// only while switched on. Spans do not nest: the outermost one counts.
+bool g_driver_clock_on = false;
+int g_driver_depth = 0;
+int64_t g_driver_ns = 0;
+
+int64_t thread_cpu_ns() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+struct DriverSpan {
+  int64_t start = 0;
+  DriverSpan() {
+    if (g_driver_clock_on && g_driver_depth++ == 0) start = thread_cpu_ns();
+  }
+  ~DriverSpan() {
+    if (g_driver_clock_on && --g_driver_depth == 0) g_driver_ns += thread_cpu_ns() - start;
+  }
+  DriverSpan(const DriverSpan&) = delete;
+  DriverSpan& operator=(const DriverSpan&) = delete;
+};
 
 const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec4 a_pos;
@@ -63,25 +105,18 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
+// The fragment program's body; its choices (K_HAS_TEX, K_COLOROP,
+// K_ALPHAOP, K_CARG1, K_CARG2, K_AARG1, K_AARG2, K_ALPHA_TEST,
+// K_ALPHA_FUNC, K_FOG) are defined ahead of it for each program.
+const char* kFragmentShader = R"(
 in vec4 v_diffuse;
 in vec4 v_specular;
 in vec2 v_tc0;
 in vec2 v_tc1;
 uniform sampler2D u_tex0;
 uniform sampler2D u_tex1;
-uniform ivec2 u_has_tex;
-uniform ivec2 u_colorop;
-uniform ivec2 u_alphaop;
-uniform ivec2 u_carg1;
-uniform ivec2 u_carg2;
-uniform ivec2 u_aarg1;
-uniform ivec2 u_aarg2;
 uniform vec4 u_tfactor;
-uniform int u_alpha_test;
-uniform int u_alpha_func;
 uniform int u_alpha_ref;
-uniform int u_fog;
 uniform vec3 u_fog_color;
 out vec4 o_color;
 
@@ -114,20 +149,30 @@ bool passes(int f, int a, int r) {
   return true;
 }
 
+void stage(int s, inout vec4 cur) {
+  vec4 tex = vec4(1.0);
+  if (K_HAS_TEX[s] == 1) tex = s == 0 ? texture(u_tex0, v_tc0) : texture(u_tex1, v_tc1);
+  vec3 c = op(K_COLOROP[s], arg(K_CARG1[s], cur, tex), arg(K_CARG2[s], cur, tex)).rgb;
+  float a = cur.a;
+  if (K_ALPHAOP[s] != 1) a = op(K_ALPHAOP[s], arg(K_AARG1[s], cur, tex), arg(K_AARG2[s], cur, tex)).a;
+  cur = vec4(c, a);
+}
+
 void main() {
   vec4 cur = v_diffuse;
-  for (int s = 0; s < 2; ++s) {
-    if (u_colorop[s] == 1) break;
-    vec4 tex = vec4(1.0);
-    if (u_has_tex[s] == 1) tex = s == 0 ? texture(u_tex0, v_tc0) : texture(u_tex1, v_tc1);
-    vec3 c = op(u_colorop[s], arg(u_carg1[s], cur, tex), arg(u_carg2[s], cur, tex)).rgb;
-    float a = cur.a;
-    if (u_alphaop[s] != 1) a = op(u_alphaop[s], arg(u_aarg1[s], cur, tex), arg(u_aarg2[s], cur, tex)).a;
-    cur = vec4(c, a);
-  }
-  if (u_alpha_test == 1 && !passes(u_alpha_func, int(cur.a * 255.0 + 0.5), u_alpha_ref)) discard;
+#if K_COLOROP0 != 1
+  stage(0, cur);
+#if K_COLOROP1 != 1
+  stage(1, cur);
+#endif
+#endif
+#if K_ALPHA_TEST == 1
+  if (!passes(K_ALPHA_FUNC, int(cur.a * 255.0 + 0.5), u_alpha_ref)) discard;
+#endif
   // Vertex fog of pretransformed vertices: the factor is the specular alpha.
-  if (u_fog == 1) cur.rgb = mix(u_fog_color, cur.rgb, v_specular.a);
+#if K_FOG == 1
+  cur.rgb = mix(u_fog_color, cur.rgb, v_specular.a);
+#endif
   o_color = cur;
 }
 )";
@@ -317,69 +362,119 @@ void set_blend(GfxDevice* d) {
   }
 }
 
-void set_stage_uniforms(GfxDevice* d, GfxGl* gl) {
-  GLint colorop[2], alphaop[2], carg1[2], carg2[2], aarg1[2], aarg2[2], has_tex[2], tc[2];
+// The fixed-function choices of a draw, one byte each: operations and the
+// alpha function as the program compares them (any value it has no case
+// for stays one such value), arguments by the bits the program reads.
+struct DrawChoices {
+  uint8_t b[16] = {};
+  std::string key() const { return std::string(reinterpret_cast<const char*>(b), sizeof b); }
+};
+
+uint8_t op_choice(DWORD v) { return v > 255 ? 255 : uint8_t(v); }
+
+bool fog_on(const GfxDevice* d) {
+  const DWORD* rs = d->rs;
+  return rs[D3DRS_FOGENABLE] && (rs[D3DRS_FOGVERTEXMODE] != D3DFOG_NONE || rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE);
+}
+
+// Binds the stages' textures and samplers and notes the choices they make.
+void set_stages(GfxDevice* d, GfxGl* gl, DrawChoices* c, GLint* tc) {
   for (int s = 0; s < 2; ++s) {
     const DWORD* t = d->tss[s];
-    colorop[s] = GLint(t[D3DTSS_COLOROP]);
-    alphaop[s] = GLint(t[D3DTSS_ALPHAOP]);
-    carg1[s] = GLint(t[D3DTSS_COLORARG1]);
-    carg2[s] = GLint(t[D3DTSS_COLORARG2]);
-    aarg1[s] = GLint(t[D3DTSS_ALPHAARG1]);
-    aarg2[s] = GLint(t[D3DTSS_ALPHAARG2]);
+    c->b[0 + s] = op_choice(t[D3DTSS_COLOROP]);
+    c->b[2 + s] = op_choice(t[D3DTSS_ALPHAOP]);
+    c->b[4 + s] = uint8_t(t[D3DTSS_COLORARG1] & 63);
+    c->b[6 + s] = uint8_t(t[D3DTSS_COLORARG2] & 63);
+    c->b[8 + s] = uint8_t(t[D3DTSS_ALPHAARG1] & 63);
+    c->b[10 + s] = uint8_t(t[D3DTSS_ALPHAARG2] & 63);
     tc[s] = GLint(t[D3DTSS_TEXCOORDINDEX] & 7);
     GfxTexture* tex = d->textures[s];
-    has_tex[s] = 0;
+    c->b[12 + s] = 0;
     glActiveTexture(GLenum(GL_TEXTURE0 + s));
     if (tex && (tex->pool == D3DPOOL_DEFAULT || tex->pool == D3DPOOL_MANAGED) && tex->levels[0] != d->render_target) {
       prepare(tex->levels[0]);
       glBindTexture(GL_TEXTURE_2D, tex->levels[0]->gl_tex);
-      has_tex[s] = 1;
+      c->b[12 + s] = 1;
       const DWORD* ss = d->ss[s];
       GLuint smp = gl->samplers[s];
-      glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER, ss[D3DSAMP_MAGFILTER] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
-      glSamplerParameteri(smp, GL_TEXTURE_MIN_FILTER, ss[D3DSAMP_MINFILTER] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
-      glSamplerParameteri(smp, GL_TEXTURE_WRAP_S, gl_address(ss[D3DSAMP_ADDRESSU]));
-      glSamplerParameteri(smp, GL_TEXTURE_WRAP_T, gl_address(ss[D3DSAMP_ADDRESSV]));
+      GfxGl::SamplerSet& was = gl->sampler_set[s];
+      const GLint mag = ss[D3DSAMP_MAGFILTER] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR;
+      const GLint min = ss[D3DSAMP_MINFILTER] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR;
+      const GLint wrap_s = gl_address(ss[D3DSAMP_ADDRESSU]), wrap_t = gl_address(ss[D3DSAMP_ADDRESSV]);
       DWORD b = ss[D3DSAMP_BORDERCOLOR];
       float border[4] = {float(b >> 16 & 0xFF) / 255.0f, float(b >> 8 & 0xFF) / 255.0f, float(b & 0xFF) / 255.0f,
                          float(b >> 24) / 255.0f};
-      glSamplerParameterfv(smp, GL_TEXTURE_BORDER_COLOR, border);
+      if (!was.known || was.mag != mag) glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER, mag);
+      if (!was.known || was.min != min) glSamplerParameteri(smp, GL_TEXTURE_MIN_FILTER, min);
+      if (!was.known || was.wrap_s != wrap_s) glSamplerParameteri(smp, GL_TEXTURE_WRAP_S, wrap_s);
+      if (!was.known || was.wrap_t != wrap_t) glSamplerParameteri(smp, GL_TEXTURE_WRAP_T, wrap_t);
+      if (!was.known || std::memcmp(was.border, border, sizeof border) != 0)
+        glSamplerParameterfv(smp, GL_TEXTURE_BORDER_COLOR, border);
+      was.known = true;
+      was.mag = mag, was.min = min, was.wrap_s = wrap_s, was.wrap_t = wrap_t;
+      std::memcpy(was.border, border, sizeof border);
       glBindSampler(GLuint(s), smp);
     }
   }
-  glUniform2iv(gl->u_colorop, 1, colorop);
-  glUniform2iv(gl->u_alphaop, 1, alphaop);
-  glUniform2iv(gl->u_carg1, 1, carg1);
-  glUniform2iv(gl->u_carg2, 1, carg2);
-  glUniform2iv(gl->u_aarg1, 1, aarg1);
-  glUniform2iv(gl->u_aarg2, 1, aarg2);
-  glUniform2iv(gl->u_has_tex[0], 1, has_tex);
-  glUniform2iv(gl->u_tc_index, 1, tc);
+  const DWORD* rs = d->rs;
+  const bool test = rs[D3DRS_ALPHATESTENABLE] != 0;
+  c->b[14] = uint8_t((test ? 1 : 0) | (fog_on(d) ? 2 : 0));
+  c->b[15] = test ? op_choice(rs[D3DRS_ALPHAFUNC]) : 0;
 }
 
-void set_pixel_uniforms(GfxDevice* d, GfxGl* gl) {
+GfxProgram make_program(const DrawChoices& c) {
+  const uint8_t* b = c.b;
+  char defs[640];
+  std::snprintf(defs, sizeof defs,
+                "#version 330 core\n#define K_COLOROP ivec2(%d, %d)\n#define K_COLOROP0 %d\n#define K_COLOROP1 %d\n"
+                "#define K_ALPHAOP ivec2(%d, %d)\n#define K_CARG1 ivec2(%d, %d)\n#define K_CARG2 ivec2(%d, %d)\n"
+                "#define K_AARG1 ivec2(%d, %d)\n#define K_AARG2 ivec2(%d, %d)\n#define K_HAS_TEX ivec2(%d, %d)\n"
+                "#define K_ALPHA_TEST %d\n#define K_FOG %d\n#define K_ALPHA_FUNC %d\n",
+                b[0], b[1], b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13],
+                b[14] & 1, b[14] >> 1 & 1, b[15]);
+  const std::string fragment = std::string(defs) + kFragmentShader;
+  GfxProgram p;
+  p.program = gfx_gl_link_program(kVertexShader, fragment.c_str());
+  if (!p.program) return p;
+  glUseProgram(p.program);
+  p.u_target = glGetUniformLocation(p.program, "u_target");
+  p.u_rhw = glGetUniformLocation(p.program, "u_rhw");
+  p.u_wvp = glGetUniformLocation(p.program, "u_wvp");
+  p.u_tc_index = glGetUniformLocation(p.program, "u_tc_index");
+  p.u_tfactor = glGetUniformLocation(p.program, "u_tfactor");
+  p.u_alpha_ref = glGetUniformLocation(p.program, "u_alpha_ref");
+  p.u_fog_color = glGetUniformLocation(p.program, "u_fog_color");
+  glUniform1i(glGetUniformLocation(p.program, "u_tex0"), 0);
+  glUniform1i(glGetUniformLocation(p.program, "u_tex1"), 1);
+  return p;
+}
+
+// The program for these choices, made on first use; null when it does not build.
+const GfxProgram* program_for(GfxGl* gl, const DrawChoices& c) {
+  std::string key = c.key();
+  auto it = gl->programs.find(key);
+  if (it == gl->programs.end()) it = gl->programs.emplace(std::move(key), make_program(c)).first;
+  return it->second.program ? &it->second : nullptr;
+}
+
+void set_pixel_uniforms(GfxDevice* d, const GfxProgram* p) {
   const DWORD* rs = d->rs;
   DWORD tf = rs[D3DRS_TEXTUREFACTOR];
-  glUniform4f(gl->u_tfactor, float(tf >> 16 & 0xFF) / 255.0f, float(tf >> 8 & 0xFF) / 255.0f, float(tf & 0xFF) / 255.0f,
+  glUniform4f(p->u_tfactor, float(tf >> 16 & 0xFF) / 255.0f, float(tf >> 8 & 0xFF) / 255.0f, float(tf & 0xFF) / 255.0f,
               float(tf >> 24) / 255.0f);
-  glUniform1i(gl->u_alpha_test, rs[D3DRS_ALPHATESTENABLE] ? 1 : 0);
-  glUniform1i(gl->u_alpha_func, GLint(rs[D3DRS_ALPHAFUNC]));
-  glUniform1i(gl->u_alpha_ref, GLint(rs[D3DRS_ALPHAREF] & 0xFF));
-  bool fog = rs[D3DRS_FOGENABLE] && (rs[D3DRS_FOGVERTEXMODE] != D3DFOG_NONE || rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE);
-  glUniform1i(gl->u_fog, fog ? 1 : 0);
+  glUniform1i(p->u_alpha_ref, GLint(rs[D3DRS_ALPHAREF] & 0xFF));
   DWORD fc = rs[D3DRS_FOGCOLOR];
-  glUniform3f(gl->u_fog_color, float(fc >> 16 & 0xFF) / 255.0f, float(fc >> 8 & 0xFF) / 255.0f, float(fc & 0xFF) / 255.0f);
+  glUniform3f(p->u_fog_color, float(fc >> 16 & 0xFF) / 255.0f, float(fc >> 8 & 0xFF) / 255.0f, float(fc & 0xFF) / 255.0f);
 }
 
 // Vertex attributes from the flexible vertex format code.
-void set_attributes(DWORD fvf, UINT stride, GfxGl* gl) {
+void set_attributes(DWORD fvf, UINT stride, const GfxProgram* p) {
   size_t off = 0;
   bool rhw = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, rhw ? 4 : 3, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(off));
   off += rhw ? 16 : 12;
-  glUniform1i(gl->u_rhw, rhw ? 1 : 0);
+  glUniform1i(p->u_rhw, rhw ? 1 : 0);
   if (fvf & D3DFVF_NORMAL) off += 12;
   if (fvf & D3DFVF_PSIZE) off += 4;
   if (fvf & D3DFVF_DIFFUSE) {
@@ -470,31 +565,17 @@ unsigned gfx_gl_link_program(const char* vertex, const char* fragment) {
 }
 
 GfxGl* gfx_gl_create() {
-  GLuint program = gfx_gl_link_program(kVertexShader, kFragmentShader);
-  if (!program) return nullptr;
   auto* gl = new GfxGl();
-  gl->program = program;
-  GLuint p = gl->program;
-  glUseProgram(p);
-  gl->u_target = glGetUniformLocation(p, "u_target");
-  gl->u_rhw = glGetUniformLocation(p, "u_rhw");
-  gl->u_wvp = glGetUniformLocation(p, "u_wvp");
-  gl->u_tc_index = glGetUniformLocation(p, "u_tc_index");
-  gl->u_has_tex[0] = glGetUniformLocation(p, "u_has_tex");
-  gl->u_colorop = glGetUniformLocation(p, "u_colorop");
-  gl->u_alphaop = glGetUniformLocation(p, "u_alphaop");
-  gl->u_carg1 = glGetUniformLocation(p, "u_carg1");
-  gl->u_carg2 = glGetUniformLocation(p, "u_carg2");
-  gl->u_aarg1 = glGetUniformLocation(p, "u_aarg1");
-  gl->u_aarg2 = glGetUniformLocation(p, "u_aarg2");
-  gl->u_tfactor = glGetUniformLocation(p, "u_tfactor");
-  gl->u_alpha_test = glGetUniformLocation(p, "u_alpha_test");
-  gl->u_alpha_func = glGetUniformLocation(p, "u_alpha_func");
-  gl->u_alpha_ref = glGetUniformLocation(p, "u_alpha_ref");
-  gl->u_fog = glGetUniformLocation(p, "u_fog");
-  gl->u_fog_color = glGetUniformLocation(p, "u_fog_color");
-  glUniform1i(glGetUniformLocation(p, "u_tex0"), 0);
-  glUniform1i(glGetUniformLocation(p, "u_tex1"), 1);
+  // The program of the device's starting states, made now so that a renderer
+  // that cannot build it refuses the device.
+  DrawChoices start;
+  start.b[0] = D3DTOP_MODULATE, start.b[1] = D3DTOP_DISABLE;
+  start.b[2] = D3DTOP_SELECTARG1, start.b[3] = D3DTOP_DISABLE;
+  start.b[4] = start.b[8] = D3DTA_TEXTURE, start.b[6] = start.b[10] = D3DTA_CURRENT;
+  if (!program_for(gl, start)) {
+    gfx_gl_destroy(gl);
+    return nullptr;
+  }
   glGenVertexArrays(1, &gl->vao);
   glBindVertexArray(gl->vao);
   glGenBuffers(1, &gl->vbo);
@@ -504,14 +585,16 @@ GfxGl* gfx_gl_create() {
 
 void gfx_gl_destroy(GfxGl* gl) {
   if (!gl) return;
-  glDeleteSamplers(2, gl->samplers);
-  glDeleteBuffers(1, &gl->vbo);
-  glDeleteVertexArrays(1, &gl->vao);
-  glDeleteProgram(gl->program);
+  if (gl->samplers[0]) glDeleteSamplers(2, gl->samplers);
+  if (gl->vbo) glDeleteBuffers(1, &gl->vbo);
+  if (gl->vao) glDeleteVertexArrays(1, &gl->vao);
+  for (auto& [key, p] : gl->programs)
+    if (p.program) glDeleteProgram(p.program);
   delete gl;
 }
 
 bool gfx_gl_make_target(GfxSurface* s) {
+  DriverSpan span;
   glGenFramebuffers(1, &s->gl_fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s->gl_fbo);
   s->cpu_newer = true;
@@ -523,6 +606,7 @@ bool gfx_gl_make_target(GfxSurface* s) {
 }
 
 void gfx_gl_free_surface(GfxSurface* s) {
+  DriverSpan span;
   if (!s->gl_tex && !s->gl_fbo) return;
   if (!s->device->make_current()) return;
   if (s->gl_fbo) glDeleteFramebuffers(1, &s->gl_fbo);
@@ -534,9 +618,12 @@ void gfx_gl_download(GfxSurface* s) {
   if (!s->gl_fbo || !s->device->make_current()) return;
   GfxPixels& px = s->px;
   std::vector<uint8_t> rgba(size_t(px.width) * px.height * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, s->gl_fbo);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, GLsizei(px.width), GLsizei(px.height), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  {
+    DriverSpan span;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s->gl_fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, GLsizei(px.width), GLsizei(px.height), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  }
   for (uint32_t y = 0; y < px.height; ++y)
     for (uint32_t x = 0; x < px.width; ++x) {
       const uint8_t* p = &rgba[(size_t(y) * px.width + x) * 4];
@@ -545,6 +632,7 @@ void gfx_gl_download(GfxSurface* s) {
 }
 
 void gfx_gl_clear(GfxDevice* d, DWORD count, const D3DRECT* rects, D3DCOLOR color) {
+  DriverSpan span;
   bind_target(d);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(float(color >> 16 & 0xFF) / 255.0f, float(color >> 8 & 0xFF) / 255.0f, float(color & 0xFF) / 255.0f,
@@ -565,21 +653,30 @@ void gfx_gl_clear(GfxDevice* d, DWORD count, const D3DRECT* rects, D3DCOLOR colo
 }
 
 void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8_t* data, UINT stride) {
+  DriverSpan span;
   GfxGl* gl = d->gl;
-  glUseProgram(gl->program);
   glBindVertexArray(gl->vao);
-  set_stage_uniforms(d, gl);
+  DrawChoices choices;
+  GLint tc[2];
+  set_stages(d, gl, &choices, tc);
   bind_target(d);
-  set_pixel_uniforms(d, gl);
+  const GfxProgram* p = program_for(gl, choices);
+  if (!p) {
+    finish_target(d);
+    return;
+  }
+  glUseProgram(p->program);
+  glUniform2iv(p->u_tc_index, 1, tc);
+  set_pixel_uniforms(d, p);
   set_blend(d);
-  glUniform2f(gl->u_target, float(d->render_target->px.width), float(d->render_target->px.height));
+  glUniform2f(p->u_target, float(d->render_target->px.width), float(d->render_target->px.height));
   D3DXMATRIX wv, wvp;
   D3DXMatrixMultiply(&wv, &d->world, &d->view);
   D3DXMatrixMultiply(&wvp, &wv, &d->projection);
-  glUniformMatrix4fv(gl->u_wvp, 1, GL_FALSE, &wvp.m[0][0]);
+  glUniformMatrix4fv(p->u_wvp, 1, GL_FALSE, &wvp.m[0][0]);
   glBindBuffer(GL_ARRAY_BUFFER, gl->vbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(vertices) * stride), data, GL_STREAM_DRAW);
-  set_attributes(d->fvf, stride, gl);
+  set_attributes(d->fvf, stride, p);
   // An effect pass in progress draws with its own program (stage 0 stays
   // bound); switched last, as the steps above set the device program's uniforms.
   if (GLuint effect = d3dx_effect_pass_program()) {
@@ -592,6 +689,7 @@ void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8
 }
 
 void gfx_gl_present(GfxDevice* d, const RECT* src, const RECT* dst) {
+  DriverSpan span;
   GfxSurface* b = d->back_buffer;
   prepare(b);
   int ww = 0, wh = 0;
@@ -622,3 +720,10 @@ void gfx_gl_present(GfxDevice* d, const RECT* src, const RECT* dst) {
   window_draw_menu_bar(d->window);
   SDL_GL_SwapWindow(static_cast<SDL_Window*>(d->window));
 }
+
+void gfx_driver_clock_enable(bool on) {
+  g_driver_clock_on = on;
+  g_driver_depth = 0;
+}
+
+int64_t gfx_driver_clock_ns() { return g_driver_ns; }

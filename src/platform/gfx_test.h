@@ -1,6 +1,7 @@
 // Test controls of the graphics layer: chosen failures, a call log, device
 // loss on demand and a fixed adapter survey. The program never sets them.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ void gfx_call_log_enable(bool on);
 std::vector<std::string>& gfx_call_log();
 // Lines of the log that begin with prefix.
 std::vector<std::string> gfx_call_log_matching(const char* prefix);
+
+// The driver clock for benchmarks: the calling thread's CPU time spent in
+// the OpenGL calls of clears, draws, Present, read-backs and target set-up
+// (with the uploads they trigger), summed while switched on.
+void gfx_driver_clock_enable(bool on);
+int64_t gfx_driver_clock_ns();
 
 // Loses the device: Present fails and TestCooperativeLevel reports lost for
 // the next `frames` queries, then not-reset until Reset succeeds.

@@ -57,3 +57,21 @@ TEST(MemTracker, FullTableStillAllocates) {
   EXPECT_NE(mem_find(again), nullptr);
   mem_free(again);
 }
+
+TEST(MemTracker, RecordsFreedOutOfOrderAreFoundAndReused) {
+  const uint32_t count = mem_count();
+  std::vector<void*> b;
+  for (int i = 0; i < 6; ++i) b.push_back(mem_alloc(size_t(i + 1), "order"));
+  // The middle, then the last, then the first: every other block stays found.
+  for (int i : {2, 5, 0}) mem_free(b[size_t(i)]);
+  for (int i : {1, 3, 4}) ASSERT_NE(mem_find(b[size_t(i)]), nullptr) << i;
+  EXPECT_EQ(mem_count(), count + 3);
+  void* c = mem_alloc(40, "again");
+  void* d = mem_alloc(50, "again");
+  ASSERT_NE(mem_find(c), nullptr);
+  ASSERT_NE(mem_find(d), nullptr);
+  EXPECT_EQ(mem_find(d)->size, 50u);
+  for (void* p : {b[1], b[3], b[4], c, d}) mem_free(p);
+  EXPECT_EQ(mem_count(), count);
+  for (int i : {1, 3, 4}) EXPECT_EQ(mem_find(b[size_t(i)]), nullptr) << i;
+}

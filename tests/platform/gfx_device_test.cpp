@@ -222,6 +222,64 @@ TEST_F(GfxDeviceTest, QuadsDrawExactTexelsAndBlends) {
   tex->Release();
 }
 
+// Each draw's stage operations, arguments, alpha test and fog take effect
+// at once, also when a combination comes back after others.
+TEST_F(GfxDeviceTest, EachDrawUsesItsOwnStageChoices) {
+  create();
+  IDirect3DTexture9* tex = nullptr;
+  ASSERT_EQ(dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
+  D3DLOCKED_RECT lr{};
+  ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = 0xFF2080C0u;
+  tex->UnlockRect(0);
+  struct draw {
+    DWORD colorop, arg1, arg2;
+    DWORD alpha_test, fog;
+    DWORD diffuse, want;
+  };
+  const draw draws[] = {
+      {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, 0, 0xFF808080u, 0xFF104060u},
+      {D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, 0, 0xFF123456u, 0xFF123456u},
+      {D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, 0, 0xFF10A050u, 0xFF30FFFFu},
+      {D3DTOP_SELECTARG1, D3DTA_DIFFUSE | D3DTA_COMPLEMENT, D3DTA_CURRENT, 0, 0, 0xFF0F2F4Fu, 0xFFF0D0B0u},
+      {D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, 1, 0, 0x40FFFFFFu, 0xFF000000u},  // fails the test
+      {D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, 1, 0, 0xC0FFFFFFu, 0xFFFFFFFFu},
+      {D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, 1, 0xFFFFFFFFu, 0xFF00FF00u},  // all fog colour
+      {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, 0, 0xFF808080u, 0xFF104060u},
+  };
+  dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+  dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  dev->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+  dev->SetRenderState(D3DRS_ALPHAREF, 0x80);
+  dev->SetRenderState(D3DRS_FOGCOLOR, 0xFF00FF00u);
+  dev->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
+  ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(dev->BeginScene(), D3D_OK);
+  dev->SetTexture(0, tex);
+  dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+  dev->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+  int x = 0;
+  for (const draw& d : draws) {
+    dev->SetTextureStageState(0, D3DTSS_COLOROP, d.colorop);
+    dev->SetTextureStageState(0, D3DTSS_COLORARG1, d.arg1);
+    dev->SetTextureStageState(0, D3DTSS_COLORARG2, d.arg2);
+    dev->SetRenderState(D3DRS_ALPHATESTENABLE, d.alpha_test);
+    dev->SetRenderState(D3DRS_FOGENABLE, d.fog);
+    quad(float(x), 0, 4, 4, d.diffuse);
+    x += 6;
+  }
+  ASSERT_EQ(dev->EndScene(), D3D_OK);
+  x = 0;
+  for (const draw& d : draws) {
+    const uint32_t got = back_pixel(x + 1, 1);
+    for (int s = 0; s < 24; s += 8)
+      EXPECT_NEAR(int(got >> s & 0xFF), int(d.want >> s & 0xFF), 1) << "draw at x " << x << ": " << std::hex << got;
+    x += 6;
+  }
+  tex->Release();
+}
+
 TEST_F(GfxDeviceTest, RenderTargetReadBackAndStretch) {
   create();
   IDirect3DTexture9 *rt = nullptr, *copy = nullptr;

@@ -545,10 +545,17 @@ std::string error_answer(const char* what) {
 }  // namespace
 
 std::string handscore_line(const std::string& line) {
+  std::string error;
+  seki_rec* k = handscore_situation(line, &error);
+  return k ? answer(k) : error_answer(error.c_str());
+}
+
+seki_rec* handscore_situation(const std::string& line, std::string* error) {
   try {
     situation st = json_reader(line.data(), line.size()).read_line();
-    return answer(situation_set(st));
+    return situation_set(st);
   } catch (const bad_input& e) {
-    return error_answer(e.what());
+    if (error) *error = e.what();
+    return nullptr;
   }
 }

@@ -11,44 +11,20 @@
 #include "framework/Game3D.h"
 #include "framework/GameSimple.h"
 #include "framework/Managers.h"
+#include "framework/render/frame_open.h"
 #include "platform/d3dx_image.h"
 #include "platform/window.h"
 
 namespace fs = std::filesystem;
 
 void RenderFrame::open(int width, int height) {
-  g_app_config = AppConfig{};
-  g_app_config.title = "QM render test";
-  g_app_config.windowed = true;
-  g_app_config.screen_width = width;
-  g_app_config.screen_height = height;
-  ASSERT_TRUE(Application::RegisterWindowClass());
-  ASSERT_TRUE(Application::CreateMainWindow());
-  ASSERT_TRUE(Game3D::Initialize());
-  ASSERT_TRUE(Game3D::Start());
-  ASSERT_TRUE(CreateTextureMgr());
-  ASSERT_TRUE(CreateFontMgr());
-  ASSERT_TRUE(CreatePrimitive2DMgr());
-  cwd_ = fs::current_path();
-  fs::current_path(QM_GAME_DIR);
-  cls_filectrl_init();
-  ASSERT_GE(cls_filectrl_boot(), 0);
-  ASSERT_TRUE(GameSimple::Initialize());
+  ASSERT_TRUE(frame_open(width, height, "QM render test", QM_GAME_DIR, &cwd_));
   opened_ = true;
 }
 
 void RenderFrame::TearDown() {
   if (!opened_) return;
-  GameSimple::Release();
-  DestroyMgr(g_primitive2d_mgr);
-  DestroyMgr(g_font_mgr);
-  DestroyMgr(g_texture_mgr);
-  Game3D::Release();
-  if (IsWindow(g_app_state.main_window)) DestroyWindow(g_app_state.main_window);
-  g_app_state.main_window = g_app_state.owner_window = nullptr;
-  UnregisterClassA(g_app_config.title.c_str(), nullptr);
-  cls_filectrl_reset();
-  fs::current_path(cwd_);
+  frame_close(cwd_);
 }
 
 CTexture* RenderFrame::new_texture(int w, int h) {
