@@ -16,12 +16,6 @@ int riti_slot = -1;            // the slot the commands window's riichi chose
 
 }  // namespace
 
-// Stand-ins: the speech and win scenes are done at once.
-int wat_serifu(int, seki_rec*, int) { return 1; }
-int wat_serifu_ron(int, seki_rec*) { return 1; }
-int wat_agari(int) { return 1; }
-int wat_agari_ten(int) { return 1; }
-
 // Stand-ins: nothing is drawn.
 
 
@@ -33,9 +27,6 @@ void kouka_popup_ctrl() {}
 void kouka_popup_free_all() {}
 
 
-
-
-void agari_d_free() {}
 
 // Stand-ins: no balloon or talk ever waits.
 void serifu_set_A(int, int) {}
