@@ -3,6 +3,7 @@
 #include "mkdata/pictures_chrsel.h"
 #include "mkdata/pictures_front.h"
 #include "mkdata/pictures_match.h"
+#include "mkdata/pictures_yaku.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -191,6 +192,11 @@ bool draw_picture(const std::string& recipe, Image& out, std::string& err) {
       {"ma_kinsi", {{128, 200}, draw_ma_kinsi}},
       {"ma_rwaku", {{366, 102}, draw_ma_rwaku}},
       {"ma_rname", {{960, 1008}, draw_ma_rname}},
+      {"ma_yaku_win", {{400, 360}, draw_ma_yaku_win}},
+      {"ma_yaku_name", {{480, 456}, draw_ma_yaku_name}},
+      {"ma_yaku_ten", {{240, 600}, draw_ma_yaku_ten}},
+      {"ma_yaku_pt_bg", {{202, 120}, draw_ma_yaku_pt_bg}},
+      {"ma_yaku_pt_kaz", {{20, 240}, draw_ma_yaku_pt_kaz}},
   };
   auto it = recipes.find(recipe);
   if (it == recipes.end()) {

@@ -20,6 +20,7 @@
 #include "frontend/scene.h"
 #include "match/match_drv.h"
 #include "match/ser_mng.h"
+#include "presentation/ma_agari.h"
 #include "presentation/ma_panel.h"
 #include "presentation/ma_pic.h"
 #include "presentation/ma_seat.h"
@@ -78,9 +79,9 @@ class TableFrame : public RenderFrame {
     rand100_make(game_rand());
   }
 
-  // Frames in the run function's order until the own seat has discarded
-  // `discards` tiles and holds a drawn tile; false when it never does.
-  bool play_until(int discards) {
+  // Frames in the run function's order until `done` holds; false when it never does.
+  template <class F>
+  bool play_while(F done, bool (*press)() = nullptr) {
     fade_init();
     scene_no = SCENE_MATCH;
     match_init();
@@ -88,20 +89,26 @@ class TableFrame : public RenderFrame {
       if (scene_no == SCENE_FADE_WAIT) {
         if (fade_ended) scene_no = scene_next;
       } else if (scene_no == SCENE_MATCH) {
-        input_trg = f % 2 ? INPUT_DECIDE : 0;
+        input_trg = (!press || press()) && f % 2 ? INPUT_DECIDE : 0;
         match_main();
       } else {
         ADD_FAILURE() << "the match left for scene " << scene_no;
         return false;
       }
       fade_ctrl();
-      mjgamechr* own = mj_client.chr_num > 0 ? mj_client.chr[0] : nullptr;
-      if (own && own->hand && rk3() && own->hand->sute_num >= discards && own->hand->tehai[tehai_cnt(own)] &&
-          fade_state == FADE_IN && fade_ended && kari_mas_rec && kari_mas_rec->mode == KARI_ACT)
-        return true;
+      if (done()) return true;
     }
     ADD_FAILURE() << "still at stat " << (ser_tbl ? ser_tbl->stat : 0);
     return false;
+  }
+
+  // Until the own seat has discarded `discards` tiles and holds a drawn tile.
+  bool play_until(int discards) {
+    return play_while([discards] {
+      mjgamechr* own = mj_client.chr_num > 0 ? mj_client.chr[0] : nullptr;
+      return own && own->hand && rk3() && own->hand->sute_num >= discards && own->hand->tehai[tehai_cnt(own)] &&
+             fade_state == FADE_IN && fade_ended && kari_mas_rec && kari_mas_rec->mode == KARI_ACT;
+    });
   }
 };
 
@@ -127,6 +134,21 @@ TEST_F(TableFrame, AFourSeatTableInPlay) {
   push_mark_on(own);
   game_draw_frame();
   compare("table_four_seats");
+}
+
+TEST_F(TableFrame, TheWinWindowShowsTheYakuAndThePoints) {
+  open(1280, 720);
+  teams(2);
+  // No presses once the window is open: the yaku come one by one, and the
+  // frame is taken once the value line is up.
+  ASSERT_TRUE(play_while([] { return agari_win && agari_win->line_flag; }, [] { return !agari_win; }));
+  const seki_rec* w = agari_hand();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(agari_win->lines, int(w->kekka.yaku_num));
+  ASSERT_TRUE(agari_win->ten_num[0]->visible);
+  EXPECT_EQ(agari_win->ten_num[0]->src_x, 24 * (w->kekka.ten % 10));
+  game_draw_frame();
+  compare("win_two_seats");
 }
 
 }  // namespace
