@@ -16,18 +16,6 @@ int riti_slot = -1;            // the slot the commands window's riichi chose
 
 }  // namespace
 
-// Stand-ins: nothing is drawn.
-
-
-
-
-
-
-void kouka_popup_ctrl() {}
-void kouka_popup_free_all() {}
-
-
-
 // Stand-ins: no balloon or talk ever waits.
 void serifu_set_A(int, int) {}
 void serifu_set_B(int, int) {}

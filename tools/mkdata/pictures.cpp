@@ -3,6 +3,7 @@
 #include "mkdata/pictures_chrsel.h"
 #include "mkdata/pictures_front.h"
 #include "mkdata/pictures_match.h"
+#include "mkdata/pictures_popup.h"
 #include "mkdata/pictures_yaku.h"
 
 #include <cairo.h>
@@ -197,6 +198,12 @@ bool draw_picture(const std::string& recipe, Image& out, std::string& err) {
       {"ma_yaku_ten", {{240, 600}, draw_ma_yaku_ten}},
       {"ma_yaku_pt_bg", {{202, 120}, draw_ma_yaku_pt_bg}},
       {"ma_yaku_pt_kaz", {{20, 240}, draw_ma_yaku_pt_kaz}},
+      {"ma_pop_kaz", {{128, 320}, draw_ma_pop_kaz}},
+      {"ma_pop_icon", {{52, 52}, draw_ma_pop_icon}},
+      {"ma_pop_icon_b", {{52, 52}, draw_ma_pop_icon_b}},
+      {"ma_pop_icon_hit", {{52, 52}, draw_ma_pop_icon_hit}},
+      {"ma_pop_mark", {{52, 52}, draw_ma_pop_mark}},
+      {"ma_pop_mark_hit", {{52, 52}, draw_ma_pop_mark_hit}},
   };
   auto it = recipes.find(recipe);
   if (it == recipes.end()) {
