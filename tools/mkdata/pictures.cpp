@@ -4,7 +4,7 @@
 #include "mkdata/pictures_front.h"
 #include "mkdata/pictures_match.h"
 #include "mkdata/pictures_popup.h"
-#include "mkdata/pictures_yaku.h"
+#include "mkdata/pictures_win.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>

@@ -1,4 +1,4 @@
-#include "mkdata/pictures_yaku.h"
+#include "mkdata/pictures_win.h"
 
 #include <cairo.h>
 
