@@ -1,6 +1,6 @@
-// Stand-ins for the match presentation: the speech and win scenes are done
-// at once and every window answers as the computer player would for the
-// seat it was opened for, so that a whole match runs without a player.
+// Stand-ins for the match presentation: the prompt window shows nothing and
+// every window answers as the computer player would for the seat it was
+// opened for, so that a whole match runs without a player.
 #include "match/ma_present.h"
 #include "presentation/ma_scene.h"
 
@@ -16,18 +16,7 @@ int riti_slot = -1;            // the slot the commands window's riichi chose
 
 }  // namespace
 
-// Stand-ins: no balloon or talk ever waits.
-void serifu_set_A(int, int) {}
-void serifu_set_B(int, int) {}
-void serifu_set_B_rnd(int, int) {}
-void serifu_set_waza() {}
-int serifu_ctrl(int) { return 1; }
-int serifu_chk() { return 0; }
-void serifu_draw_off() {}
-void serifu_draw_ex_off(int) {}
-void serifu_free_all() {}
-void talk_reset() {}
-int talk_ctrl() { return 0; }
+// Stand-ins: the prompt window shows nothing.
 void ma_info_open(const char*, int) {}
 void ma_info_close() {}
 

@@ -28,7 +28,8 @@ TEST_F(SceneFixture, DrawAndDiscardReportOnTheirFrames) {
   technique(1, 6, 0, sys.waza_ref2);
   EXPECT_EQ(calls_until_done([](int f) { return wat_sute(f, 0); }), 2) << "a reaction technique waits one frame";
   std::memset(sys.waza_ref2, 0, sizeof sys.waza_ref2);
-  EXPECT_EQ(calls_until_done([](int f) { return wat_sute(f, 2); }), 3) << "riichi established: sound, balloon, then 0";
+  // A line without a text ends one frame after its start.
+  EXPECT_EQ(calls_until_done([](int f) { return wat_sute(f, 2); }), 4) << "riichi established: sound, balloon, then 0";
   EXPECT_EQ(calls_until_done([](int f) { return wat_wait(f); }), 2);
 }
 
