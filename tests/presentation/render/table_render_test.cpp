@@ -13,6 +13,7 @@
 #include "base/sprite.h"
 #include "base/sys_save.h"
 #include "base/tex.h"
+#include "base/vg_font.h"
 #include "framework/AppState.h"
 #include "framework/FrameClock.h"
 #include "framework/Game3D.h"
@@ -22,6 +23,7 @@
 #include "match/ser_mng.h"
 #include "presentation/ma_agari.h"
 #include "presentation/ma_panel.h"
+#include "presentation/ma_serifu.h"
 #include "presentation/ma_pic.h"
 #include "presentation/ma_seat.h"
 #include "rules/game_rand.h"
@@ -42,6 +44,8 @@ class TableFrame : public RenderFrame {
     spr_init();
     tex_init();
     layer_init();
+    std::memset(vg_font_tbl, 0, sizeof vg_font_tbl);
+    vg_font_set();  // the balloons' text
     save.assign(size_t(kGameflagSize), 0);
     gameflag_set_buf(save.data());
   }
@@ -49,13 +53,14 @@ class TableFrame : public RenderFrame {
     input_trg = 0;
     match_free();
     gameflag_set_buf(nullptr);
+    vg_font_free_all();
     spr_free_all();
     tex_free_all();
     RenderFrame::TearDown();
   }
 
   // The teams of the test set-up with characters, SP and gauges.
-  static void teams(uint32_t seats) {
+  static void teams(uint32_t seats, uint32_t seed = 101) {
     match_set_test();
     if (seats == 2) {
       mj_rule.seats = 2, mj_rule.mode = 1, mj_rule.bgm = 2, mj_rule.bgm_riti = 4;
@@ -73,7 +78,7 @@ class TableFrame : public RenderFrame {
         b.gauge = 700 + 300 * uint32_t(m);
       }
     game_rand_state g{};
-    g.w0 = 101, g.w1 = 202, g.w2 = 303, g.w3 = 404;
+    g.w0 = seed, g.w1 = 202, g.w2 = 303, g.w3 = 404;
     game_rand_state_set(g);
     rand_pool_make(game_rand());
     rand100_make(game_rand());
@@ -148,7 +153,37 @@ TEST_F(TableFrame, TheWinWindowShowsTheYakuAndThePoints) {
   ASSERT_TRUE(agari_win->ten_num[0]->visible);
   EXPECT_EQ(agari_win->ten_num[0]->src_x, 24 * (w->kekka.ten % 10));
   game_draw_frame();
-  compare("win_two_seats");
+  keep("win_two_seats");
+}
+
+TEST_F(TableFrame, ARiichiIsAnnouncedInABalloon) {
+  open(1280, 720);
+  teams(2);
+  ASSERT_TRUE(play_while([] { return serifu_cur && serifu_cur->line == SERIFU_RITI && serifu_cur->step == 1; }));
+  const serifu_rec* s = serifu_cur;
+  ASSERT_EQ(s->built, 1);
+  ASSERT_NE(s->text_spr, nullptr);
+  EXPECT_TRUE(s->text_spr->visible);
+  const bool own = s->seat && s->seat->pos == 0;
+  EXPECT_EQ(s->text_spr->x, (own ? 888 : 4) + 118);
+  ASSERT_NE(s->cutin, nullptr) << "a riichi has its cut-in";
+  game_draw_frame();
+  keep("balloon_riichi");
+}
+
+TEST_F(TableFrame, TheScoreScreenWithTheSeatsRemark) {
+  open(1280, 720);
+  teams(2);
+  // The points are settled and the own seat remarks on the hand.
+  ASSERT_TRUE(play_while([] {
+    return agari_win && agari_win->line_flag && serifu_cur && serifu_cur->line >= 8 && serifu_cur->line <= 11 &&
+           serifu_cur->step == 1;
+  }));
+  EXPECT_EQ(serifu_cur->seat, mj_client.chr[0]);
+  for (int i = 0; i < mj_client.chr_num; ++i) EXPECT_EQ(mj_client.chr[i]->hand->ten, mj_client.chr[i]->hand->ten_after);
+  EXPECT_EQ(serifu_cur->line, agari_win->own_tobi ? 9 : agari_win->own_lose ? 11 : agari_win->aite_tobi ? 8 : 10);
+  game_draw_frame();
+  compare("score_two_seats");
 }
 
 }  // namespace
