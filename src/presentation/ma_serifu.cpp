@@ -92,12 +92,18 @@ serifu_rec* slot_of(const mjgamechr* c) {
   return serifu_slot_get();
 }
 
+// A new current balloon; without the keep flag the one before goes.
+void make_current(serifu_rec* s) {
+  if (!serifu_keep && serifu_cur && serifu_cur != s) serifu_draw_ex_off(serifu_cur->no);
+  serifu_cur = s;
+}
+
 void request(mjgamechr* c, int line, int32_t chr_id) {
   serifu_rec* s = slot_of(c);
   if (!s || !line_ok(line)) return;
   s->seat = c, s->line = line, s->chr_id = chr_id;
   s->waza_id = -1, s->waza_se = 0, s->waza_name[0] = 0;
-  serifu_cur = s;
+  make_current(s);
 }
 
 // Custom time switch and time (1/60 s) of a line's class; false for class 2.
@@ -130,10 +136,15 @@ void cutin_free(serifu_cutin_rec& c) {
   c = {};
 }
 
-void sprites_free(serifu_rec* s) {
+// A slot's balloon: its four sprites, two pictures and the text layer.
+void balloon_free(serifu_rec* s) {
   for (sprite_rec*& b : s->bg) ma_spr_drop(b);
   ma_spr_drop(s->face_spr);
   ma_spr_drop(s->text_spr);
+  ma_tex_drop(s->bg_tex);
+  ma_tex_drop(s->face_tex);
+  layer_free(s->layer);
+  s->layer = nullptr;
 }
 
 // The balloon's place and width for the seat's screen position.
@@ -288,7 +299,7 @@ void serifu_set_waza() {
   if (!line_ok(s->line)) s->line = SERIFU_WAZA + 1;
   s->chr_id = int32_t(m->chr_id);
   std::snprintf(s->waza_name, sizeof s->waza_name, "%s", w->name);
-  serifu_cur = s;
+  make_current(s);
 }
 
 int serifu_ctrl(int first) {
@@ -332,10 +343,8 @@ void serifu_draw_on(mjgamechr* seat, int line) {
   serifu_rec* s = serifu_cur;
   if (!s) return;
   s->built = 0;
-  if (!serifu_keep && serifu_cur != s) serifu_draw_off();
-  if (s->shown) sprites_free(s), ma_tex_drop(s->bg_tex), ma_tex_drop(s->face_tex), layer_free(s->layer), s->layer = nullptr;
+  if (s->shown) balloon_free(s);
   s->shown = 1, s->in_use = 1, s->seat = seat, s->line = line;
-  serifu_cur = s;
   text_make(s);
   if (!s->text[0]) return;
   s->time = (int32_t(std::strlen(s->text)) / 2 + 10) * 96;
@@ -364,11 +373,7 @@ void serifu_draw_off() {
 void serifu_draw_ex_off(int slot) {
   if (slot < 0 || slot >= SERIFU_SLOTS) return;
   serifu_rec& s = serifu_slot[slot];
-  sprites_free(&s);
-  ma_tex_drop(s.bg_tex);
-  ma_tex_drop(s.face_tex);
-  layer_free(s.layer);
-  s.layer = nullptr;
+  balloon_free(&s);
   s.seat = nullptr, s.line = 0, s.chr_id = 0, s.in_use = 0, s.shown = 0, s.cutin = nullptr;
 }
 
