@@ -32,10 +32,6 @@ mjgamechr* seat_of_team(int32_t team_id) {
   return nullptr;
 }
 
-void put_whole(sprite_rec* s, tex_rec* t, int x, int y, int pri) {
-  ma_spr_put(s, t, 0, 0, t ? t->width : 0, t ? t->height : 0, x, y, pri);
-}
-
 int digit_count(int32_t v) {
   int n = 1;
   for (; v >= 10; v /= 10) ++n;
@@ -107,10 +103,10 @@ void kouka_popup_draw(kouka_popup_rec* p, int jitter) {
   if (p->type >= 7 && jitter) p->jx = std::rand() % 16 - 8, p->jy = std::rand() % 16 - 8;
   const int X = p->x + p->jx, Y = p->y + p->jy, P = 44 + 2 * p->place;
   const int icon = p->type <= 3 ? (p->param ? IMG_ICON_ALT : IMG_ICON) : IMG_ICON_HIT;
-  put_whole(p->icon, ma_img[icon], X - 56, Y - 34, P);
+  ma_spr_put_whole(p->icon, ma_img[icon], X - 56, Y - 34, P);
   for (sprite_rec* s : p->spr) ma_spr_hide(s);
   if (p->type == 1 || p->type >= 6) {
-    put_whole(p->spr[0], ma_img[p->type == 1 ? IMG_MARK : IMG_MARK_HIT], X - 56, Y - 34, P + 1);
+    ma_spr_put_whole(p->spr[0], ma_img[p->type == 1 ? IMG_MARK : IMG_MARK_HIT], X - 56, Y - 34, P + 1);
     return;
   }
   static constexpr int kRow[6] = {0, 0, 0, 2, 1, 3};

@@ -29,6 +29,11 @@ inline void ma_spr_put(sprite_rec* s, tex_rec* t, int sx, int sy, int w, int h, 
   s->visible = 1;
 }
 
+// A whole picture in its own size at (x, y).
+inline void ma_spr_put_whole(sprite_rec* s, tex_rec* t, int x, int y, int pri) {
+  ma_spr_put(s, t, 0, 0, t ? t->width : 0, t ? t->height : 0, x, y, pri);
+}
+
 inline void ma_spr_drop(sprite_rec*& s) {
   if (s) spr_free(s);
   s = nullptr;
