@@ -1,10 +1,10 @@
 #include "mkdata/pictures.h"
 #include "mkdata/pictures_board.h"
+#include "mkdata/pictures_popup.h"
+#include "mkdata/pictures_win.h"
 #include "mkdata/pictures_chrsel.h"
 #include "mkdata/pictures_front.h"
 #include "mkdata/pictures_match.h"
-#include "mkdata/pictures_popup.h"
-#include "mkdata/pictures_win.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -189,10 +189,6 @@ bool draw_picture(const std::string& recipe, Image& out, std::string& err) {
       {"ma_gage", {{124, 352}, draw_ma_gage}},
       {"ma_mahi", {{56, 240}, draw_ma_mahi}},
       {"ma_sub_icon", {{56, 240}, draw_ma_sub_icon}},
-      {"ma_auto_tumo", {{120, 82}, draw_ma_auto_tumo}},
-      {"ma_kinsi", {{128, 200}, draw_ma_kinsi}},
-      {"ma_rwaku", {{366, 102}, draw_ma_rwaku}},
-      {"ma_rname", {{960, 1008}, draw_ma_rname}},
       {"ma_yaku_win", {{400, 360}, draw_ma_yaku_win}},
       {"ma_yaku_name", {{480, 456}, draw_ma_yaku_name}},
       {"ma_yaku_ten", {{240, 600}, draw_ma_yaku_ten}},
@@ -204,6 +200,10 @@ bool draw_picture(const std::string& recipe, Image& out, std::string& err) {
       {"ma_pop_icon_hit", {{52, 52}, draw_ma_pop_icon_hit}},
       {"ma_pop_mark", {{52, 52}, draw_ma_pop_mark}},
       {"ma_pop_mark_hit", {{52, 52}, draw_ma_pop_mark_hit}},
+      {"ma_auto_tumo", {{120, 82}, draw_ma_auto_tumo}},
+      {"ma_kinsi", {{128, 200}, draw_ma_kinsi}},
+      {"ma_rwaku", {{366, 102}, draw_ma_rwaku}},
+      {"ma_rname", {{960, 1008}, draw_ma_rname}},
   };
   auto it = recipes.find(recipe);
   if (it == recipes.end()) {
