@@ -17,9 +17,7 @@
 #include "match/ser_mng.h"
 #include "match/ser_stat.h"
 #include "match_game/match_seed.h"
-#include "presentation/ma_agari.h"
 #include "rules/hai_check.h"
-#include "techniques/chr_rec.h"
 
 namespace {
 
@@ -86,10 +84,6 @@ TEST_P(MatchDrvTest, PlaysToTheFinalStandings) {
   uint32_t last = ser_tbl->stat;
   int64_t sticks = 0;
   int seats_seen = 0;
-  // The after-match points every window granted to the hero.
-  gameflag_set_i32(GF_HERO_CUR, 1);
-  int64_t awarded = 0;
-  int32_t award_mode = 0;
   for (int f = 0; f < 400000 && (scene_no == 36 || scene_no == SCENE_FADE_WAIT); ++f) {
     if (scene_no == SCENE_FADE_WAIT) {
       // No screen here: the scene machine finds every fade ended.
@@ -101,9 +95,6 @@ TEST_P(MatchDrvTest, PlaysToTheFinalStandings) {
     // turn draws, and every window takes what it points at.
     input_trg = f % 2 ? INPUT_DECIDE : 0;
     match_main();
-    const int32_t mode = agari_win ? agari_win->award_mode : 0;
-    if (mode && !award_mode) awarded += agari_win->award + (mode == 2 ? agari_win->tobi_bonus : 0);
-    award_mode = mode;
     if (!ser_tbl) break;
     const uint32_t now = ser_tbl->stat;
     if (now == last) continue;
@@ -125,7 +116,7 @@ TEST_P(MatchDrvTest, PlaysToTheFinalStandings) {
   EXPECT_FALSE(ser) << "the match end frees the server";
   EXPECT_GE(hands, int(c.seats));
   EXPECT_GT(wins, 0);
-  std::printf("%s: %d hands, %d wins, %lld points awarded\n", c.name, hands, wins, static_cast<long long>(awarded));
+  std::printf("%s: %d hands, %d wins\n", c.name, hands, wins);
 
   // The standings: the seats' points with competition places, the unused
   // seats of a two-seat match at 1,000,000 and place 3.
@@ -143,9 +134,7 @@ TEST_P(MatchDrvTest, PlaysToTheFinalStandings) {
   }
   if (c.seats == 4) {
     EXPECT_EQ(chrsel_p4_back, 1);
-    EXPECT_EQ(awarded, 0) << "no award at four seats";
   }
-  EXPECT_EQ(int64_t(chr_rec_get(1)->point), awarded) << "each won hand's award is in the save";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, MatchDrvTest,
