@@ -310,10 +310,11 @@ int serifu_ctrl(int first) {
   switch (s->step) {
     case 0: {
       speaker_choose(s);
-      if (serifu_cutin_rec* c = serifu_cutin(s)) s->cutin = c, serifu_cutin_cur = c;
-      if (!s->seat) return 1;
+      // A zero custom time for the line's class shows nothing, its cut-in neither.
       const bool timed = own_time(s->line, &t);
       if (timed && t == 0) return 1;
+      if (serifu_cutin_rec* c = serifu_cutin(s)) s->cutin = c, serifu_cutin_cur = c;
+      if (!s->seat) return 1;
       s->time = 960;
       serifu_draw_on(s->seat, s->line);
       s->step = 1;

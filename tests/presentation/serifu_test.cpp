@@ -57,6 +57,7 @@ TEST_F(SerifuFixture, CustomTimesOfTheLinesClass) {
   serifu_set_A(0, SERIFU_RITI);
   EXPECT_EQ(serifu_ctrl(1), 1) << "a call line with a zero custom time shows nothing";
   EXPECT_EQ(serifu_chk(), 0);
+  EXPECT_EQ(serifu_cur->cutin, nullptr) << "not even its cut-in";
   // The talk class has a custom time of its own.
   sys_save[SYS_SAVE_OWN_TIME_TALK] = 1;
   sys_save_set_i32(SYS_SAVE_TIME_TALK, 30);
