@@ -6,7 +6,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "base/frame_step.h"
 #include "base/gameflag.h"
 #include "base/input.h"
 #include "base/sound.h"
