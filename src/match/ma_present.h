@@ -44,7 +44,9 @@ void waza_cutin_free();
 // Clears the presentation's work block of the match.
 void ma_work_clear();
 
-// Speech and talks.
+// Speech and talks. serifu_init clears the speech slots at the match start
+// and keeps balloons up until the speech is freed.
+void serifu_init();
 void serifu_set_A(int seat, int line);
 void serifu_set_B(int seat, int target);
 void serifu_set_B_rnd(int seat, int speaker);

@@ -78,7 +78,7 @@ void match_init() {
   talk_reset();
   mj_drv.present = 1;
   entryfree_add(match_free);
-  serifu_free_all();
+  serifu_init();
   rk3_sys_alloc();
   mj_drv.disp_seen = -1;
   mj_drv.rule = mj_rule;

@@ -20,19 +20,20 @@ ma_fixed_spr ma_fixed;
 const char* const ma_img_label[2][MA_IMG_NUM] = {
     {"CID_MA_BG_SITA", nullptr, "CID_MA_BG_UE_A", "CID_MA_BG_UE_B", "CID_MA_PAI_FULL", nullptr, "CID_MA_BA_BG",
      "CID_MA_BOW", "CID_MA_NOKORI_BG_VS", "CID_MA_NOKORI_NAME", "CID_MA_NOKORI_KAZ", "CID_MA_OYAKO", "CID_MA_MUKI",
-     "CID_MA_RITI", "CID_MA_TEN", "CID_MA_VS_BG_P1", "CID_MA_VS_BG_P2", nullptr, nullptr, nullptr, "CID_MA_CHR_NAME",
-     "CID_MA_CHR_NAME_VS", "CID_MA_NAKI_SEL", "CID_MA_RITI_YAZI", "CID_MA_PUSH", "CID_MA_LV_KAZ", "CID_MA_STAT_NAME",
-     "CID_MA_GAGE", "CID_MA_TALK_INFO", "CID_MA_MARK_PAI", "CID_MA_DAME_PAI", "CID_MA_MAHI", "CID_MA_SUB_ICON",
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "CID_MA_AUTO_TUMO", "CID_MA_KINSI", nullptr},
+     "CID_MA_RITI", "CID_MA_TEN", "CID_MA_VS_BG_P1", "CID_MA_VS_BG_P2", nullptr, nullptr, nullptr,
+     "CID_MA_CHR_NAME", "CID_MA_CHR_NAME_VS", "CID_MA_NAKI_SEL", "CID_MA_RITI_YAZI", "CID_MA_PUSH",
+     "CID_MA_LV_KAZ", "CID_MA_STAT_NAME", "CID_MA_GAGE", "CID_MA_TALK_INFO", "CID_MA_MARK_PAI", "CID_MA_DAME_PAI",
+     "CID_MA_MAHI", "CID_MA_SUB_ICON", nullptr, nullptr, "CID_MA_POP_KAZ", "CID_MA_POP_ICON", "CID_MA_POP_ICON_B",
+     nullptr, "CID_MA_POP_MARK", nullptr, "CID_MA_POP_ICON_HIT", "CID_MA_POP_MARK_HIT", nullptr, nullptr, nullptr,
+     nullptr, nullptr, nullptr, nullptr, nullptr, "CID_MA_AUTO_TUMO", "CID_MA_KINSI", nullptr},
     {nullptr, "CID_MA_BG_V4_NAKA", nullptr, "CID_MA_BG_V4_UE", "CID_MA_PAI_FULL", nullptr, "CID_MA_BA_BG_P4",
      "CID_MA_BOW", "CID_MA_NOKORI_BG", "CID_MA_NOKORI_NAME", "CID_MA_NOKORI_KAZ", "CID_MA_OYAKO", "CID_MA_MUKI",
      "CID_MA_RITI", "CID_MA_TEN", "CID_MA_V4_BG_P1", "CID_MA_V4_BG_P2", "CID_MA_V4_BG_P3", "CID_MA_V4_BG_P4",
      "CID_MA_V4_BG_UE", "CID_MA_CHR_NAME", "CID_MA_CHR_NAME_VS", "CID_MA_NAKI_SEL_V4", "CID_MA_RITI_YAZI",
      "CID_MA_PUSH", nullptr, nullptr, nullptr, "CID_MA_TALK_V4_INFO", "CID_MA_MARK_PAI", "CID_MA_DAME_PAI",
-     "CID_MA_MAHI", "CID_MA_SUB_ICON", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "CID_MA_AUTO_TUMO",
-     nullptr, nullptr},
+     "CID_MA_MAHI", "CID_MA_SUB_ICON", nullptr, nullptr, "CID_MA_POP_KAZ", "CID_MA_POP_ICON", "CID_MA_POP_ICON_B",
+     nullptr, "CID_MA_POP_MARK", nullptr, "CID_MA_POP_ICON_HIT", "CID_MA_POP_MARK_HIT", nullptr, nullptr, nullptr,
+     nullptr, nullptr, nullptr, nullptr, nullptr, "CID_MA_AUTO_TUMO", nullptr, nullptr},
 };
 
 #define BA_DIGIT(x, y) {x, y, 0, 0, 8, 16, 8, 0, 29}

@@ -64,12 +64,6 @@ void voice_done() {
 
 bool voice_ended() { return W.voice && voice_end_chk(); }
 
-// A scene that starts a balloon: the seat says the line.
-void say(const mjgamechr* c, int line) {
-  serifu_set_A(c ? c->seat : 0, line);
-  serifu_ctrl(1);
-}
-
 // The technique's team and its seat; the other seat of a two-seat match.
 mjgamechr* waza_user(const waza_rec* w) {
   const btl_member* m = w ? member_of_waza(w) : nullptr;
@@ -165,6 +159,13 @@ void mes_wait(bool free_speech) {
 mjgamechr* turn_chr() { return rk3() ? chr_of_hand(turn_hand()) : nullptr; }
 
 }  // namespace
+
+void wat_tick() { tick(); }
+
+void wat_say(const mjgamechr* c, int line) {
+  serifu_set_A(c ? c->seat : 0, line);
+  serifu_ctrl(1);
+}
 
 void ma_work_clear() { std::memset(&wat_work, 0, sizeof wat_work); }
 
@@ -327,7 +328,7 @@ int wat_sute(int first, int variant) {
       }
       return 1;
     case 10:
-      say(c, 0);
+      wat_say(c, 0);
       W.step = 11;
       return 0;
     case 11:
@@ -339,7 +340,7 @@ int wat_sute(int first, int variant) {
       sutehai_disp_all();
       mjgamechr* o = nullptr;
       if (c && c->team) o = rk3() && rk3()->mode == 2 ? chr_rnd_other(c->team) : aite_chr(c->team);
-      if (o) say(o, c && c->hand && c->hand->sute_num < 7 ? 14 : 15);
+      if (o) wat_say(o, c && c->hand && c->hand->sute_num < 7 ? 14 : 15);
       W.step = 13;
       return 0;
     }
@@ -620,6 +621,26 @@ int wat_waza(int first) {
       return 1;
     default: return 1;
   }
+}
+
+int wat_serifu(int first, seki_rec* seat, int kind) {
+  if (first) W = {};
+  switch (W.step) {
+    case 0: {
+      mjgamechr* c = rk3() && seat ? chr_of_hand(seat) : nullptr;
+      if (!c) return 1;
+      wat_say(c, kind);
+      W.step = 1;
+      return 0;
+    }
+    case 1: return serifu_ctrl(0) ? 1 : 0;
+    default: return 1;
+  }
+}
+
+int wat_serifu_ron(int first, seki_rec* seat) {
+  const bool ippatsu = seat && seat->sute_num == seat->riti_sute_num + 1 && seat->ippatsu;
+  return wat_serifu(first, seat, ippatsu ? 2 : 7);
 }
 
 int wat_wait(int first) {

@@ -21,6 +21,10 @@ struct wat_work_rec {
 };
 extern wat_work_rec wat_work;
 
+// Lowers the scene timer by the frame's length, never below 0.
+void wat_tick();
+// A scene that starts a balloon: the seat says the line.
+void wat_say(const mjgamechr* c, int line);
 // Done on its second call.
 int wat_wait(int first);
 // The picture-set number of a member's character.

@@ -9,6 +9,7 @@
 #include "base/tex.h"
 #include "chr_tbl.h"
 #include "match/match_drv.h"
+#include "presentation/ma_spr.h"
 #include "rules/rk3_sys.h"
 
 seat_pic seat_pics[CHR_MAX];
@@ -17,31 +18,12 @@ ma_rwaku_rec ma_rwaku;
 
 namespace {
 
-void hide(sprite_rec* s) {
-  if (s) s->visible = 0;
-}
-
-sprite_rec* make() {
-  sprite_rec* s = spr_entry();
-  if (s) s->visible = 0;
-  return s;
-}
-
-// Source (sx, sy) w x h of t at (x, y); hidden without a picture.
+void hide(sprite_rec* s) { ma_spr_hide(s); }
+sprite_rec* make() { return ma_spr_make(); }
 void put(sprite_rec* s, tex_rec* t, int sx, int sy, int w, int h, int x, int y, int pri) {
-  if (!s) return;
-  if (!t) return hide(s);
-  spr_tex_bind(s, t);
-  s->src_x = sx, s->src_y = sy, s->src_w = s->width = w, s->src_h = s->height = h;
-  s->x = x, s->y = y, s->priority = pri;
-  s->color[0] = s->color[1] = s->color[2] = s->color[3] = 255;
-  s->visible = 1;
+  ma_spr_put(s, t, sx, sy, w, h, x, y, pri);
 }
-
-// A whole picture in its own size at (x, y).
-void put_whole(sprite_rec* s, tex_rec* t, int x, int y, int pri) {
-  put(s, t, 0, 0, t ? t->width : 0, t ? t->height : 0, x, y, pri);
-}
+void put_whole(sprite_rec* s, tex_rec* t, int x, int y, int pri) { ma_spr_put_whole(s, t, x, y, pri); }
 
 tex_rec* chr_tex(const char* fmt, uint32_t chr_id, const char* tail = "") {
   if (chr_id >= uint32_t(CHR_CODE_NUM)) return nullptr;

@@ -272,7 +272,12 @@ uint32_t next_form(uint32_t chr) { return chr == 14 ? 21 : chr == 17 ? 18 : chr;
 
 const char* evolve_line(int id) {
   switch (id) {
+    case 28: return "は、蒼竜の姿に進化した！！";
+    case 63: return "は、咲き誇る花の姿に進化した！！";
+    case 156: return "は、翼を広げた天翔の姿に進化した！！";
+    case 175: return "は、荒れ狂う嵐の姿に進化した！！";
     case 198: return "のヴァルネがゼ・カロンに進化した！！";
+    case 202: return "のゼ・カロンが真の姿で降臨した！！";
     default: return "は、進化した！！";
   }
 }

@@ -116,7 +116,9 @@ TEST(MesSource, UnknownKeysAndTextBeforeAKeyAreErrors) {
 }
 
 TEST(Serifu, EmptyLinesGiveNull) {
-  EXPECT_EQ(serifu_line_get(0, 1, 0), nullptr);
+  EXPECT_EQ(serifu_line_get(0, 1, 30), nullptr) << "lines 30-39 have no text of their own";
+  EXPECT_EQ(serifu_line_get(0, 0, 0), nullptr) << "row 0 belongs to no character";
+  EXPECT_NE(serifu_line_get(0, 1, 0), nullptr);
   EXPECT_EQ(serifu_line_get(0, 1, 40), nullptr);
   EXPECT_EQ(serifu_line_get(0, -1, 0), nullptr);
   EXPECT_EQ(serifu_line_get(0, 28, 0), nullptr);

@@ -291,3 +291,23 @@ TEST_F(KoukaSet, MessageTextIsCutAtACharacter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KoukaSet, EvolutionNamesTheNewFormOfEachFormChangingTechnique) {
+  struct { int id; const char* line; } cases[] = {
+      {28, "は、蒼竜の姿に進化した！！"},       {63, "は、咲き誇る花の姿に進化した！！"},
+      {156, "は、翼を広げた天翔の姿に進化した！！"}, {175, "は、荒れ狂う嵐の姿に進化した！！"},
+      {198, "のヴァルネがゼ・カロンに進化した！！"}, {202, "のゼ・カロンが真の姿で降臨した！！"},
+      {40, "は、進化した！！"},
+  };
+  for (auto& c : cases) {
+    team(0).member[0].chr_id = 17;
+    waza_rec& w = tech(0, c.id, 54);
+    EXPECT_EQ(apply(0, w), 1);
+    EXPECT_EQ(text(0), std::string("MA") + c.line) << c.id;
+    EXPECT_EQ(team(0).member[0].chr_id, 18u) << "the next form";
+  }
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "mkdata/pictures.h"
 #include "mkdata/pictures_board.h"
+#include "mkdata/pictures_popup.h"
+#include "mkdata/pictures_win.h"
 #include "mkdata/pictures_chrsel.h"
 #include "mkdata/pictures_front.h"
 #include "mkdata/pictures_match.h"
@@ -198,6 +200,17 @@ bool draw_picture(const std::string& recipe, Image& out, std::string& err) {
       {"ma_gage", {{124, 352}, draw_ma_gage}},
       {"ma_mahi", {{56, 240}, draw_ma_mahi}},
       {"ma_sub_icon", {{56, 240}, draw_ma_sub_icon}},
+      {"ma_yaku_win", {{400, 360}, draw_ma_yaku_win}},
+      {"ma_yaku_name", {{480, 456}, draw_ma_yaku_name}},
+      {"ma_yaku_ten", {{240, 600}, draw_ma_yaku_ten}},
+      {"ma_yaku_pt_bg", {{202, 120}, draw_ma_yaku_pt_bg}},
+      {"ma_yaku_pt_kaz", {{20, 240}, draw_ma_yaku_pt_kaz}},
+      {"ma_pop_kaz", {{128, 320}, draw_ma_pop_kaz}},
+      {"ma_pop_icon", {{52, 52}, draw_ma_pop_icon}},
+      {"ma_pop_icon_b", {{52, 52}, draw_ma_pop_icon_b}},
+      {"ma_pop_icon_hit", {{52, 52}, draw_ma_pop_icon_hit}},
+      {"ma_pop_mark", {{52, 52}, draw_ma_pop_mark}},
+      {"ma_pop_mark_hit", {{52, 52}, draw_ma_pop_mark_hit}},
       {"ma_auto_tumo", {{120, 82}, draw_ma_auto_tumo}},
       {"ma_kinsi", {{128, 200}, draw_ma_kinsi}},
       {"ma_rwaku", {{366, 102}, draw_ma_rwaku}},

@@ -405,6 +405,15 @@ void draw_ma_rname(cairo_t* cr) {
   cell(1, "テンパイ");
   cell(6, "オーラス");
   cell(11, "流局");
+  // What a technique did to the points of a win.
+  cell(23, "役満半減");
+  cell(25, "役満無効");
+  cell(26, "点数半減");
+  cell(27, "和了無効");
+  cell(36, "満貫以下無効");
+  cell(37, "役満一倍");
+  cell(39, "得点無効");
+  cell(40, "点数倍増");
   static const int first[4] = {14, 18, 28, 32};
   for (int w = 0; w < 4; ++w)
     for (int d = 0; d < 4; ++d) {

@@ -66,6 +66,12 @@ GfxPixels RenderFrame::grab() {
   return px;
 }
 
+void RenderFrame::keep(const char* name) {
+  GfxPixels got = grab();
+  ASSERT_GT(got.width, 0u);
+  ASSERT_TRUE(gfx_save_png(got, (cwd_ / (std::string(name) + ".png")).c_str()));
+}
+
 void RenderFrame::compare(const char* name) {
   GfxPixels got = grab();
   ASSERT_GT(got.width, 0u);

@@ -25,6 +25,8 @@ class RenderFrame : public ::testing::Test {
   // Compares with the reference of that name; fails with the share of
   // pixels that differ by more than a small tolerance.
   void compare(const char* name);
+  // Writes the frame beside the test run as NAME.png, to be looked at.
+  void keep(const char* name);
 
  private:
   CTexture* new_texture(int w, int h);

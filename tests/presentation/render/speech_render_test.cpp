@@ -1,0 +1,133 @@
+// Frames of the speech and the win screens in a real two-seat match with
+// the game data, every seat played by the computer: a riichi balloon and
+// the win window are kept beside the run to be looked at, the score screen
+// with the own seat's remark is compared with its reference.
+#include <cstring>
+#include <vector>
+
+#include "base/fade.h"
+#include "base/game_main.h"
+#include "base/gameflag.h"
+#include "base/input.h"
+#include "base/layer.h"
+#include "base/sprite.h"
+#include "base/sys_save.h"
+#include "base/tex.h"
+#include "base/vg_font.h"
+#include "framework/AppState.h"
+#include "framework/FrameClock.h"
+#include "framework/Game3D.h"
+#include "framework/render/frame.h"
+#include "frontend/scene.h"
+#include "match/match_drv.h"
+#include "match/ser_mng.h"
+#include "presentation/ma_agari.h"
+#include "presentation/ma_serifu.h"
+#include "rules/game_rand.h"
+#include "rules/rk3_sys.h"
+
+namespace {
+
+class SpeechFrame : public RenderFrame {
+ protected:
+  std::vector<uint8_t> save;
+
+  void SetUp() override {
+    disp_conf = disp_conf_rec{1280, 720, 1280, 720, 0, 0, 0};
+    g_present_view = PresentView{};
+    g_frame_clock = FrameClock{};
+    std::memset(sys_save, 0, sizeof sys_save);
+    spr_init();
+    tex_init();
+    layer_init();
+    std::memset(vg_font_tbl, 0, sizeof vg_font_tbl);
+    vg_font_set();  // the balloons' text
+    save.assign(size_t(kGameflagSize), 0);
+    gameflag_set_buf(save.data());
+    match_set_test();
+    mj_rule.seats = 2, mj_rule.mode = 1, mj_rule.bgm = 2, mj_rule.bgm_riti = 4;
+    for (int k = 2; k < TEAM_MAX; ++k) team_set[k] = {};
+    team_set[0].cpu_flag = 1;  // the own seat plays itself
+    static const uint32_t chr[2] = {1, 5};
+    for (int k = 0; k < 2; ++k) team_set[k].member[0].chr_id = chr[k];
+    game_rand_state g{};
+    g.w0 = 101, g.w1 = 202, g.w2 = 303, g.w3 = 404;
+    game_rand_state_set(g);
+    rand_pool_make(game_rand());
+    rand100_make(game_rand());
+  }
+  void TearDown() override {
+    match_free();
+    gameflag_set_buf(nullptr);
+    vg_font_free_all();
+    spr_free_all();
+    tex_free_all();
+    RenderFrame::TearDown();
+  }
+
+  // Frames in the run function's order until `done` holds.
+  template <class F>
+  bool play_while(F done) {
+    fade_init();
+    scene_no = SCENE_MATCH;
+    match_init();
+    for (int f = 0; f < 100000; ++f) {
+      if (scene_no == SCENE_FADE_WAIT) {
+        if (fade_ended) scene_no = scene_next;
+      } else if (scene_no == SCENE_MATCH) {
+        match_main();
+      } else {
+        ADD_FAILURE() << "the match left for scene " << scene_no;
+        return false;
+      }
+      fade_ctrl();
+      if (done()) return true;
+    }
+    ADD_FAILURE() << "still at stat " << (ser_tbl ? ser_tbl->stat : 0);
+    return false;
+  }
+};
+
+TEST_F(SpeechFrame, ARiichiIsAnnouncedInABalloon) {
+  open(1280, 720);
+  ASSERT_TRUE(play_while([] { return serifu_cur && serifu_cur->line == SERIFU_RITI && serifu_cur->step == 1; }));
+  const serifu_rec* s = serifu_cur;
+  ASSERT_EQ(s->built, 1);
+  ASSERT_NE(s->text_spr, nullptr);
+  EXPECT_TRUE(s->text_spr->visible);
+  EXPECT_EQ(s->text_spr->x, (s->seat && s->seat->pos == 0 ? 888 : 4) + 118);
+  ASSERT_NE(s->cutin, nullptr) << "a riichi has its cut-in";
+  game_draw_frame();
+  keep("balloon_riichi");
+}
+
+TEST_F(SpeechFrame, TheWinWindowShowsTheYakuAndThePoints) {
+  open(1280, 720);
+  ASSERT_TRUE(play_while([] { return agari_win && agari_win->line_flag; }));
+  const seki_rec* w = agari_hand();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(agari_win->lines, int(w->kekka.yaku_num)) << "every yaku before the value line";
+  ASSERT_TRUE(agari_win->ten_num[0]->visible);
+  EXPECT_EQ(agari_win->ten_num[0]->src_x, 24 * (w->kekka.ten % 10));
+  game_draw_frame();
+  keep("win_two_seats");
+}
+
+TEST_F(SpeechFrame, TheScoreScreenWithTheSeatsRemark) {
+  open(1280, 720);
+  // The points are settled and the own seat remarks on the hand.
+  ASSERT_TRUE(play_while([] {
+    return agari_win && agari_win->line_flag && serifu_cur && serifu_cur->line >= 8 && serifu_cur->line <= 11 &&
+           serifu_cur->step == 1;
+  }));
+  EXPECT_EQ(serifu_cur->seat, mj_client.chr[0]);
+  for (int i = 0; i < mj_client.chr_num; ++i) EXPECT_EQ(mj_client.chr[i]->hand->ten, mj_client.chr[i]->hand->ten_after);
+  EXPECT_EQ(serifu_cur->line, agari_win->own_tobi ? 9 : agari_win->own_lose ? 11 : agari_win->aite_tobi ? 8 : 10);
+  if (!agari_win->own_lose) {
+    EXPECT_TRUE(agari_win->pt[0]->visible) << "the point panel of the own seat's win";
+  }
+  game_draw_frame();
+  compare("score_two_seats");
+}
+
+}  // namespace
