@@ -131,6 +131,18 @@ const std::map<std::string, Expand>& formats() {
       for (const std::string& w : t.waza_pics) v.push_back("CID_" + w);
       return v;
     };
+    m["CID_%s%s"] = m["CID_%s"];  // a technique's cut-in with an empty variant suffix
+    m["CID_BTL_FACE_%s_%c"] = [](const Tables& t) {
+      std::vector<std::string> v;
+      for (const char* e : {"A", "B", "C", "D"})
+        for (const std::string& c : t.codes) v.push_back(fmt("CID_BTL_FACE_%s_%s", c, e));
+      return v;
+    };
+    m["CID_MA_SERIFU_BG_P%d"] = [](const Tables&) {  // one balloon per seat position
+      std::vector<std::string> v;
+      for (int n = 1; n <= 4; ++n) v.push_back(fmt_n("CID_MA_SERIFU_BG_P%d", n));
+      return v;
+    };
     m["CID_CHR_STAND_SP%02d"] = [](const Tables& t) {
       std::vector<std::string> v;
       for (int n = 1; n <= t.sp_entries; ++n) v.push_back(fmt_n("CID_CHR_STAND_SP%02d", n));
