@@ -112,6 +112,11 @@ class RoadTest : public SceneTest {
     ASSERT_EQ(newchr_hovered(), 1);
     look("first_hero");
     click(37 + 128, 87 + 21);
+    // The explanation screen follows; its last subject, listed on this first
+    // visit only, leads on to the versus list.
+    ASSERT_TRUE(until([] { return scene_no == SCENE_CHRSEL && chrsel_no == 5 && setu_subject_count() == 14; }));
+    ASSERT_EQ(setu_subject(13), 14);
+    click(640, 32 + 32 * 13 + 16);
   }
 };
 
