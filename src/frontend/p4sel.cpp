@@ -77,7 +77,8 @@ void p4sel_refresh() {
     tex_rec* bg = w.bg_tex[k];
     spr_show(s[1], bg, kSlotX, y, 0, 0, bg ? bg->width : 0, bg ? bg->height : 0, 8);
     spr_show(s[2], w.frame_tex, kSlotX, y, 0, 200 * k, 220, 160, 10);
-    spr_show(s[3], w.name_tex, kSlotX + 30, y + 9, 0, 20 * c, 160, 20, 11);
+    // The match's name sheet: 104 x 18 plates, 24 apart by character.
+    spr_show(s[3], w.name_tex, kSlotX + 30, y + 9, 0, 24 * c, 104, 18, 11);
     spr_show(s[4], w.entry_tex, kSlotX + 24, y + 131, 0, 24 * k, 176, 24, 11);
   }
   tex_rec* t = x.info_bg_tex;

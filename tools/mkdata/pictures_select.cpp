@@ -272,7 +272,10 @@ void draw_info_bg(cairo_t* cr) {
 
 void draw_info_name(cairo_t* cr) {
   const std::pair<int, const char*> rows[] = {
-      {0, "対戦相手を選んでください"}, {120, "主人公を選んでください"}, {144, "パートナーを選んでください"}};
+      {0, "対戦相手を選んでください"},     {24, "一人目を選んでください"},
+      {48, "二人目を選んでください"},       {72, "三人目を選んでください"},
+      {96, "四人目を選んでください"},       {120, "主人公を選んでください"},
+      {144, "パートナーを選んでください"}};
   for (const auto& [y, t] : rows) {
     rgb(cr, 1, 0.92, 0.7);
     text_left(cr, t, 8, y + 12, 16, true);
@@ -402,9 +405,9 @@ void draw_party_para_bg(cairo_t* cr) {
 }
 
 void draw_setu_info(cairo_t* cr) {
-  panel(cr, 0, 0, 1056, 300, 12, 0.93);
+  panel(cr, 0, 0, 1024, 640, 12, 0.93);
   rgb(cr, 0.75, 0.8, 0.85);
-  cairo_text_centered(cr, "決定で閉じます", 528, 280, 14);
+  cairo_text_centered(cr, "決定で閉じます", 512, 620, 14);
 }
 
 void draw_bg_new(cairo_t* cr) {
@@ -504,7 +507,7 @@ const std::vector<SelectRecipe>& select_recipes() {
       {"view_waza_name", 1536, 988, draw_waza_names},
       {"view_waza_type", 256, 20, draw_waza_type},
       {"party_para_bg", 1280, 720, draw_party_para_bg},
-      {"setu_info", 1056, 300, draw_setu_info},
+      {"setu_info", 1024, 640, draw_setu_info},
       {"chrsel_bg_new", 1280, 720, draw_bg_new},
       {"chrsel_new_sel", 256, 42, draw_new_sel},
       {"chrsel_new_mes_bg", 1280, 200, draw_new_mes_bg},
