@@ -240,7 +240,7 @@ void draw_setu_ita(cairo_t* cr) {
 
 void draw_setu_waza(cairo_t* cr) {
   cairo_rectangle(cr, 0, 0, 1280, 720);
-  rgb(cr, 0.02, 0.05, 0.06, 0.94);
+  rgb(cr, 0.02, 0.05, 0.06, 1.0);
   cairo_fill(cr);
   rgb(cr, 1, 0.92, 0.7);
   text_at(cr, "技一覧　―　まだ見ていない技は名前が出ません（決定・キャンセルで戻ります）", 12, 16, 15, true);

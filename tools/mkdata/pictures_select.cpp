@@ -405,7 +405,7 @@ void draw_party_para_bg(cairo_t* cr) {
 }
 
 void draw_setu_info(cairo_t* cr) {
-  panel(cr, 0, 0, 1024, 640, 12, 0.93);
+  panel(cr, 0, 0, 1024, 640, 12, 1.0);
   rgb(cr, 0.75, 0.8, 0.85);
   cairo_text_centered(cr, "決定で閉じます", 512, 620, 14);
 }
