@@ -133,6 +133,9 @@ struct vssel_rec {
 };
 
 extern vssel_rec* vssel_work;
+// Hover over a face grid: the selected button's character (its first user
+// word), -1 with none; a new one moves the cursor there with system sound 1.
+int32_t face_grid_hover(const hit_mas* grid, sprite_rec* cursor, int32_t hovered);
 extern int32_t vssel_step;
 void vssel_view();
 void vssel_waza_row(int32_t i, int32_t x, int32_t y, int32_t id);

@@ -209,18 +209,7 @@ void p4sel_main() {
       return;
     }
   }
-  int32_t c = -1;
-  const hit_data* b = w.grid && w.grid->selected >= 0 ? &w.grid->buttons[w.grid->selected] : nullptr;
-  if (b && b->user1 >= 0) {
-    c = b->user1;
-    if (c != w.hovered && w.cursor) {
-      w.cursor->visible = 0;
-      sys_se_play(1);
-      spr_show(w.cursor, chrsel_ctx.sel_tex, b->x, b->y, 0, 32, b->width, b->height, 14);
-    }
-  } else {
-    spr_hide(w.cursor);
-  }
+  const int32_t c = face_grid_hover(w.grid, w.cursor, w.hovered);
   if (c != w.hovered) {
     w.hovered = c;
     p4sel_view();

@@ -13,51 +13,29 @@ namespace qmtool {
 
 namespace {
 
-constexpr const char* kFace = "IPAGothic";
+using namespace sel;
 
-void rgb(cairo_t* cr, double r, double g, double b, double a = 1.0) { cairo_set_source_rgba(cr, r, g, b, a); }
-
-void text_at(cairo_t* cr, const char* utf8, double x, double cy, double size, bool bold = false) {
-  cairo_select_font_face(cr, kFace, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, size);
-  cairo_font_extents_t fe;
-  cairo_font_extents(cr, &fe);
-  cairo_move_to(cr, x, cy + (fe.ascent - fe.descent) / 2);
-  cairo_show_text(cr, utf8);
-}
-
-void frame_box(cairo_t* cr, double x, double y, double w, double h, double r, double alpha) {
-  cairo_round_rect(cr, x + 1, y + 1, w - 2, h - 2, r);
-  rgb(cr, 0.04, 0.08, 0.12, alpha);
-  cairo_fill_preserve(cr);
-  cairo_set_line_width(cr, 2);
-  rgb(cr, 0.85, 0.7, 0.35);
-  cairo_stroke(cr);
-}
-
-// A room in one tint with a faint weave and a caption at the top left.
+// A room in one tint with a caption at the top left.
 void tinted_room(cairo_t* cr, double r, double g, double b, const char* caption, const char* hint) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 720);
-  cairo_pattern_add_color_stop_rgb(p, 0, r, g, b);
-  cairo_pattern_add_color_stop_rgb(p, 1, r * 0.25, g * 0.25, b * 0.25);
-  cairo_set_source(cr, p);
-  cairo_paint(cr);
-  cairo_pattern_destroy(p);
-  rgb(cr, 1, 1, 1, 0.04);
-  cairo_set_line_width(cr, 2);
-  for (int x = -720; x < 1280; x += 40) {
-    cairo_move_to(cr, x, 0);
-    cairo_line_to(cr, x + 720, 720);
-  }
-  cairo_stroke(cr);
+  room(cr, r, g, b);
   if (caption) {
     rgb(cr, 1, 0.92, 0.7, 0.9);
-    text_at(cr, caption, 430, 60, 40, true);
+    text_left(cr, caption, 430, 60, 40, true);
   }
   if (hint) {
     rgb(cr, 0.85, 0.9, 0.95, 0.9);
-    text_at(cr, hint, 434, 104, 17);
+    text_left(cr, hint, 434, 104, 17);
   }
+}
+
+// A gold frame over a faint gold wash.
+void highlight(cairo_t* cr, double x, double y, double w, double h, double r, double wash, double line) {
+  cairo_round_rect(cr, x, y, w, h, r);
+  rgb(cr, 1, 0.85, 0.35, wash);
+  cairo_fill_preserve(cr);
+  cairo_set_line_width(cr, line);
+  rgb(cr, 1, 0.9, 0.3);
+  cairo_stroke(cr);
 }
 
 // ---- Four-player select ----
@@ -132,7 +110,7 @@ void draw_win_rank(cairo_t* cr) {
   rgb(cr, 0, 0.02, 0.04, 0.85);
   cairo_fill(cr);
   rgb(cr, 1, 0.92, 0.7);
-  text_at(cr, "難易度　―　決定した段の難易度で対戦します", 16, 10, 13, true);
+  text_left(cr, "難易度　―　決定した段の難易度で対戦します", 16, 10, 13, true);
   cairo_rectangle(cr, 0, 680, 1280, 40);
   rgb(cr, 0, 0.02, 0.04, 0.85);
   cairo_fill(cr);
@@ -143,9 +121,9 @@ void draw_rank_mode(cairo_t* cr) {
   for (int v = 0; v < 4; ++v) {
     const double y = 128.0 * v;
     rgb(cr, 1, 0.95, 0.85);
-    text_at(cr, kLevel[v], 680 + 80, y + 56, 44, true);
+    text_left(cr, kLevel[v], 680 + 80, y + 56, 44, true);
     rgb(cr, 0.9, 0.85, 0.7);
-    text_at(cr, kLevelJa[v], 680 + 84, y + 100, 22, true);
+    text_left(cr, kLevelJa[v], 680 + 84, y + 100, 22, true);
   }
 }
 
@@ -164,12 +142,7 @@ void draw_rank_chr(cairo_t* cr) {
 // Row highlights: 165 tall at the top, 220 tall from y 220.
 void draw_rank_sel(cairo_t* cr) {
   for (const auto& [y, h] : {std::pair{0.0, 165.0}, std::pair{220.0, 220.0}}) {
-    cairo_round_rect(cr, 3, y + 3, 1274, h - 6, 10);
-    rgb(cr, 1, 0.85, 0.35, 0.12);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 4);
-    rgb(cr, 1, 0.9, 0.3);
-    cairo_stroke(cr);
+    highlight(cr, 3, y + 3, 1274, h - 6, 10, 0.12, 4);
   }
 }
 
@@ -243,26 +216,21 @@ void draw_setu_waza(cairo_t* cr) {
   rgb(cr, 0.02, 0.05, 0.06, 1.0);
   cairo_fill(cr);
   rgb(cr, 1, 0.92, 0.7);
-  text_at(cr, "技一覧　―　まだ見ていない技は名前が出ません（決定・キャンセルで戻ります）", 12, 16, 15, true);
+  text_left(cr, "技一覧　―　まだ見ていない技は名前が出ません（決定・キャンセルで戻ります）", 12, 16, 15, true);
   for (int c = 1; c < 6; ++c) {
     cairo_rectangle(cr, 200.0 * c + 2, 32, 1, 546);
     rgb(cr, 0.85, 0.7, 0.35, 0.35);
     cairo_fill(cr);
   }
-  frame_box(cr, 4, 588, 1272, 126, 8, 0.9);
+  panel(cr, 4, 588, 1272, 126, 8, 0.9);
 }
 
 void draw_setu_sel(cairo_t* cr) {
-  cairo_round_rect(cr, 1, 1, 198, 20, 4);
-  rgb(cr, 1, 0.85, 0.35, 0.3);
-  cairo_fill_preserve(cr);
-  cairo_set_line_width(cr, 2);
-  rgb(cr, 1, 0.9, 0.3);
-  cairo_stroke(cr);
+  highlight(cr, 1, 1, 198, 20, 4, 0.3, 2);
 }
 
 void draw_setu_staff(cairo_t* cr) {
-  frame_box(cr, 0, 0, 1024, 640, 14, 0.95);
+  panel(cr, 0, 0, 1024, 640, 14, 0.95);
   rgb(cr, 1, 0.92, 0.7);
   cairo_text_centered(cr, "ソルヴァ麻雀", 512, 90, 48, true);
   rgb(cr, 0.85, 0.9, 0.95);

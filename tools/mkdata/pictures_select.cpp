@@ -12,14 +12,14 @@
 
 namespace qmtool {
 
-namespace {
+namespace sel {
 
 constexpr const char* kFace = "IPAGothic";
 
-void rgb(cairo_t* cr, double r, double g, double b, double a = 1.0) { cairo_set_source_rgba(cr, r, g, b, a); }
+void rgb(cairo_t* cr, double r, double g, double b, double a) { cairo_set_source_rgba(cr, r, g, b, a); }
 
 // A line of text with its left edge at x and its middle at cy.
-void text_left(cairo_t* cr, const std::string& utf8, double x, double cy, double size, bool bold = false) {
+void text_left(cairo_t* cr, const std::string& utf8, double x, double cy, double size, bool bold) {
   cairo_select_font_face(cr, kFace, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, size);
   cairo_font_extents_t fe;
@@ -29,7 +29,7 @@ void text_left(cairo_t* cr, const std::string& utf8, double x, double cy, double
 }
 
 // Text shrunk to fit `width` when it would run over.
-void text_fit(cairo_t* cr, const std::string& utf8, double x, double cy, double size, double width, bool bold = false) {
+void text_fit(cairo_t* cr, const std::string& utf8, double x, double cy, double size, double width, bool bold) {
   cairo_select_font_face(cr, kFace, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, size);
   cairo_text_extents_t e;
@@ -38,7 +38,7 @@ void text_fit(cairo_t* cr, const std::string& utf8, double x, double cy, double 
   text_left(cr, utf8, x, cy, size, bold);
 }
 
-void panel(cairo_t* cr, double x, double y, double w, double h, double r, double alpha = 0.88) {
+void panel(cairo_t* cr, double x, double y, double w, double h, double r, double alpha) {
   cairo_round_rect(cr, x + 1, y + 1, w - 2, h - 2, r);
   rgb(cr, 0.04, 0.1, 0.12, alpha);
   cairo_fill_preserve(cr);
@@ -62,6 +62,12 @@ void room(cairo_t* cr, double r, double g, double b) {
   }
   cairo_stroke(cr);
 }
+
+}  // namespace sel
+
+namespace {
+
+using namespace sel;
 
 // Digits 0..9 in cells of w x h, rows 24 apart, from (x, 0).
 void digit_column(cairo_t* cr, double x, double w, double h, double size) {
