@@ -230,7 +230,7 @@ void draw_setu_sel(cairo_t* cr) {
 }
 
 void draw_setu_staff(cairo_t* cr) {
-  panel(cr, 0, 0, 1024, 640, 14, 0.95);
+  panel(cr, 0, 0, 1024, 640, 14, 1.0);
   rgb(cr, 1, 0.92, 0.7);
   cairo_text_centered(cr, "ソルヴァ麻雀", 512, 90, 48, true);
   rgb(cr, 0.85, 0.9, 0.95);
