@@ -222,7 +222,7 @@ TEST_F(RoadTest, TheAnnouncementAndTheHeroAndPartnerListsAreDrawn) {
 // The screens around the matches, reached from the main menu strip.
 class AroundRoadTest : public RoadTest {
  protected:
-  // Main menu item k of the strip (items 6, 4, 2, 0, special, 8, 9, 3, 5).
+  // Button `index` of the main menu strip (items 6, 4, 2, 0, special, 8, 9, 3, 5).
   void menu(int index) { click(1 + 142 * index + 71, 696 + 12); }
   void new_game(int32_t slot) {
     title_to_slot(430, slot, true);
