@@ -133,6 +133,9 @@ struct vssel_rec {
 };
 
 extern vssel_rec* vssel_work;
+// Hover over a face grid: the selected button's character (its first user
+// word), -1 with none; a new one moves the cursor there with system sound 1.
+int32_t face_grid_hover(const hit_mas* grid, sprite_rec* cursor, int32_t hovered);
 extern int32_t vssel_step;
 void vssel_view();
 void vssel_waza_row(int32_t i, int32_t x, int32_t y, int32_t id);
@@ -150,12 +153,54 @@ void vssel_main();
 void stat_init();
 void stat_free();
 void stat_main();
+// The difficulty select: the opponents its rows show (placeholder 63 for an
+// opponent not met yet at stage 1), and its state for tests.
+int32_t rank_chr_list(int32_t* out);
+void rank_rows();
+void rank_faces();
+int32_t rank_hovered();
+int32_t rank_rows_count();
 void rank_init();
 void rank_free();
 void rank_main();
+// The four-player select's work record; null while it is not set up.
+struct p4sel_rec {
+  int32_t count;
+  int32_t list[128];
+  int32_t hovered;
+  hit_mas* grid;
+  sprite_rec* cursor;
+  sprite_rec* slot_spr[4][5];  // per slot: face, background, frame, name, entry label
+  tex_rec* bg_tex[4];
+  tex_rec* face_tex[4];
+  tex_rec* name_tex;
+  tex_rec* frame_tex;
+  tex_rec* entry_tex;
+  int32_t pick_count;
+  int32_t picks[4];
+};
+extern p4sel_rec* p4sel_work;
+// 1 when character c may not join the picks (already picked, or another
+// form of a picked character).
+int32_t p4_picked(int32_t c);
+void p4sel_refresh();
+void p4sel_view();
 void p4sel_init();
 void p4sel_free();
 void p4sel_main();
+// The explanation screen.
+extern int32_t setu_step;
+void setu_page_set(int32_t subject);
+void setu_waza_init();
+void setu_waza_main();
+void setu_waza_text(int32_t t);
+void setu_waza_free();
+void setu_staff_open();
+void setu_staff_close();
+void setu_mes_draw(layer_rec* l);
+int32_t setu_subject_count();
+int32_t setu_subject(int32_t i);
+int32_t setu_page_entry();  // the help page's message entry, -1 when none shows
 void setu_init();
 void setu_free();
 void setu_main();
@@ -180,6 +225,11 @@ void event_end();
 extern int32_t event_step;  // the story event's step, 0 when nothing plays
 void ending_free();
 void evt_stop();
+// The four-player results.
+extern int32_t keka_step;
+void keka_seat_set(int32_t entry);
+int32_t keka_shown();                // entries shown so far, -1 when not set up
+int32_t keka_entry_seat(int32_t e);  // the seat of entry e in place order, -1 past the filled ones
 void keka_init();
 void keka_free();
 void keka_main();

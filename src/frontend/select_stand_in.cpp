@@ -1,7 +1,6 @@
 // Stand-ins for the select mode's sub-screens and services that are not
-// built yet (status, difficulty, four-player select and results,
-// explanation, story event, event player, staff roll); each does the least
-// the frame relies on and hands back on its first frame.
+// built yet (status, story event, event player, staff roll); each does the
+// least the frame relies on and hands back on its first frame.
 #include "base/gameflag.h"
 #include "frontend/chrsel.h"
 #include "frontend/scene_services.h"
@@ -20,7 +19,7 @@ struct stand_in {
   }
 };
 
-stand_in g_stat, g_rank, g_p4sel, g_setu, g_keka, g_event;
+stand_in g_stat, g_event;
 
 }  // namespace
 
@@ -29,15 +28,6 @@ int32_t event_step = 0;
 void stat_init() { g_stat.init(); }
 void stat_free() { g_stat.free(); }
 void stat_main() { g_stat.main(chrsel_back); }
-void rank_init() { g_rank.init(); }
-void rank_free() { g_rank.free(); }
-void rank_main() { g_rank.main(0); }
-void p4sel_init() { g_p4sel.init(); }
-void p4sel_free() { g_p4sel.free(); }
-void p4sel_main() { g_p4sel.main(0); }
-void setu_init() { g_setu.init(); }
-void setu_free() { g_setu.free(); }
-void setu_main() { g_setu.main(0); }
 
 // stand-in: the story event is cleared unplayed.
 void event_main() {
@@ -46,10 +36,6 @@ void event_main() {
   g_event.main(chrsel_ret < 0 ? 0 : chrsel_ret);
 }
 void event_end() { g_event.free(); }
-
-void keka_init() { g_keka.init(); chrsel_p4_back = 0; }
-void keka_free() { g_keka.free(); }
-void keka_main() { g_keka.main(4); }
 
 // stand-in: no event script plays yet, and there is no staff roll.
 void evt_end() {}

@@ -202,6 +202,20 @@ void hand_over() {
 
 }  // namespace
 
+int32_t face_grid_hover(const hit_mas* grid, sprite_rec* cursor, int32_t hovered) {
+  const hit_data* b = grid && grid->selected >= 0 ? &grid->buttons[grid->selected] : nullptr;
+  if (!b || b->user1 < 0) {
+    hide(cursor);
+    return -1;
+  }
+  if (b->user1 != hovered && cursor) {
+    cursor->visible = 0;
+    sys_se_play(1);
+    spr_show(cursor, chrsel_ctx.sel_tex, b->x, b->y, 0, 32, b->width, b->height, 14);
+  }
+  return b->user1;
+}
+
 void vssel_init(int32_t kind) {
   if (vssel_work) return;
   vssel_kind = kind;
@@ -326,18 +340,7 @@ void vssel_main() {
     decide(w.hovered);
     return;
   }
-  int32_t c = -1;
-  const hit_data* b = w.grid && w.grid->selected >= 0 ? &w.grid->buttons[w.grid->selected] : nullptr;
-  if (b && b->user1 >= 0) {
-    c = b->user1;
-    if (c != w.hovered && w.cursor) {
-      w.cursor->visible = 0;
-      sys_se_play(1);
-      spr_show(w.cursor, chrsel_ctx.sel_tex, b->x, b->y, 0, 32, b->width, b->height, 14);
-    }
-  } else {
-    hide(w.cursor);
-  }
+  const int32_t c = face_grid_hover(w.grid, w.cursor, w.hovered);
   if (c != w.hovered) {
     w.hovered = c;
     vssel_view();

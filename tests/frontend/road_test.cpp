@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/mes_dat.h"
 #include "framework/Game3D.h"
 #include "framework/GameInput.h"
 #include "platform/dinput.h"
@@ -59,6 +60,12 @@ class RoadTest : public SceneTest {
     input_script_button(VK_LBUTTON, true);
     step();
     input_script_button(VK_LBUTTON, false);
+    step();
+  }
+  void click_right() {
+    input_script_button(VK_RBUTTON, true);
+    step();
+    input_script_button(VK_RBUTTON, false);
     step();
   }
   template <class Cond>
@@ -113,6 +120,11 @@ class RoadTest : public SceneTest {
     ASSERT_EQ(newchr_hovered(), 1);
     look("first_hero");
     click(37 + 128, 87 + 21);
+    // The explanation screen follows; its last subject, listed on this first
+    // visit only, leads on to the versus list.
+    ASSERT_TRUE(until([] { return scene_no == SCENE_CHRSEL && chrsel_no == 5 && setu_subject_count() == 14; }));
+    ASSERT_EQ(setu_subject(13), 14);
+    click(640, 32 + 32 * 13 + 16);
   }
 };
 
@@ -215,6 +227,143 @@ TEST_F(RoadTest, TheAnnouncementAndTheHeroAndPartnerListsAreDrawn) {
     ASSERT_GT(vssel_work->hovered, 0);
     EXPECT_TRUE(vssel_work->para_label[0]->visible) << name << ": the parameters show";
     look(name);
+  }
+}
+
+// The screens around the matches, reached from the main menu strip.
+class AroundRoadTest : public RoadTest {
+ protected:
+  // Button `index` of the main menu strip (items 6, 4, 2, 0, special, 8, 9, 3, 5).
+  void menu(int index) { click(1 + 142 * index + 71, 696 + 12); }
+  void new_game(int32_t slot) {
+    title_to_slot(430, slot, true);
+    first_hero();
+    ASSERT_TRUE(until([] { return scene_no == SCENE_CHRSEL && chrsel_no == 0 && vssel_work; }));
+  }
+  static int face_x(int i) { return 63 + 48 * (i % 20) + 24; }
+  static int face_y(int i) { return (p4sel_work->count > 20 ? 592 : 616) + 48 * (i / 20) + 24; }
+  void pick(int i) { click(face_x(i), face_y(i)); }
+};
+
+TEST_F(AroundRoadTest, FourPicksPlayAFourSeatMatchShowTheResultsInPlaceOrderAndComeBack) {
+  new_game(3);
+  // Heroes that join later in the story: 2 and its other form 4, 5 and 10.
+  for (int32_t c : {2, 4, 5, 10}) hero_add_known(c);
+  menu(1);
+  ASSERT_TRUE(until([] { return chrsel_no == 4 && p4sel_work; }, 10));
+  const std::vector<int32_t> list(p4sel_work->list, p4sel_work->list + p4sel_work->count);
+  ASSERT_GE(list.size(), 4u);
+  auto at = [&](int32_t c) { return int(std::find(list.begin(), list.end(), c) - list.begin()); };
+  look("p4_select");
+
+  // The same face twice, and another form of a picked character, are refused.
+  pick(0);
+  ASSERT_EQ(p4sel_work->pick_count, 1);
+  pick(0);
+  EXPECT_EQ(p4sel_work->pick_count, 1) << "a face already picked";
+  EXPECT_EQ(chrsel_ctx.face_spr[0]->color[0], 64) << "picked faces are grey";
+  std::vector<int32_t> want = {list[0]};
+  if (at(2) < int(list.size()) && at(4) < int(list.size()) && list[0] != 2 && list[0] != 4) {
+    pick(at(2));
+    pick(at(4));
+    EXPECT_EQ(p4sel_work->pick_count, 2) << "4 after 2";
+    EXPECT_EQ(chrsel_ctx.face_spr[at(4)]->color[0], 64) << "the pair-mate is grey too";
+    want.push_back(2);
+  }
+  // A take-back with the right button un-greys the last pick.
+  const int32_t before = p4sel_work->pick_count;
+  const int32_t last = p4sel_work->picks[before - 1];
+  click_right();
+  EXPECT_EQ(p4sel_work->pick_count, before - 1);
+  EXPECT_EQ(chrsel_ctx.face_spr[at(last)]->color[0], 255);
+  want.pop_back();
+  look("p4_select_picks");
+  for (size_t i = 1; i < list.size() && want.size() < 4; ++i) {
+    const int32_t c = list[i];
+    if (p4_picked(c)) continue;
+    want.push_back(c);
+    pick(int(i));
+  }
+  ASSERT_EQ(want.size(), 4u);
+  EXPECT_EQ(chrsel_ret, 4);
+  ASSERT_TRUE(until([] { return scene_no == SCENE_MATCH; }));
+  for (int s = 0; s < 4; ++s) EXPECT_EQ(gameflag_i32(GF_VS4_CHR + 4 * s), want[size_t(s)]) << "seat " << s;
+
+  // The human seat plays as the computer; the results come up by place.
+  bool results = false;
+  for (int i = 0; i < 200000 && !results; ++i) {
+    input_script_button(VK_LBUTTON, i % 2 == 0);
+    step();
+    results = scene_no == SCENE_CHRSEL && chrsel_no == 15 && keka_step == 20;
+  }
+  input_script_button(VK_LBUTTON, false);
+  ASSERT_TRUE(results) << "the four-seat match ends in the results";
+  EXPECT_EQ(keka_shown(), 4);
+  int32_t prev = -1;
+  for (int e = 0; e < 4; ++e) {
+    const int32_t seat = keka_entry_seat(e);
+    ASSERT_GE(seat, 0) << "entry " << e;
+    const int32_t place = gameflag_i32(GF_VS4_RANK + 4 * seat);
+    EXPECT_GE(place, prev) << "entries in place order";
+    prev = place;
+  }
+  look("p4_results");
+  click(640, 360);
+  ASSERT_TRUE(until([] { return scene_no == SCENE_CHRSEL && chrsel_no == 4 && p4sel_work; }));
+  EXPECT_EQ(chrsel_p4_back, 0);
+  EXPECT_EQ(p4sel_work->pick_count, 0) << "a fresh pick";
+}
+
+TEST_F(AroundRoadTest, TheDifficultyChosenOnItsScreenIsSavedAndShownOnTheVersusList) {
+  new_game(4);
+  menu(7);
+  ASSERT_TRUE(until([] { return chrsel_no == 3 && rank_rows_count() > 0; }, 10));
+  ASSERT_EQ(rank_rows_count(), 3) << "EXPERT is not open in a new game";
+  move(640, 20 + 220 * 1 + 110);
+  EXPECT_EQ(rank_hovered(), 1);
+  look("difficulty");
+  click(640, 20 + 220 * 1 + 110);
+  EXPECT_EQ(gameflag_i32(GF_DIFFICULTY), 1);
+  look("difficulty_normal");
+  menu(3);
+  ASSERT_TRUE(until([] { return chrsel_no == 0 && vssel_work; }, 10));
+  EXPECT_EQ(save_word(read("QM_004.SAV"), GF_DIFFICULTY), 1) << "the change of screen saves it";
+  EXPECT_EQ(vssel_work->rank_name->src_y, 24) << "the versus list's button shows NORMAL";
+}
+
+TEST_F(AroundRoadTest, TheExplanationScreenPagesThroughEverySubject) {
+  new_game(2);
+  menu(8);
+  ASSERT_TRUE(until([] { return chrsel_no == 5 && setu_subject_count() > 0; }, 10));
+  ASSERT_EQ(setu_subject_count(), 13) << "the way to the versus list is listed on the first visit only";
+  const struct {
+    int32_t subject, entry;
+    const char* shot;
+  } pages[] = {{7, 20, "setu_start"}, {1, 2, "setu_rules"}, {2, 3, "setu_yaku"}, {3, 4, "setu_two"},
+               {4, 5, "setu_four"},  {5, 6, "setu_waza"},  {6, 7, "setu_luck"}, {8, 9, "setu_item"},
+               {11, 12, "setu_status"}, {12, 13, "setu_difficulty"}, {13, 14, "setu_save"}};
+  look("setu_menu");
+  for (int i = 0; i < setu_subject_count(); ++i) {
+    const int32_t s = setu_subject(i);
+    click(640, 32 + 32 * i + 16);
+    steps(2);
+    if (s == 10) {
+      ASSERT_EQ(setu_step, 101) << "the technique list";
+      move(4 + 100, 32 + 10);
+      look("setu_waza_list");
+    } else if (s == 9) {
+      ASSERT_EQ(setu_step, 201) << "the staff picture";
+      look("setu_staff");
+    } else {
+      const auto* p = std::find_if(std::begin(pages), std::end(pages), [&](const auto& q) { return q.subject == s; });
+      ASSERT_NE(p, std::end(pages)) << "subject " << s;
+      ASSERT_EQ(setu_step, 11) << "subject " << s;
+      EXPECT_EQ(setu_page_entry(), p->entry) << "subject " << s;
+      EXPECT_GT(mes_line_count(p->entry), 2) << "the page has its text";
+      look(p->shot);
+    }
+    click(640, 360);
+    ASSERT_TRUE(until([] { return setu_step == 0; }, 10)) << "subject " << s;
   }
 }
 

@@ -120,7 +120,7 @@ class SceneTest : public GfxTest {
     frame();
   }
   // On the first-hero screen: the help closed, hero i of the list hovered
-  // and decided; then on to the sub-screen that follows.
+  // and decided; then on to the explanation screen that follows.
   void first_hero_pick(int i) {
     for (int k = 0; k < 100 && newchr_step != 111; ++k) frame();
     ASSERT_EQ(newchr_step, 111) << "the help window is open";
@@ -134,7 +134,17 @@ class SceneTest : public GfxTest {
     ASSERT_GT(newchr_hovered(), 0);
     input_trg = INPUT_DECIDE;
     frame();
-    for (int k = 0; k < 200 && !(chrsel_no != 12 && chrsel_no != 10 && chrsel_no != 5); ++k) frame();
+    for (int k = 0; k < 200 && !(chrsel_no == 5 && setu_subject_count() > 0); ++k) frame();
+  }
+  // On the explanation screen: subject row i hovered and decided.
+  void setu_pick(int i) {
+    key_mode = 0;
+    mouse_x = 640;
+    mouse_y = 32 + 32 * i + 16;
+    frame();
+    frame();
+    input_trg = INPUT_DECIDE;
+    frame();
   }
   // Title, new game in slot 1, the first hero: the versus list.
   void new_game_to_versus() {
@@ -143,6 +153,8 @@ class SceneTest : public GfxTest {
     slot_pick(1);
     ASSERT_TRUE(run_until_scene(SCENE_CHRSEL));
     first_hero_pick(0);
+    ASSERT_EQ(setu_subject(13), 14) << "the first visit leads on to the versus list";
+    setu_pick(13);
     for (int i = 0; i < 100 && !(chrsel_no == 0 && vssel_work); ++i) frame();
     ASSERT_EQ(chrsel_no, 0);
   }

@@ -12,14 +12,14 @@
 
 namespace qmtool {
 
-namespace {
+namespace sel {
 
 constexpr const char* kFace = "IPAGothic";
 
-void rgb(cairo_t* cr, double r, double g, double b, double a = 1.0) { cairo_set_source_rgba(cr, r, g, b, a); }
+void rgb(cairo_t* cr, double r, double g, double b, double a) { cairo_set_source_rgba(cr, r, g, b, a); }
 
 // A line of text with its left edge at x and its middle at cy.
-void text_left(cairo_t* cr, const std::string& utf8, double x, double cy, double size, bool bold = false) {
+void text_left(cairo_t* cr, const std::string& utf8, double x, double cy, double size, bool bold) {
   cairo_select_font_face(cr, kFace, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, size);
   cairo_font_extents_t fe;
@@ -29,7 +29,7 @@ void text_left(cairo_t* cr, const std::string& utf8, double x, double cy, double
 }
 
 // Text shrunk to fit `width` when it would run over.
-void text_fit(cairo_t* cr, const std::string& utf8, double x, double cy, double size, double width, bool bold = false) {
+void text_fit(cairo_t* cr, const std::string& utf8, double x, double cy, double size, double width, bool bold) {
   cairo_select_font_face(cr, kFace, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, size);
   cairo_text_extents_t e;
@@ -38,7 +38,7 @@ void text_fit(cairo_t* cr, const std::string& utf8, double x, double cy, double 
   text_left(cr, utf8, x, cy, size, bold);
 }
 
-void panel(cairo_t* cr, double x, double y, double w, double h, double r, double alpha = 0.88) {
+void panel(cairo_t* cr, double x, double y, double w, double h, double r, double alpha) {
   cairo_round_rect(cr, x + 1, y + 1, w - 2, h - 2, r);
   rgb(cr, 0.04, 0.1, 0.12, alpha);
   cairo_fill_preserve(cr);
@@ -62,6 +62,12 @@ void room(cairo_t* cr, double r, double g, double b) {
   }
   cairo_stroke(cr);
 }
+
+}  // namespace sel
+
+namespace {
+
+using namespace sel;
 
 // Digits 0..9 in cells of w x h, rows 24 apart, from (x, 0).
 void digit_column(cairo_t* cr, double x, double w, double h, double size) {
@@ -272,7 +278,10 @@ void draw_info_bg(cairo_t* cr) {
 
 void draw_info_name(cairo_t* cr) {
   const std::pair<int, const char*> rows[] = {
-      {0, "対戦相手を選んでください"}, {120, "主人公を選んでください"}, {144, "パートナーを選んでください"}};
+      {0, "対戦相手を選んでください"},     {24, "一人目を選んでください"},
+      {48, "二人目を選んでください"},       {72, "三人目を選んでください"},
+      {96, "四人目を選んでください"},       {120, "主人公を選んでください"},
+      {144, "パートナーを選んでください"}};
   for (const auto& [y, t] : rows) {
     rgb(cr, 1, 0.92, 0.7);
     text_left(cr, t, 8, y + 12, 16, true);
@@ -402,9 +411,9 @@ void draw_party_para_bg(cairo_t* cr) {
 }
 
 void draw_setu_info(cairo_t* cr) {
-  panel(cr, 0, 0, 1056, 300, 12, 0.93);
+  panel(cr, 0, 0, 1024, 640, 12, 1.0);
   rgb(cr, 0.75, 0.8, 0.85);
-  cairo_text_centered(cr, "決定で閉じます", 528, 280, 14);
+  cairo_text_centered(cr, "決定で閉じます", 512, 620, 14);
 }
 
 void draw_bg_new(cairo_t* cr) {
@@ -504,7 +513,7 @@ const std::vector<SelectRecipe>& select_recipes() {
       {"view_waza_name", 1536, 988, draw_waza_names},
       {"view_waza_type", 256, 20, draw_waza_type},
       {"party_para_bg", 1280, 720, draw_party_para_bg},
-      {"setu_info", 1056, 300, draw_setu_info},
+      {"setu_info", 1024, 640, draw_setu_info},
       {"chrsel_bg_new", 1280, 720, draw_bg_new},
       {"chrsel_new_sel", 256, 42, draw_new_sel},
       {"chrsel_new_mes_bg", 1280, 200, draw_new_mes_bg},

@@ -17,4 +17,17 @@ struct SelectRecipe {
 };
 const std::vector<SelectRecipe>& select_recipes();
 
+// The drawing helpers the select screens' pictures share.
+namespace sel {
+void rgb(_cairo* cr, double r, double g, double b, double a = 1.0);
+// A line of text with its left edge at x and its middle at cy.
+void text_left(_cairo* cr, const std::string& utf8, double x, double cy, double size, bool bold = false);
+// Text shrunk to fit `width` when it would run over.
+void text_fit(_cairo* cr, const std::string& utf8, double x, double cy, double size, double width, bool bold = false);
+// A dark rounded panel with a gold edge.
+void panel(_cairo* cr, double x, double y, double w, double h, double r, double alpha = 0.88);
+// A room in one tint fading down, with a faint diagonal weave.
+void room(_cairo* cr, double r, double g, double b);
+}  // namespace sel
+
 }  // namespace qmtool
