@@ -138,11 +138,12 @@ const std::map<std::string, Expand>& formats() {
         for (const std::string& c : t.codes) v.push_back(fmt("CID_BTL_FACE_%s_%s", c, e));
       return v;
     };
-    m["CID_MA_SERIFU_BG_P%d"] = [](const Tables&) {  // one balloon per seat position
-      std::vector<std::string> v;
-      for (int n = 1; n <= 4; ++n) v.push_back(fmt_n("CID_MA_SERIFU_BG_P%d", n));
-      return v;
-    };
+    for (const char* per_seat : {"CID_MA_SERIFU_BG_P%d", "CID_MA_V4_BG_P%d"})  // one per seat position
+      m[per_seat] = [per_seat](const Tables&) {
+        std::vector<std::string> v;
+        for (int n = 1; n <= 4; ++n) v.push_back(fmt_n(per_seat, n));
+        return v;
+      };
     m["CID_CHR_STAND_SP%02d"] = [](const Tables& t) {
       std::vector<std::string> v;
       for (int n = 1; n <= t.sp_entries; ++n) v.push_back(fmt_n("CID_CHR_STAND_SP%02d", n));
