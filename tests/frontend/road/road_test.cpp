@@ -14,7 +14,7 @@
 #include "framework/GameInput.h"
 #include "platform/dinput.h"
 #include "match_game/match_player.h"
-#include "scene_fixture.h"
+#include "frontend/scene_fixture.h"
 #include "techniques/progress.h"
 
 namespace {
