@@ -76,15 +76,7 @@ void save_load_slot() {
   if (!gameflag.initialised) return;
   uint8_t* target = gameflag.load_to_work ? gameflag.work : gameflag.buf;
   if (!target) return;
-  if (!file_load(save_name_make(save_slot), target, uint32_t(gameflag.size))) return;
-  // The difficulty indexes tables and picture rows: a damaged slot's value
-  // starts at the first level.
-  int32_t d = 0;
-  std::memcpy(&d, target + GF_DIFFICULTY, sizeof d);
-  if (d < 0 || d > 4) {
-    d = 0;
-    std::memcpy(target + GF_DIFFICULTY, &d, sizeof d);
-  }
+  file_load(save_name_make(save_slot), target, uint32_t(gameflag.size));
 }
 
 // The picture album is never allocated in this program.

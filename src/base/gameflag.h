@@ -101,5 +101,11 @@ inline int32_t gameflag_i32(int off) {
 inline void gameflag_set_i32(int off, int32_t v) { __builtin_memcpy(gameflag.buf + off, &v, 4); }
 inline uint8_t gameflag_u8(int off) { return gameflag.buf[off]; }
 inline void gameflag_set_u8(int off, uint8_t v) { gameflag.buf[off] = v; }
+// The game's difficulty 0..4; a damaged slot's value reads as the first
+// level, since screens index tables and picture rows with it.
+inline int32_t gameflag_difficulty() {
+  const int32_t d = gameflag_i32(GF_DIFFICULTY);
+  return d >= 0 && d <= 4 ? d : 0;
+}
 // Empties the whole save, as a new game does.
 inline void gameflag_clear() { __builtin_memset(gameflag.buf, 0, size_t(gameflag.size)); }

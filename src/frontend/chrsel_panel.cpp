@@ -157,7 +157,7 @@ void chrsel_unstand() {
 }
 
 const char* waza_desc(int32_t id) {
-  const int32_t mode = cur_game ? gameflag_i32(GF_DIFFICULTY) : 0;
+  const int32_t mode = cur_game ? gameflag_difficulty() : 0;
   return para_waza_desc(id, mode == 2 ? 5 : mode == 3 ? 10 : 0);
 }
 

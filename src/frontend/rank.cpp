@@ -90,7 +90,7 @@ void rank_rows() {
     spr_hide(w.label[i]);
     spr_hide(w.mode[i]);
   }
-  const int32_t cur_level = gameflag_i32(GF_DIFFICULTY);
+  const int32_t cur_level = gameflag_difficulty();
   const int32_t h = row_h(w);
   for (int i = 0; i < w.count; ++i) {
     const int32_t v = w.levels[i], y = row_y(w, i), cur = v == cur_level ? 1 : 0;

@@ -142,7 +142,7 @@ void vssel_rank_btn() {
   if (!(mouse_x >= 1110 && mouse_x <= 1229 && mouse_y >= 562 && mouse_y <= 585 && (input_trg & INPUT_DECIDE))) return;
   sys_se_play(0);
   const int32_t n = cur_game[GF_EXPERT_OPEN] ? 4 : 3;
-  const int32_t d = (gameflag_i32(GF_DIFFICULTY) + 1) % n;
+  const int32_t d = (gameflag_difficulty() + 1) % n;
   gameflag_set_i32(GF_DIFFICULTY, d);
   spr_show(vssel_work->rank_name, vssel_work->rank_name_tex, 1110, 562, 0, 24 * d, 128, 24, 11);
 }
@@ -193,7 +193,7 @@ void hand_over() {
   match_set_vs2(hero, teki);
   chrsel_ret = vssel_kind == 0 ? 0 : 1;
   chr_rec* rec = chr_rec_get(hero);
-  const int32_t d = gameflag_i32(GF_DIFFICULTY);
+  const int32_t d = gameflag_difficulty();
   if (rec && teki >= 0 && teki < CHR_REC_NUM && d >= 0 && d < DIFF_SLOTS) {
     uint32_t& n = reinterpret_cast<uint32_t&>(rec->teki_play[DIFF_SLOTS * teki + d]);
     if (n < kPlayMax) ++n;
@@ -279,7 +279,7 @@ void vssel_init(int32_t kind) {
   spr_show(x.info_bg_spr, x.info_bg_tex, 342, 562, 0, 0, x.info_bg_tex ? x.info_bg_tex->width : 0,
            x.info_bg_tex ? x.info_bg_tex->height : 0, 10);
   spr_show(x.info_name_spr, x.info_name_tex, 342, 562, 0, kind <= 1 ? 0 : kind == 2 ? 120 : 144, 368, 24, 11);
-  const int32_t d = gameflag_i32(GF_DIFFICULTY);
+  const int32_t d = gameflag_difficulty();
   spr_show(w.rank_plate, w.rank_bg_tex, 1110, 562, 0, 0, 128, 28, 10);
   spr_show(w.rank_name, w.rank_name_tex, 1110, 562, 0, 24 * d, 128, 24, 11);
   if (kind > 1) {

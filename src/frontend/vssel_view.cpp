@@ -106,7 +106,7 @@ void vssel_view() {
     for (sprite_rec* s : row) spr_hide(s);
   const int32_t c = w.hovered;
   if (c == -1) return;
-  const int32_t d = gameflag_i32(GF_DIFFICULTY);
+  const int32_t d = gameflag_difficulty();
   int32_t members[4], n = 0;
   if (c < 40) {
     members[n++] = c;

@@ -73,7 +73,8 @@ class GfxTest : public GameFolderTest {
   void boot(const std::vector<std::string>& archives, bool game_data = false) {
     std::string list;
     if (game_data)
-      for (const char* a : {"QM_CG.DAT", "QM_DATA.DAT"}) list += std::string(QM_GAME_DATA_DIR) + "/" + a + "\n";
+      for (const char* a : {"QM_CG.DAT", "QM_DATA.DAT", "QM_CHR.DAT", "QM_SE.DAT", "QM_VOICE.DAT"})
+        list += std::string(QM_GAME_DATA_DIR) + "/" + a + "\n";
     for (const std::string& a : archives) list += a + "\n";
     write("QM_BOOT.DAT", list);
     ASSERT_GE(cls_filectrl_boot(), 0);
