@@ -35,7 +35,7 @@ void riti_item_luck(mjgamechr* c) {
   if (rk3()->mode != 1 || !a || !a->hand || !a->hand->riti) return;
   for (int m = 0; m < team_member_num(t); ++m)
     if (t->member[m].item_flag[ITEM_RITI_LUCK]) {
-      t->waza.jk_bonus[JK_HAIPAI] += 100;
+      t->waza.jk_bonus[JK_TENPAI] += 100;
       t->waza.jk_bonus[JK_RITI1] += 100;
       act_jk(t);
       return;
