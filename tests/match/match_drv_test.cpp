@@ -180,4 +180,50 @@ TEST_F(DrvTest, AKanChosenInTheMeldChoiceIsAnsweredByItsKind) {
   hit_pool = nullptr;
 }
 
+
+
+// A computer team wearing the riichi luck item that declares riichi against
+// an opponent in riichi gains the luck the draws read.
+class DrvTwoSeat : public SerTest {
+ protected:
+  void SetUp() override {
+    SerTest::SetUp();
+    deal(1, 2);
+    mng_to_chr_copy();
+    mj_drv = {};
+    serifu_chance_reset();
+  }
+};
+
+TEST_F(DrvTwoSeat, TheRiichiItemRaisesTheImprovingAndFirstDrawLuck) {
+  for (int wear = 0; wear < 2; ++wear) {
+    SCOPED_TRACE(wear);
+    mjgamechr* c = nullptr;
+    for (int i = 0; i < mj_client.chr_num; ++i)
+      if (mj_client.chr[i]->team->cpu_flag) c = mj_client.chr[i];
+    ASSERT_NE(c, nullptr);
+    mjgamechr* a = mj_client.chr[0] == c ? mj_client.chr[1] : mj_client.chr[0];
+    seki_rec* h = c->hand;
+    std::memset(h->tehai, 0, sizeof h->tehai);
+    const int kinds[14] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 19, 28};
+    for (int i = 0; i < 14; ++i) h->tehai[i] = pai_make(kinds[i], 1);
+    h->naki_num = 0;
+    h->riti = 0;
+    h->ten = 25000;
+    a->hand->riti = 1;
+    mjbtlteam* t = c->team;
+    for (int m = 0; m < team_member_num(t); ++m) t->member[m].item_flag[28] = uint32_t(wear && m == 0);
+    std::memset(t->waza.jk_bonus, 0, sizeof t->waza.jk_bonus);
+    for (int i = 0; i < mj_client.chr_num; ++i) mj_client.chr[i]->team->waza.serifu_st[1] = 1;
+    serifu_st.last = c;
+    for (int i = 0; i < 8 && act_sute(c, i == 0) == 0 && !h->riti_req; ++i) {
+    }
+    ASSERT_EQ(h->riti_req, 1) << "the computer declares riichi";
+    EXPECT_EQ(t->waza.jk_bonus[JK_TENPAI], wear ? 100 : 0);
+    EXPECT_EQ(t->waza.jk_bonus[JK_RITI1], wear ? 100 : 0);
+    EXPECT_EQ(t->waza.jk_bonus[JK_HAIPAI], 0) << "the starting-hand luck is not read during a hand";
+    h->riti_req = 0;
+  }
+}
+
 }  // namespace
