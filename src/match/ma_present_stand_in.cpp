@@ -1,6 +1,5 @@
 // Stand-ins for the match presentation: the speech and win scenes are done
-// at once; the technique windows (guards, tile-pick techniques, the
-// technique list) pass, since no technique row is offered to the human yet.
+// at once; the technique list passes.
 #include "match/ma_present.h"
 #include "presentation/ma_scene.h"
 
@@ -44,15 +43,3 @@ int talk_ctrl() { return 0; }
 // Stand-in: the technique list is cancelled.
 void waza_list_open(mjgamechr*, int) {}
 int waza_list_ctrl() { return 1; }
-// Stand-ins: the guard and tile-pick technique windows pass.
-void ron_grd_open(mjgamechr*) {}
-int ron_grd_ctrl() { return 1; }
-void tumo_grd_open(mjgamechr*) {}
-int tumo_grd_ctrl() { return 1; }
-void naki_grd_open(mjgamechr*, int) {}
-void riti_grd_open(mjgamechr*) {}
-void ankan_grd_open(mjgamechr*, int) {}
-int grd_ctrl() { return 1; }
-void hai_waza_open(mjgamechr*) {}
-void hai_waza2_open(mjgamechr*) {}
-int hai_waza_ctrl() { return 1; }
