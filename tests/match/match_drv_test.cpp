@@ -226,4 +226,93 @@ TEST_F(DrvTwoSeat, TheRiichiItemRaisesTheImprovingAndFirstDrawLuck) {
   }
 }
 
+// The human's discard techniques: chosen in the commands window, then the
+// tile picked at the cursor; the family decides the activation state.
+TEST_F(DrvTwoSeat, TheHumansDiscardTechniquesTakeTheirTileAtTheCursor) {
+  hit_init();
+  mjgamechr* c = nullptr;
+  for (int i = 0; i < mj_client.chr_num; ++i)
+    if (!mj_client.chr[i]->team->cpu_flag) c = mj_client.chr[i];
+  ASSERT_NE(c, nullptr);
+  mjbtlteam* t = c->team;
+  c->auto_play = 0;
+  key_mode = 0;
+  btl_member& m = t->member[0];
+  if (t->member_num < 1) t->member_num = 1;
+  m.slot_bit = 0;
+  m.waza_num = 1;
+  waza_rec& w = m.waza[0];
+  w.mask = ~0u;
+  w.pending = 0;
+  w.waza_id = 50;
+  t->waza.kouka_cnt[50] = 0;
+  seki_rec* h = c->hand;
+  struct fam {
+    int kind, code, slot;
+    uint32_t state;  // activation state; 0: a plain discard, the technique dropped
+  };
+  const fam cases[] = {{5, 50, 13, 2}, {16, 0, 13, 3}, {16, 0, 0, 0}, {5, 74, 4, 5}};
+  for (const fam& f : cases) {
+    SCOPED_TRACE(testing::Message() << f.kind << "/" << f.code << " slot " << f.slot);
+    std::memset(h->tehai, 0, sizeof h->tehai);
+    const int kinds[14] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 19, 28};
+    for (int i = 0; i < 14; ++i) h->tehai[i] = pai_make(kinds[i], 2);
+    h->naki_num = 0, h->riti = 0, h->ten = 25000, h->sel_pai = 0;
+    std::memset(h->bans, 0, sizeof h->bans);
+    std::memset(&t->waza.use, 0, sizeof t->waza.use);
+    t->waza.act_state = 0;
+    w.kind = uint16_t(f.kind), w.code = uint16_t(f.code);
+    for (int i = 0; i < mj_client.chr_num; ++i) mj_client.chr[i]->team->waza.serifu_st[1] = 1;
+    serifu_st.last = c;
+    int r = 0;
+    auto frame = [&](uint32_t trg) {
+      input_trg = trg;
+      r = act_sute(c, 0);
+      input_trg = 0;
+      hit_ctrl();
+    };
+    ASSERT_EQ(act_sute(c, 1), 0);
+    for (int i = 0; i < 4 && !haisel_cur && !selwin_cur; ++i) frame(0);
+    if (haisel_cur) frame(IN_CANCEL);
+    for (int i = 0; i < 4 && !selwin_cur; ++i) frame(0);
+    ASSERT_NE(selwin_cur, nullptr);
+    selwin_row* row = nullptr;
+    for (int i = 0; i < selwin_cur->rows; ++i)
+      if (selwin_cur->row[i].type == SW_ROW_WAZA) row = &selwin_cur->row[i];
+    ASSERT_NE(row, nullptr);
+    row->state = SW_ST_OK;
+    mouse_x = row->x + 30, mouse_y = row->y + 10;
+    hit_ctrl();
+    frame(IN_DECIDE);
+    EXPECT_EQ(t->waza.use.in_use, 1u) << "stored in use";
+    for (int i = 0; i < 4 && !haisel_cur; ++i) frame(0);
+    ASSERT_NE(haisel_cur, nullptr);
+    if (f.kind == 16) {
+      EXPECT_EQ(c->mark[13], 1) << "the discard of the honour keeps a scoring wait";
+      EXPECT_EQ(c->mark[0], 0);
+    }
+    const hit_mas* menu = haisel_cur->menu;
+    ASSERT_NE(menu, nullptr);
+    const hit_data* b = nullptr;
+    for (int i = 0; i < menu->count; ++i)
+      if (menu->buttons[i].user1 == f.slot) b = &menu->buttons[i];
+    ASSERT_NE(b, nullptr);
+    mouse_x = b->x + 10, mouse_y = b->y + 20;
+    hit_ctrl();
+    frame(0);
+    frame(IN_DECIDE);
+    for (int i = 0; i < 4 && r == 0; ++i) frame(0);
+    EXPECT_EQ(r, 1) << "the tile is discarded";
+    EXPECT_EQ(haisel_cur, nullptr);
+    EXPECT_EQ(h->sel_pai, h->tehai[f.slot]);
+    EXPECT_EQ(t->waza.act_state, f.state);
+    EXPECT_EQ(t->waza.use.in_use, f.state ? 1u : 0u);
+    EXPECT_EQ(c->mark[13], 0) << "the marks are gone";
+  }
+  selwin_close();
+  haisel_free();
+  mem_free(hit_pool);  // the pool this test took
+  hit_pool = nullptr;
+}
+
 }  // namespace
