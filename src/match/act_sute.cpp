@@ -200,7 +200,7 @@ int commands(mjgamechr* c, int r) {
     case 356: act_work.answer = 356, act_work.sub = ACT_ANSWER; return 0;
     case 187: case 217: act_work.answer = r, act_work.sub = 120; return 0;
     case -100: act_work.sub = 200; return 0;
-    case -400: case -500: case -600: case -610: act_work.sub = -r; return 0;
+    case -300: case -400: case -500: case -600: case -610: act_work.sub = -r; return 0;
     case -550: case -650:
       c->team->waza.act_state = r == -550 ? 2 : 5;
       choose(c, tehai_cnt(c));
@@ -337,8 +337,48 @@ void technique_discard(mjgamechr* c, uint32_t state) {
 
 int human_technique(mjgamechr* c) {
   seki_rec* h = c->hand;
-  static uint8_t pick[4];
+  static uint8_t pick[MARK_SLOTS];
   switch (act_work.sub) {
+    case 300:
+      act_mark_open(c, "まず、自分の牌から、いらない牌を最大%s牌まで選んでください！！（牌選択：左クリック＆ＥＮＴＥＲキー　最終決定：右クリック＆ＥＳＣキー）", 3);
+      act_work.sub = 301;
+      return 0;
+    case 301: {
+      const int n = act_mark_ctrl(c);
+      if (n < 0) return 0;
+      if (n == 0) {
+        sys_se_play(9);
+        technique_drop(c);
+        act_work.sub = 100;
+      } else {
+        sys_se_play(0);
+        c->sel_slot = -1;
+        act_work.sub = 310;
+      }
+      return 0;
+    }
+    case 310: {
+      int n = 0;
+      for (uint8_t m : c->mark) n += m ? 1 : 0;
+      hai_grid_open(c, pick, n, c->team->waza.use.rec.kind == 13 ? 9 : 6);
+      act_work.sub = 315;
+      return 0;
+    }
+    case 315: {
+      const int r = hai_grid_ctrl();
+      if (!r) return 0;
+      selwin_close();
+      ma_info_close();
+      if (r > 0) {
+        act_mark_take(c, pick);
+        act_work.answer = 141, act_work.sub = ACT_ANSWER;
+      } else {
+        technique_drop(c);
+        marks_clear(c);
+        act_work.sub = 100;
+      }
+      return 0;
+    }
     case 400:
       ma_info_open("相手に捨てさせる牌を選んでください。相手が持っていれば捨ててくれます。", 0);
       hai_grid_open(c, pick, 1, 11);
@@ -456,7 +496,7 @@ int act_sute(mjgamechr* c, int first) {
       act_work.sub = 201;
       return 0;
     case 201: return human_riti(c);
-    case 400: case 405: case 500: case 505: case 600: case 605: case 610: case 615: return human_technique(c);
+    case 300: case 301: case 310: case 315: case 400: case 405: case 500: case 505: case 600: case 605: case 610: case 615: return human_technique(c);
     case 810: wat_waza(1); act_work.sub = 815; return 0;
     case 815:
       if (wat_waza(0)) choose(c, tehai_cnt(c));

@@ -9,8 +9,10 @@
 #include "match/ser_fixture.h"
 #include "match/serifu_chance.h"
 #include "presentation/haisel.h"
+#include "presentation/ma_info.h"
 #include "presentation/selwin.h"
 #include "rules/naki.h"
+#include "techniques/waza_set.h"
 
 namespace {
 
@@ -313,6 +315,118 @@ TEST_F(DrvTwoSeat, TheHumansDiscardTechniquesTakeTheirTileAtTheCursor) {
   haisel_free();
   mem_free(hit_pool);  // the pool this test took
   hit_pool = nullptr;
+}
+
+// The human marks own tiles at the hand cursor: at the deal for a tile-pick
+// technique, and at the discard for an exchange with the dora indicators.
+class DrvMarking : public DrvTwoSeat {
+ protected:
+  void SetUp() override {
+    DrvTwoSeat::SetUp();
+    hit_init();
+    for (int i = 0; i < mj_client.chr_num; ++i)
+      if (!mj_client.chr[i]->team->cpu_flag) c = mj_client.chr[i];
+    ASSERT_NE(c, nullptr);
+    c->auto_play = 0;
+    key_mode = 0;
+    seki_rec* h = c->hand;
+    std::memset(h->tehai, 0, sizeof h->tehai);
+    for (int i = 0; i < 14; ++i) h->tehai[i] = pai_make(1 + 2 * i, 3);
+    h->naki_num = 0, h->riti = 0;
+    std::memset(&c->team->waza.use, 0, sizeof c->team->waza.use);
+  }
+  void TearDown() override {
+    selwin_close();
+    haisel_free();
+    ma_info_close();
+    mem_free(hit_pool);
+    hit_pool = nullptr;
+    DrvTwoSeat::TearDown();
+  }
+  // The team holds a technique of the family in use, taking n tiles.
+  void hold(int kind, int n) {
+    waza_rec w{};
+    w.kind = uint16_t(kind);
+    w.para[5] = n;
+    cc_set_waza(&w, c->team, nullptr, 0);
+  }
+  int frame(int (*handler)(mjgamechr*, int), uint32_t trg) {
+    input_trg = trg;
+    const int r = handler(c, 0);
+    input_trg = 0;
+    hit_ctrl();
+    return r;
+  }
+  void point_slot(int slot) {
+    ASSERT_NE(haisel_cur, nullptr);
+    const hit_mas* m = haisel_cur->menu;
+    for (int i = 0; m && i < m->count; ++i)
+      if (m->buttons[i].user1 == slot) mouse_x = m->buttons[i].x + 10, mouse_y = m->buttons[i].y + 20;
+    hit_ctrl();
+  }
+  int click_slot(int (*handler)(mjgamechr*, int), int slot) {
+    point_slot(slot);
+    frame(handler, 0);
+    return frame(handler, IN_DECIDE);
+  }
+  mjgamechr* c = nullptr;
+};
+
+TEST_F(DrvMarking, TheDealTimeChoiceTakesTheMarkedTilesUpToItsCount) {
+  hold(9, 2);
+  ASSERT_EQ(act_hai_waza(c, 1), 0);
+  for (int i = 0; i < 3 && !haisel_cur; ++i) frame(act_hai_waza, 0);
+  ASSERT_NE(haisel_cur, nullptr) << "a technique in use goes to the marking";
+  for (int s : {2, 5, 7}) EXPECT_EQ(click_slot(act_hai_waza, s), 0);
+  EXPECT_EQ(c->mark[2] + c->mark[5] + c->mark[7], 2) << "no more marks than the technique's count";
+  EXPECT_EQ(click_slot(act_hai_waza, 2), 0);
+  EXPECT_EQ(c->mark[2], 0) << "a second click unmarks";
+  EXPECT_EQ(click_slot(act_hai_waza, 9), 0);
+  EXPECT_EQ(frame(act_hai_waza, IN_CANCEL), ACT_WAZA_BRANCH);
+  EXPECT_EQ(c->team->waza.sel_num, 2u);
+  EXPECT_EQ(c->team->waza.sel_a[0], c->hand->tehai[5]);
+  EXPECT_EQ(c->team->waza.sel_a[1], c->hand->tehai[9]);
+  EXPECT_EQ(c->mark[5] + c->mark[9], 0);
+  // Ending without a mark drops the technique.
+  hold(9, 2);
+  ASSERT_EQ(act_hai_waza(c, 1), 0);
+  for (int i = 0; i < 3 && !haisel_cur; ++i) frame(act_hai_waza, 0);
+  EXPECT_EQ(frame(act_hai_waza, IN_CANCEL), 1);
+  EXPECT_EQ(c->team->waza.use.in_use, 0u);
+  // Family 27 takes no tiles.
+  hold(27, 2);
+  ASSERT_EQ(act_hai_waza(c, 1), 0);
+  int r = 0;
+  for (int i = 0; i < 3 && !r; ++i) r = frame(act_hai_waza, 0);
+  EXPECT_EQ(r, ACT_WAZA_BRANCH);
+  EXPECT_EQ(haisel_cur, nullptr);
+}
+
+TEST_F(DrvMarking, AnExchangeMarksOwnTilesThenPicksTheirPartners) {
+  hold(13, 3);
+  for (int i = 0; i < mj_client.chr_num; ++i) mj_client.chr[i]->team->waza.serifu_st[1] = 1;
+  serifu_st.last = c;
+  ASSERT_EQ(act_sute(c, 1), 0);
+  act_work.sub = 300;  // as after the commands window answered -300
+  frame(act_sute, 0);
+  ASSERT_NE(haisel_cur, nullptr);
+  EXPECT_EQ(click_slot(act_sute, 4), 0);
+  EXPECT_EQ(frame(act_sute, IN_CANCEL), 0);
+  for (int i = 0; i < 3 && !selwin_cur; ++i) frame(act_sute, 0);
+  ASSERT_NE(selwin_cur, nullptr);
+  EXPECT_EQ(selwin_cur->kind, 9) << "family 13 picks among the dora indicators";
+  ASSERT_GT(selwin_cur->rows, 0);
+  const selwin_row& row = selwin_cur->row[0];
+  const pai partner = pai(row.hai);
+  mouse_x = row.x + 10, mouse_y = row.y + 20;
+  hit_ctrl();
+  frame(act_sute, 0);
+  int r = frame(act_sute, IN_DECIDE);
+  for (int i = 0; i < 3 && !r; ++i) r = frame(act_sute, 0);
+  EXPECT_EQ(r, 141);
+  EXPECT_EQ(c->team->waza.sel_num, 1u);
+  EXPECT_EQ(c->team->waza.sel_a[0], c->hand->tehai[4]);
+  EXPECT_EQ(c->team->waza.sel_b[0], partner);
 }
 
 }  // namespace
