@@ -170,6 +170,11 @@ int sute_begin(mjgamechr* c) {
   }
   if (t->waza.kouka_slot[KSLOT_AITE_SUTE]) {
     t->waza.kouka_slot[KSLOT_AITE_SUTE] = 0;
+    mjgamechr* a = aite_chr(t);
+    if (a && !cpu_played(a)) {
+      act_work.sub = 800;
+      return 0;
+    }
     const int n = tehai_cnt(c);
     choose(c, n < 1 ? 0 : int(game_rand() % uint32_t(n)));
     return 0;
@@ -200,7 +205,9 @@ int commands(mjgamechr* c, int r) {
     case 356: act_work.answer = 356, act_work.sub = ACT_ANSWER; return 0;
     case 187: case 217: act_work.answer = r, act_work.sub = 120; return 0;
     case -100: act_work.sub = 200; return 0;
-    case -300: case -400: case -500: case -600: case -610: act_work.sub = -r; return 0;
+    case -300: case -400: case -500: case -600: case -610: case -620: case -630: case -640:
+      act_work.sub = -r;
+      return 0;
     case -550: case -650:
       c->team->waza.act_state = r == -550 ? 2 : 5;
       choose(c, tehai_cnt(c));
@@ -427,6 +434,71 @@ int human_technique(mjgamechr* c) {
     case 615:
       if (technique_cursor(c) >= 0) technique_discard(c, 5);
       return 0;
+    case 620:
+      std::memset(c->mark, 0, sizeof c->mark);
+      haisel_make(c, 5);
+      tehai_disp(c);
+      ma_info_change(act_mark_limit(c));
+      act_work.sub = 621;
+      return 0;
+    case 621: {
+      const int slot = technique_cursor(c);
+      if (slot < 0) return 0;
+      team_waza_blk& w = c->team->waza;
+      w.sel_a[0] = h->tehai[slot];
+      w.sel_num = 1;
+      c->sel_slot = -1;
+      act_work.answer = 141, act_work.sub = ACT_ANSWER;
+      return 0;
+    }
+    case 630: case 640: {
+      const team_waza_blk& w = c->team->waza;
+      const int left = act_mark_limit(c) - int(w.put_num);
+      const int n = left < 0 ? 0 : left > int(sizeof pick) ? int(sizeof pick) : left;
+      if (n == 0) {
+        technique_drop(c);
+        act_work.sub = 100;
+        return 0;
+      }
+      if (act_work.sub == 630)
+        ma_info_tumikomi(n);
+      else
+        ma_info_hai(n);
+      hai_grid_open(c, pick, n, act_work.sub == 630 ? 21 : 25);
+      act_work.sub += 5;
+      return 0;
+    }
+    case 635: case 645: {
+      const int r = hai_grid_ctrl();
+      if (!r) return 0;
+      const bool put = act_work.sub == 635;
+      selwin_close();
+      ma_info_close();
+      if (r < 0) {
+        technique_drop(c);
+        act_work.sub = 100;
+        return 0;
+      }
+      team_waza_blk& w = c->team->waza;
+      for (int i = 0; put && i < r && w.put_num < PUT_HAI_MAX; ++i) w.put_hai[w.put_num++] = pick[i];
+      w.sel_num = uint32_t(r);
+      act_work.answer = 141, act_work.sub = ACT_ANSWER;
+      return 0;
+    }
+    case 800:
+      hai_grid_open(c, pick, 1, 26);
+      act_work.sub = 805;
+      return 0;
+    case 805: {
+      const int r = hai_grid_ctrl();
+      if (!r) return 0;
+      selwin_close();
+      int slot = tehai_cnt(c);
+      for (int i = 0; r > 0 && i < HAND_SLOTS; ++i)
+        if (h->tehai[i] && h->tehai[i] == pick[0]) slot = i;
+      choose(c, slot);
+      return 0;
+    }
     default: return 0;
   }
 }
@@ -496,7 +568,9 @@ int act_sute(mjgamechr* c, int first) {
       act_work.sub = 201;
       return 0;
     case 201: return human_riti(c);
-    case 300: case 301: case 310: case 315: case 400: case 405: case 500: case 505: case 600: case 605: case 610: case 615: return human_technique(c);
+    case 300: case 301: case 310: case 315: case 400: case 405: case 500: case 505: case 600: case 605:
+    case 610: case 615: case 620: case 621: case 630: case 635: case 640: case 645: case 800: case 805:
+      return human_technique(c);
     case 810: wat_waza(1); act_work.sub = 815; return 0;
     case 815:
       if (wat_waza(0)) choose(c, tehai_cnt(c));

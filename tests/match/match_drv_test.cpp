@@ -429,4 +429,88 @@ TEST_F(DrvMarking, AnExchangeMarksOwnTilesThenPicksTheirPartners) {
   EXPECT_EQ(c->team->waza.sel_b[0], partner);
 }
 
+TEST_F(DrvMarking, TileChoicesOfTheDiscardAnswerTheTechnique) {
+  for (int i = 0; i < mj_client.chr_num; ++i) mj_client.chr[i]->team->waza.serifu_st[1] = 1;
+  serifu_st.last = c;
+  team_waza_blk& w = c->team->waza;
+  // One tile to change, taken at the cursor.
+  hold(5, 1);
+  ASSERT_EQ(act_sute(c, 1), 0);
+  act_work.sub = 620;  // as after the commands window answered -620
+  frame(act_sute, 0);
+  int r = click_slot(act_sute, 6);
+  for (int i = 0; i < 3 && !r; ++i) r = frame(act_sute, 0);
+  EXPECT_EQ(r, 141);
+  EXPECT_EQ(w.sel_num, 1u);
+  EXPECT_EQ(w.sel_a[0], c->hand->tehai[6]);
+  // Tiles to put away for the next deal come from the river: none there
+  // yet, so the choice is cancelled and the technique dropped.
+  hold(5, 3);
+  w.put_num = 1;
+  ASSERT_EQ(act_sute(c, 1), 0);
+  act_work.sub = 630;
+  frame(act_sute, 0);
+  ASSERT_NE(selwin_cur, nullptr);
+  EXPECT_EQ(selwin_cur->kind, 21);
+  EXPECT_EQ(selwin_cur->picks_need, 2) << "the limit less the tiles already put away";
+  frame(act_sute, IN_CANCEL);
+  frame(act_sute, 0);
+  EXPECT_EQ(w.use.in_use, 0u);
+  EXPECT_EQ(w.put_num, 1u);
+  // Tiles of the own hand, as many as the limit leaves.
+  {
+    const int sub = 640;
+    hold(5, 3);
+    w.put_num = 1;
+    ASSERT_EQ(act_sute(c, 1), 0);
+    act_work.sub = sub;
+    frame(act_sute, 0);
+    ASSERT_NE(selwin_cur, nullptr);
+    EXPECT_EQ(selwin_cur->kind, 25);
+    EXPECT_EQ(selwin_cur->picks_need, 2);
+    for (int k = 0; k < 2; ++k) {
+      const selwin_row& row = selwin_cur->row[k];
+      mouse_x = row.x + 10, mouse_y = row.y + 20;
+      hit_ctrl();
+      frame(act_sute, 0);
+      r = frame(act_sute, IN_DECIDE);
+    }
+    for (int i = 0; i < 3 && !r; ++i) r = frame(act_sute, 0);
+    EXPECT_EQ(r, 141);
+    EXPECT_EQ(w.sel_num, 2u);
+    EXPECT_EQ(w.put_num, 1u) << "only the stacking adds to the put-away tiles";
+  }
+}
+
+TEST_F(DrvMarking, TheHumanPicksTheDiscardOfAnOpponentMadeToAsk) {
+  mjgamechr* cpu = nullptr;
+  for (int i = 0; i < mj_client.chr_num; ++i)
+    if (mj_client.chr[i] != c) cpu = mj_client.chr[i];
+  ASSERT_NE(cpu, nullptr);
+  for (int i = 0; i < mj_client.chr_num; ++i) mj_client.chr[i]->team->waza.serifu_st[1] = 1;
+  serifu_st.last = cpu;
+  cpu->team->waza.kouka_slot[KSLOT_AITE_SUTE] = 1;
+  auto step = [&](uint32_t trg) {
+    input_trg = trg;
+    const int got = act_sute(cpu, 0);
+    input_trg = 0;
+    hit_ctrl();
+    return got;
+  };
+  ASSERT_EQ(act_sute(cpu, 1), 0);
+  for (int i = 0; i < 3 && !selwin_cur; ++i) step(0);
+  ASSERT_NE(selwin_cur, nullptr);
+  EXPECT_EQ(selwin_cur->kind, 26);
+  const selwin_row& row = selwin_cur->row[3];
+  const pai want = cpu->hand->tehai[3];
+  mouse_x = row.x + 10, mouse_y = row.y + 20;
+  hit_ctrl();
+  step(0);
+  int r = step(IN_DECIDE);
+  for (int i = 0; i < 3 && !r; ++i) r = step(0);
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(cpu->hand->sel_pai, want);
+  EXPECT_EQ(cpu->team->waza.kouka_slot[KSLOT_AITE_SUTE], 0u);
+}
+
 }  // namespace
