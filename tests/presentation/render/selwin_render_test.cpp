@@ -131,6 +131,15 @@ TEST_F(SelwinFrame, TechniqueRowsFollowTheCommandsWithTheirExplanation) {
   compare("match_waza_rows");
 }
 
+TEST_F(SelwinFrame, MarkedTilesStandOutUnderTheMarkingPrompt) {
+  table();
+  chr[0].mark[2] = chr[0].mark[5] = 1;
+  tehai_disp(&chr[0]);
+  ma_info_open("自分の手牌から、いらない牌を最大２牌まで選べます！！（牌選択：左クリック＆ＥＮＴＥＲキー　最終決定：右クリック＆ＥＳＣキー）", 0);
+  game_draw_frame();
+  compare("match_marking");
+}
+
 }  // namespace
 
 // A two-seat match played at the mouse, drawn frame by frame; with
