@@ -97,11 +97,11 @@ namespace {
 void cpu_free_draw(mjgamechr* c) {
   team_waza_blk& w = c->team->waza;
   w.tumo_keep = 1;
-  w.jk_rate[JK_HAIPAI] += 100;
   w.jk_rate[JK_TENPAI] += 100;
+  w.jk_rate[JK_TUMO] += 100;
   const pai p = tumo_hai_sel(c);
-  w.jk_rate[JK_HAIPAI] -= 100;
   w.jk_rate[JK_TENPAI] -= 100;
+  w.jk_rate[JK_TUMO] -= 100;
   rk3_sys* s = rk3();
   if (p && s && s->yama_ptr >= 0 && s->yama_ptr < YAMA_CELLS) yama_swap(p, s->yama[s->yama_ptr].hai);
   w.tumo_keep = 0;

@@ -59,3 +59,13 @@ int act_hai_waza2(mjgamechr* chr, int first);
 // The handler of a decision stat with the branch its guard reports; 0 for
 // a stat without one.
 int act_dispatch(mjgamechr* chr, uint32_t pks, int first);
+
+// Tile marking at the hand cursor: open it with a prompt whose "%s" takes the
+// pick limit (the technique in use's count), poll it once a frame (-1 while
+// marking; the number of marked tiles once cancel ends it), then take the
+// marked tiles into the chosen list A (B: their partners, or none) and clear
+// the marks; the number taken.
+int act_mark_limit(const mjgamechr* c);
+void act_mark_open(mjgamechr* c, const char* format, int purpose);
+int act_mark_ctrl(mjgamechr* c);
+int act_mark_take(mjgamechr* c, const uint8_t* partners);

@@ -257,16 +257,22 @@ int cpu_hai_waza(mjgamechr* c, int phase) {
 
 namespace {
 
-// The tile-pick technique offers; the human's own-tile marking is not
-// offered, so a technique already in use goes ahead with its tiles as they
-// are rather than waiting on a step this decision never runs.
+// The tile-pick technique offers. A human who chose a technique in the
+// first offer (or holds one in use) marks the own tiles it takes; a
+// technique of family 27 takes none.
 int hai_waza_offer(mjgamechr* c, int first, int phase, void (*open)(mjgamechr*)) {
   if (!begin(c, first)) return 1;
+  // Only the first deal-time offer marks the human's own tiles.
+  const int chosen = phase == 16 ? 300 : ACT_WAZA_BRANCH;
   switch (act_work.sub) {
     case 0:
       ba_disp();
       if (cpu_played(c)) return cpu_hai_waza(c, phase);
-      if (in_use(c)) return ACT_WAZA_BRANCH;
+      if (in_use(c)) {
+        if (chosen != 300) return chosen;
+        act_work.sub = 300;
+        return 0;
+      }
       if (four_seats()) return 1;
       act_work.sub = 10;
       return 0;
@@ -275,7 +281,28 @@ int hai_waza_offer(mjgamechr* c, int first, int phase, void (*open)(mjgamechr*))
       const int r = (input_trg & IN_CANCEL) ? 1 : hai_waza_ctrl();
       if (!r) return 0;
       selwin_close();
-      return r == 2 ? ACT_WAZA_BRANCH : 1;
+      if (r != 2) return 1;
+      if (chosen != 300) return chosen;
+      act_work.sub = 300;
+      return 0;
+    }
+    case 300:
+      if (c->team->waza.use.rec.kind == 27) return ACT_WAZA_BRANCH;
+      act_mark_open(c, "自分の手牌から、いらない牌を最大%s牌まで選べます！！（牌選択：左クリック＆ＥＮＴＥＲキー　最終決定：右クリック＆ＥＳＣキー）", 2);
+      act_work.sub = 301;
+      return 0;
+    case 301: {
+      const int n = act_mark_ctrl(c);
+      if (n < 0) return 0;
+      if (n > 0) {
+        sys_se_play(0);
+        act_mark_take(c, nullptr);
+        return ACT_WAZA_BRANCH;
+      }
+      sys_se_play(9);
+      c->team->waza.sel_num = 0;
+      std::memset(&c->team->waza.use, 0, sizeof c->team->waza.use);
+      return 1;
     }
     default: return 1;
   }

@@ -13,6 +13,7 @@
 #include "match/serifu_chance.h"
 #include "rules/game_rand.h"
 #include "rules/hai_query.h"
+#include "rules/machi.h"
 #include "rules/naki.h"
 #include "rules/riti.h"
 #include "techniques/bunseki.h"
@@ -35,7 +36,7 @@ void riti_item_luck(mjgamechr* c) {
   if (rk3()->mode != 1 || !a || !a->hand || !a->hand->riti) return;
   for (int m = 0; m < team_member_num(t); ++m)
     if (t->member[m].item_flag[ITEM_RITI_LUCK]) {
-      t->waza.jk_bonus[JK_HAIPAI] += 100;
+      t->waza.jk_bonus[JK_TENPAI] += 100;
       t->waza.jk_bonus[JK_RITI1] += 100;
       act_jk(t);
       return;
@@ -169,6 +170,11 @@ int sute_begin(mjgamechr* c) {
   }
   if (t->waza.kouka_slot[KSLOT_AITE_SUTE]) {
     t->waza.kouka_slot[KSLOT_AITE_SUTE] = 0;
+    mjgamechr* a = aite_chr(t);
+    if (a && !cpu_played(a)) {
+      act_work.sub = 800;
+      return 0;
+    }
     const int n = tehai_cnt(c);
     choose(c, n < 1 ? 0 : int(game_rand() % uint32_t(n)));
     return 0;
@@ -199,6 +205,9 @@ int commands(mjgamechr* c, int r) {
     case 356: act_work.answer = 356, act_work.sub = ACT_ANSWER; return 0;
     case 187: case 217: act_work.answer = r, act_work.sub = 120; return 0;
     case -100: act_work.sub = 200; return 0;
+    case -300: case -400: case -500: case -600: case -610: case -620: case -630: case -640:
+      act_work.sub = -r;
+      return 0;
     case -550: case -650:
       c->team->waza.act_state = r == -550 ? 2 : 5;
       choose(c, tehai_cnt(c));
@@ -206,7 +215,8 @@ int commands(mjgamechr* c, int r) {
     case -1011: case -1012: case -1014: act_work.sub = c->auto_play ? 0 : 100; return 0;
     case -1013: waza_list_open(c, 2); act_work.sub = 900; return 0;
     default:
-      // The technique pickers of the other rows are not offered here.
+      // The exchanges and the tile choices of the other families are not
+      // offered here yet: their technique is dropped.
       if (r < 3) {
         std::memset(&c->team->waza.use, 0, sizeof c->team->waza.use);
         act_work.sub = 10;
@@ -289,6 +299,210 @@ int human_riti(mjgamechr* c) {
   return 0;
 }
 
+void technique_drop(mjgamechr* c) { std::memset(&c->team->waza.use, 0, sizeof c->team->waza.use); }
+
+void marks_clear(mjgamechr* c) {
+  std::memset(c->mark, 0, sizeof c->mark);
+  tehai_disp(c);
+}
+
+// The hand-tile cursor of a technique's discard: the slot decided, -1 while
+// choosing, -2 on cancel (the technique dropped, back to the commands).
+int technique_cursor(mjgamechr* c) {
+  haisel_ctrl();
+  if (input_trg & IN_CANCEL) {
+    sys_se_play(9);
+    haisel_free();
+    ma_info_close();
+    technique_drop(c);
+    marks_clear(c);
+    act_work.sub = 100;
+    return -2;
+  }
+  if (!(input_trg & IN_DECIDE) || c->sel_slot < 0 || c->sel_slot >= HAND_SLOTS) return -1;
+  if (hai_list2_chk(c->hand, c->hand->tehai[c->sel_slot])) {
+    sys_se_play(0);
+    return -1;
+  }
+  haisel_free();
+  ma_info_close();
+  return c->sel_slot;
+}
+
+void technique_cursor_open(mjgamechr* c, int next) {
+  haisel_make(c, 0);
+  tehai_disp(c);
+  ma_info_open("捨牌を選んでください。", 0);
+  act_work.sub = next;
+}
+
+// A technique that discards: the family's activation state, the slot goes.
+void technique_discard(mjgamechr* c, uint32_t state) {
+  c->team->waza.act_state = state;
+  act_work.sub = ACT_DONE;
+}
+
+int human_technique(mjgamechr* c) {
+  seki_rec* h = c->hand;
+  static uint8_t pick[MARK_SLOTS];
+  switch (act_work.sub) {
+    case 300:
+      act_mark_open(c, "まず、自分の牌から、いらない牌を最大%s牌まで選んでください！！（牌選択：左クリック＆ＥＮＴＥＲキー　最終決定：右クリック＆ＥＳＣキー）", 3);
+      act_work.sub = 301;
+      return 0;
+    case 301: {
+      const int n = act_mark_ctrl(c);
+      if (n < 0) return 0;
+      if (n == 0) {
+        sys_se_play(9);
+        technique_drop(c);
+        act_work.sub = 100;
+      } else {
+        sys_se_play(0);
+        c->sel_slot = -1;
+        act_work.sub = 310;
+      }
+      return 0;
+    }
+    case 310: {
+      int n = 0;
+      for (uint8_t m : c->mark) n += m ? 1 : 0;
+      hai_grid_open(c, pick, n, c->team->waza.use.rec.kind == 13 ? 9 : 6);
+      act_work.sub = 315;
+      return 0;
+    }
+    case 315: {
+      const int r = hai_grid_ctrl();
+      if (!r) return 0;
+      selwin_close();
+      ma_info_close();
+      if (r > 0) {
+        act_mark_take(c, pick);
+        act_work.answer = 141, act_work.sub = ACT_ANSWER;
+      } else {
+        technique_drop(c);
+        marks_clear(c);
+        act_work.sub = 100;
+      }
+      return 0;
+    }
+    case 400:
+      ma_info_open("相手に捨てさせる牌を選んでください。相手が持っていれば捨ててくれます。", 0);
+      hai_grid_open(c, pick, 1, 11);
+      act_work.sub = 405;
+      return 0;
+    case 405: {
+      const int r = hai_grid_ctrl();
+      if (!r) return 0;
+      selwin_close();
+      ma_info_close();
+      if (r > 0) {
+        act_work.answer = 141, act_work.sub = ACT_ANSWER;
+      } else {
+        technique_drop(c);
+        act_work.sub = 100;
+      }
+      return 0;
+    }
+    case 500: technique_cursor_open(c, 505); return 0;
+    case 505:
+      if (technique_cursor(c) >= 0) technique_discard(c, 2);
+      return 0;
+    case 600: {
+      const int melds = h->naki_num < 0 ? 0 : h->naki_num > 4 ? 4 : h->naki_num;
+      const int last = 13 - 3 * melds;
+      std::memset(c->mark, 0, sizeof c->mark);
+      for (int s = 0; s <= last && s < MARK_SLOTS; ++s)
+        if (h->tehai[s] && (!h->riti || s == last)) c->mark[s] = uint8_t(machi_ten(h, s) ? 1 : 0);
+      technique_cursor_open(c, 605);
+      return 0;
+    }
+    case 605: {
+      const int slot = technique_cursor(c);
+      if (slot < 0) return 0;
+      const bool marked = slot < MARK_SLOTS && c->mark[slot];
+      marks_clear(c);
+      if (marked) {
+        technique_discard(c, 3);
+      } else {
+        technique_drop(c);
+        act_work.sub = ACT_DONE;
+      }
+      return 0;
+    }
+    case 610: technique_cursor_open(c, 615); return 0;
+    case 615:
+      if (technique_cursor(c) >= 0) technique_discard(c, 5);
+      return 0;
+    case 620:
+      std::memset(c->mark, 0, sizeof c->mark);
+      haisel_make(c, 5);
+      tehai_disp(c);
+      ma_info_change(act_mark_limit(c));
+      act_work.sub = 621;
+      return 0;
+    case 621: {
+      const int slot = technique_cursor(c);
+      if (slot < 0) return 0;
+      team_waza_blk& w = c->team->waza;
+      w.sel_a[0] = h->tehai[slot];
+      w.sel_num = 1;
+      c->sel_slot = -1;
+      act_work.answer = 141, act_work.sub = ACT_ANSWER;
+      return 0;
+    }
+    case 630: case 640: {
+      const team_waza_blk& w = c->team->waza;
+      const int left = act_mark_limit(c) - int(w.put_num);
+      const int n = left < 0 ? 0 : left > int(sizeof pick) ? int(sizeof pick) : left;
+      if (n == 0) {
+        technique_drop(c);
+        act_work.sub = 100;
+        return 0;
+      }
+      if (act_work.sub == 630)
+        ma_info_tumikomi(n);
+      else
+        ma_info_hai(n);
+      hai_grid_open(c, pick, n, act_work.sub == 630 ? 21 : 25);
+      act_work.sub += 5;
+      return 0;
+    }
+    case 635: case 645: {
+      const int r = hai_grid_ctrl();
+      if (!r) return 0;
+      const bool put = act_work.sub == 635;
+      selwin_close();
+      ma_info_close();
+      if (r < 0) {
+        technique_drop(c);
+        act_work.sub = 100;
+        return 0;
+      }
+      team_waza_blk& w = c->team->waza;
+      for (int i = 0; put && i < r && w.put_num < PUT_HAI_MAX; ++i) w.put_hai[w.put_num++] = pick[i];
+      w.sel_num = uint32_t(r);
+      act_work.answer = 141, act_work.sub = ACT_ANSWER;
+      return 0;
+    }
+    case 800:
+      hai_grid_open(c, pick, 1, 26);
+      act_work.sub = 805;
+      return 0;
+    case 805: {
+      const int r = hai_grid_ctrl();
+      if (!r) return 0;
+      selwin_close();
+      int slot = tehai_cnt(c);
+      for (int i = 0; r > 0 && i < HAND_SLOTS; ++i)
+        if (h->tehai[i] && h->tehai[i] == pick[0]) slot = i;
+      choose(c, slot);
+      return 0;
+    }
+    default: return 0;
+  }
+}
+
 void idle_count(mjgamechr* c) {
   c->idle_time += frame_step();
   if (input_trg & IN_ANY) c->idle_time = 0;
@@ -354,6 +568,9 @@ int act_sute(mjgamechr* c, int first) {
       act_work.sub = 201;
       return 0;
     case 201: return human_riti(c);
+    case 300: case 301: case 310: case 315: case 400: case 405: case 500: case 505: case 600: case 605:
+    case 610: case 615: case 620: case 621: case 630: case 635: case 640: case 645: case 800: case 805:
+      return human_technique(c);
     case 810: wat_waza(1); act_work.sub = 815; return 0;
     case 815:
       if (wat_waza(0)) choose(c, tehai_cnt(c));

@@ -101,4 +101,7 @@ int grd_ctrl();
 void hai_waza_open(mjgamechr* chr);
 void hai_waza2_open(mjgamechr* chr);
 int hai_waza_ctrl();
+// The generic technique window: 10000 when a technique was chosen, 1 on cancel.
+void waza_open(mjgamechr* chr);
+int waza_ctrl();
 void selwin_close();

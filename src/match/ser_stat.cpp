@@ -445,9 +445,13 @@ void stat_turn() {
     case 119:
       go(123);
       if (mng_turn_waza_code()) {
-        pay(t);
-        go(120);
-        if (waza_use_state(&t->waza.use.rec, t) != 1) {
+        // Tested before the payment: the payment counts this turn's use.
+        abi_sys_set(t);
+        if (waza_use_state(&t->waza.use.rec, t) == WAZA_USABLE) {
+          waza_act_ctx();
+          waza_pay();
+          go(120);
+        } else {
           waza_kouka_miss();
           go(122);
         }

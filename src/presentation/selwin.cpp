@@ -251,7 +251,6 @@ void selwin_cmd_setu_text(char* out, int size, int cmd, const seki_rec* h) {
 
 bool selwin_add(selwin* w, int t, int c, int s, int e, int f, waza_rec* waza, btl_member* m, mjbtlteam* team,
                 seki_rec* h) {
-  (void)f;
   if (!w || w->rows >= SELWIN_ROWS) return false;
   // The row menu takes no more buttons than it holds; such rows are refused.
   if (w->menu && w->menu->count >= w->menu->capacity) return false;
@@ -281,6 +280,7 @@ bool selwin_add(selwin* w, int t, int c, int s, int e, int f, waza_rec* waza, bt
     r.state = SW_ST_OK;
   else if (e < 0)
     r.state = r.type == SW_ROW_WAZA ? SW_ST_OK : SW_ST_OFF;
+  if (r.type == SW_ROW_WAZA) r.state = selwin_waza_state(w, waza, f);
   if (r.type == SW_ROW_CMD && h) {
     if (cmd_banned(c, h, w->kind)) r.state = SW_ST_BAN;
     if ((c == SW_CMD_TUMO || c == SW_CMD_RON) && w->team && w->team->waza.nullified) r.state = SW_ST_OFF;
@@ -358,9 +358,12 @@ void selwin_draw(layer_rec* l) {
   const int n = l->owner_words[0];
   if (n < 0 || n >= w->rows) return;
   const selwin_row& r = w->row[n];
-  if (r.type != SW_ROW_CMD) return;  // technique explanations come with the technique rows
+  if (r.type != SW_ROW_CMD && r.type != SW_ROW_WAZA) return;
   char text[kLayerTextMax];
-  selwin_cmd_setu_text(text, sizeof text, r.code, w->chr ? w->chr->hand : nullptr);
+  if (r.type == SW_ROW_WAZA)
+    selwin_waza_setu_text(text, sizeof text, r.waza);
+  else
+    selwin_cmd_setu_text(text, sizeof text, r.code, w->chr ? w->chr->hand : nullptr);
   layer_text t{};
   t.set = 1;
   t.font = vg_font20k;
@@ -380,6 +383,8 @@ void selwin_row_draw(layer_rec* l) {
   if (!r) return;
   if (r->type == SW_ROW_CMD && r->code >= 0 && r->code < SW_CMD_NUM)
     text_fit(l, selwin_cmd_label[r->code], 0, 0, kRowTextLimit);
+  else if (r->type == SW_ROW_WAZA && r->waza)
+    text_fit(l, r->waza->name, 0, 0, kRowTextLimit);
 }
 
 int selwin_hover(selwin* w) {

@@ -118,6 +118,16 @@ void selwin_free(selwin* w);
 bool selwin_add(selwin* w, int t, int c, int s, int e, int f, waza_rec* waza, btl_member* m, mjbtlteam* team,
                 seki_rec* h);
 void selwin_waza_add(selwin* w, mjbtlteam* team, int f, seki_rec* h);
+// The state a technique row is offered in (f: riichi possible).
+int selwin_waza_state(const selwin* w, waza_rec* rec, int f);
+// A technique row's explanation: its name (and its seal), the technique's
+// text, its level and its SP cost.
+void selwin_waza_setu_text(char* out, int size, const waza_rec* rec);
+// A technique chosen in the discard's commands window: stores it in use for
+// the team and gives the window's answer, 0 when it is not taken there.
+int selwin_sute_waza(const waza_rec* rec, mjbtlteam* team);
+// A technique chosen in the deal-time window; false when not taken there.
+bool selwin_haipai_waza(const waza_rec* rec, mjbtlteam* team);
 hit_mas* selwin_menu_make(selwin* w);
 // Links the grid, hides the button sprites and makes the menu live.
 void selwin_menu_start(selwin* w);

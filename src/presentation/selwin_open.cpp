@@ -13,6 +13,7 @@
 #include "rules/game_rand.h"
 #include "rules/naki.h"
 #include "rules/riti.h"
+#include "techniques/waza_set.h"
 
 namespace {
 
@@ -40,25 +41,31 @@ void cmd(selwin* w, int code, bool selectable) {
   selwin_add(w, SW_ROW_CMD, code, -1, selectable ? 1 : 0, 0, nullptr, nullptr, w->team, w->chr ? w->chr->hand : nullptr);
 }
 
-// The command row the decide input took this frame: -1 none; cancel gives
-// -2. Rows in state 4 are taken where full_ok says so.
-int poll(selwin* w, bool cancel, bool full_ok) {
+constexpr int kPollNone = -1, kPollCancel = -2, kPollWaza = -3;
+
+// The command row the decide input took this frame: kPollNone none, kPollCancel
+// cancel, kPollWaza a technique row (the hovered one). Command rows in state 4
+// are taken where cmd_full says so, technique rows where waza_full does.
+int poll(selwin* w, bool cancel, bool cmd_full, bool waza_full) {
   if (cancel && (input_trg & INPUT_CANCEL)) {
     sys_se_play(9);
-    return -2;
+    return kPollCancel;
   }
   selwin_hover(w);
   const int n = selwin_decided(w);
-  if (n < 0) return -1;
+  if (n < 0) return kPollNone;
   const selwin_row& r = w->row[n];
-  const bool usable = r.state == SW_ST_OK || (full_ok && r.state == SW_ST_FULL);
   if (r.type == SW_ROW_WAZA) {
-    if (!usable) sys_se_play(2);
-    return -1;
+    if (r.state == SW_ST_OK || (waza_full && r.state == SW_ST_FULL)) return kPollWaza;
+    sys_se_play(2);
+    return kPollNone;
   }
-  if (r.type != SW_ROW_CMD || !usable) return -1;
+  if (r.type != SW_ROW_CMD || !(r.state == SW_ST_OK || (cmd_full && r.state == SW_ST_FULL))) return kPollNone;
   return r.code;
 }
+
+// The technique of the row the last poll took.
+const waza_rec* taken(const selwin* w) { return w->hover >= 0 && w->hover < w->rows ? w->row[w->hover].waza : nullptr; }
 
 seki_rec* hand_of(const selwin* w) { return w->chr ? w->chr->hand : nullptr; }
 
@@ -83,7 +90,8 @@ void haipai_waza_open(mjgamechr* chr) {
 int haipai_waza() {
   selwin* w = selwin_cur;
   if (!w) return 1;
-  switch (poll(w, false, true)) {
+  switch (poll(w, false, true, true)) {
+    case kPollWaza: return selwin_haipai_waza(taken(w), w->team) ? 1 : 0;
     case SW_CMD_HAIPAI: return 1;
     case SW_CMD_YAMERU:
       DialogBoxParamA(g_app_state.instance, "SV_GIVEUP", g_app_state.main_window, yesno_dlg_proc, 0);
@@ -124,8 +132,9 @@ int tumo_waza() {
   selwin* w = selwin_cur;
   if (!w) return 1;
   seki_rec* h = hand_of(w);
-  switch (poll(w, true, true)) {
-    case -2: return 2;
+  switch (poll(w, true, true, true)) {
+    case kPollCancel: return 2;
+    case kPollWaza: return selwin_sute_waza(taken(w), w->team);
     case SW_CMD_RITI: return -100;
     case SW_CMD_TUMO: return 356;
     case SW_CMD_OMAKASE:
@@ -159,8 +168,12 @@ int ronsel_ctrl() {
   selwin* w = selwin_cur;
   if (!w) return 1;
   seki_rec* h = hand_of(w);
-  switch (poll(w, true, false)) {
-    case -2: return 1;
+  switch (poll(w, true, false, true)) {
+    case kPollCancel: return 1;
+    case kPollWaza:
+      if (!taken(w) || !w->team) return 0;
+      cc_set_waza(taken(w), w->team, nullptr, 0);
+      return -1000;
     case SW_CMD_RON: return 334;
     case SW_CMD_CHI:
       if (!h || !tiichk(h)) return 0;
@@ -189,12 +202,53 @@ void kakan_sel_open(mjgamechr* chr) {
 int kakan_sel_ctrl() {
   selwin* w = selwin_cur;
   if (!w) return 1;
-  switch (poll(w, true, false)) {
-    case -2: return 1;
+  switch (poll(w, true, false, false)) {
+    case kPollCancel: return 1;
     case SW_CMD_CHANKAN: return 244;
     default: return 0;
   }
 }
+
+namespace {
+
+// The guard and technique windows: technique rows only; a technique in
+// state 1 is stored in use with no target and the window's code handed back.
+void waza_only_open(mjgamechr* chr, int kind, int code) {
+  selwin* w = open(chr, kind);
+  if (!w) return;
+  w->code = code;
+  selwin_waza_add(w, w->team, 0, hand_of(w));
+  start(w);
+}
+
+int waza_only_ctrl(int code) {
+  selwin* w = selwin_cur;
+  if (!w) return 1;
+  switch (poll(w, true, false, false)) {
+    case kPollCancel: return 1;
+    case kPollWaza:
+      if (!taken(w) || !w->team) return 0;
+      cc_set_waza(taken(w), w->team, nullptr, 0);
+      return code ? code : w->code;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void ron_grd_open(mjgamechr* chr) { waza_only_open(chr, 13, 338); }
+int ron_grd_ctrl() { return waza_only_ctrl(338); }
+void tumo_grd_open(mjgamechr* chr) { waza_only_open(chr, 22, 360); }
+int tumo_grd_ctrl() { return waza_only_ctrl(360); }
+void ankan_grd_open(mjgamechr* chr, int answer) { waza_only_open(chr, 15, answer); }
+void naki_grd_open(mjgamechr* chr, int answer) { waza_only_open(chr, 14, answer); }
+void riti_grd_open(mjgamechr* chr) { waza_only_open(chr, 23, 166); }
+int grd_ctrl() { return waza_only_ctrl(0); }
+void hai_waza_open(mjgamechr* chr) { waza_only_open(chr, 16, 2); }
+void hai_waza2_open(mjgamechr* chr) { waza_only_open(chr, 24, 2); }
+int hai_waza_ctrl() { return waza_only_ctrl(2); }
+void waza_open(mjgamechr* chr) { waza_only_open(chr, 18, 10000); }
+int waza_ctrl() { return waza_only_ctrl(10000); }
 
 void sute_shift(mjgamechr* chr, mjbtlteam* team, seki_rec* seat) {
   if (!chr || !seat) return;

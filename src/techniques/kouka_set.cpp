@@ -179,7 +179,7 @@ void kouka_penalty_apply(const waza_rec* w, mjbtlteam* x) {
     team_gauge_pct(x, p[KP_GAUGE_PCT]);
     team_sp_pct(x, p[KP_SP_PCT]);
     team_sp_add(x, -p[KP_SP]);
-    team_stop_set(x, p[KP_STOP]);
+    team_stop_set(x, p[KP_STOP] > 0 ? uint32_t(p[KP_STOP]) : 0u);
     return;
   }
   if (!team_member_num(x)) return;

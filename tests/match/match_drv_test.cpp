@@ -9,8 +9,10 @@
 #include "match/ser_fixture.h"
 #include "match/serifu_chance.h"
 #include "presentation/haisel.h"
+#include "presentation/ma_info.h"
 #include "presentation/selwin.h"
 #include "rules/naki.h"
+#include "techniques/waza_set.h"
 
 namespace {
 
@@ -178,6 +180,337 @@ TEST_F(DrvTest, AKanChosenInTheMeldChoiceIsAnsweredByItsKind) {
   haisel_free();
   mem_free(hit_pool);  // the pool this test took
   hit_pool = nullptr;
+}
+
+
+
+// A computer team wearing the riichi luck item that declares riichi against
+// an opponent in riichi gains the luck the draws read.
+class DrvTwoSeat : public SerTest {
+ protected:
+  void SetUp() override {
+    SerTest::SetUp();
+    deal(1, 2);
+    mng_to_chr_copy();
+    mj_drv = {};
+    serifu_chance_reset();
+  }
+};
+
+TEST_F(DrvTwoSeat, TheRiichiItemRaisesTheImprovingAndFirstDrawLuck) {
+  for (int wear = 0; wear < 2; ++wear) {
+    SCOPED_TRACE(wear);
+    mjgamechr* c = nullptr;
+    for (int i = 0; i < mj_client.chr_num; ++i)
+      if (mj_client.chr[i]->team->cpu_flag) c = mj_client.chr[i];
+    ASSERT_NE(c, nullptr);
+    mjgamechr* a = mj_client.chr[0] == c ? mj_client.chr[1] : mj_client.chr[0];
+    seki_rec* h = c->hand;
+    std::memset(h->tehai, 0, sizeof h->tehai);
+    const int kinds[14] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 19, 28};
+    for (int i = 0; i < 14; ++i) h->tehai[i] = pai_make(kinds[i], 1);
+    h->naki_num = 0;
+    h->riti = 0;
+    h->ten = 25000;
+    a->hand->riti = 1;
+    mjbtlteam* t = c->team;
+    for (int m = 0; m < team_member_num(t); ++m) t->member[m].item_flag[28] = uint32_t(wear && m == 0);
+    std::memset(t->waza.jk_bonus, 0, sizeof t->waza.jk_bonus);
+    for (int i = 0; i < mj_client.chr_num; ++i) mj_client.chr[i]->team->waza.serifu_st[1] = 1;
+    serifu_st.last = c;
+    for (int i = 0; i < 8 && act_sute(c, i == 0) == 0 && !h->riti_req; ++i) {
+    }
+    ASSERT_EQ(h->riti_req, 1) << "the computer declares riichi";
+    EXPECT_EQ(t->waza.jk_bonus[JK_TENPAI], wear ? 100 : 0);
+    EXPECT_EQ(t->waza.jk_bonus[JK_RITI1], wear ? 100 : 0);
+    EXPECT_EQ(t->waza.jk_bonus[JK_HAIPAI], 0) << "the starting-hand luck is not read during a hand";
+    h->riti_req = 0;
+  }
+}
+
+// The human's discard techniques: chosen in the commands window, then the
+// tile picked at the cursor; the family decides the activation state.
+TEST_F(DrvTwoSeat, TheHumansDiscardTechniquesTakeTheirTileAtTheCursor) {
+  hit_init();
+  mjgamechr* c = nullptr;
+  for (int i = 0; i < mj_client.chr_num; ++i)
+    if (!mj_client.chr[i]->team->cpu_flag) c = mj_client.chr[i];
+  ASSERT_NE(c, nullptr);
+  mjbtlteam* t = c->team;
+  c->auto_play = 0;
+  key_mode = 0;
+  btl_member& m = t->member[0];
+  if (t->member_num < 1) t->member_num = 1;
+  m.slot_bit = 0;
+  m.waza_num = 1;
+  waza_rec& w = m.waza[0];
+  w.mask = ~0u;
+  w.pending = 0;
+  w.waza_id = 50;
+  t->waza.kouka_cnt[50] = 0;
+  seki_rec* h = c->hand;
+  struct fam {
+    int kind, code, slot;
+    uint32_t state;  // activation state; 0: a plain discard, the technique dropped
+  };
+  const fam cases[] = {{5, 50, 13, 2}, {16, 0, 13, 3}, {16, 0, 0, 0}, {5, 74, 4, 5}};
+  for (const fam& f : cases) {
+    SCOPED_TRACE(testing::Message() << f.kind << "/" << f.code << " slot " << f.slot);
+    std::memset(h->tehai, 0, sizeof h->tehai);
+    const int kinds[14] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 19, 28};
+    for (int i = 0; i < 14; ++i) h->tehai[i] = pai_make(kinds[i], 2);
+    h->naki_num = 0, h->riti = 0, h->ten = 25000, h->sel_pai = 0;
+    std::memset(h->bans, 0, sizeof h->bans);
+    std::memset(&t->waza.use, 0, sizeof t->waza.use);
+    t->waza.act_state = 0;
+    w.kind = uint16_t(f.kind), w.code = uint16_t(f.code);
+    for (int i = 0; i < mj_client.chr_num; ++i) mj_client.chr[i]->team->waza.serifu_st[1] = 1;
+    serifu_st.last = c;
+    int r = 0;
+    auto frame = [&](uint32_t trg) {
+      input_trg = trg;
+      r = act_sute(c, 0);
+      input_trg = 0;
+      hit_ctrl();
+    };
+    ASSERT_EQ(act_sute(c, 1), 0);
+    for (int i = 0; i < 4 && !haisel_cur && !selwin_cur; ++i) frame(0);
+    if (haisel_cur) frame(IN_CANCEL);
+    for (int i = 0; i < 4 && !selwin_cur; ++i) frame(0);
+    ASSERT_NE(selwin_cur, nullptr);
+    selwin_row* row = nullptr;
+    for (int i = 0; i < selwin_cur->rows; ++i)
+      if (selwin_cur->row[i].type == SW_ROW_WAZA) row = &selwin_cur->row[i];
+    ASSERT_NE(row, nullptr);
+    row->state = SW_ST_OK;
+    mouse_x = row->x + 30, mouse_y = row->y + 10;
+    hit_ctrl();
+    frame(IN_DECIDE);
+    EXPECT_EQ(t->waza.use.in_use, 1u) << "stored in use";
+    for (int i = 0; i < 4 && !haisel_cur; ++i) frame(0);
+    ASSERT_NE(haisel_cur, nullptr);
+    if (f.kind == 16) {
+      EXPECT_EQ(c->mark[13], 1) << "the discard of the honour keeps a scoring wait";
+      EXPECT_EQ(c->mark[0], 0);
+    }
+    const hit_mas* menu = haisel_cur->menu;
+    ASSERT_NE(menu, nullptr);
+    const hit_data* b = nullptr;
+    for (int i = 0; i < menu->count; ++i)
+      if (menu->buttons[i].user1 == f.slot) b = &menu->buttons[i];
+    ASSERT_NE(b, nullptr);
+    mouse_x = b->x + 10, mouse_y = b->y + 20;
+    hit_ctrl();
+    frame(0);
+    frame(IN_DECIDE);
+    for (int i = 0; i < 4 && r == 0; ++i) frame(0);
+    EXPECT_EQ(r, 1) << "the tile is discarded";
+    EXPECT_EQ(haisel_cur, nullptr);
+    EXPECT_EQ(h->sel_pai, h->tehai[f.slot]);
+    EXPECT_EQ(t->waza.act_state, f.state);
+    EXPECT_EQ(t->waza.use.in_use, f.state ? 1u : 0u);
+    EXPECT_EQ(c->mark[13], 0) << "the marks are gone";
+  }
+  selwin_close();
+  haisel_free();
+  mem_free(hit_pool);  // the pool this test took
+  hit_pool = nullptr;
+}
+
+// The human marks own tiles at the hand cursor: at the deal for a tile-pick
+// technique, and at the discard for an exchange with the dora indicators.
+class DrvMarking : public DrvTwoSeat {
+ protected:
+  void SetUp() override {
+    DrvTwoSeat::SetUp();
+    hit_init();
+    for (int i = 0; i < mj_client.chr_num; ++i)
+      if (!mj_client.chr[i]->team->cpu_flag) c = mj_client.chr[i];
+    ASSERT_NE(c, nullptr);
+    c->auto_play = 0;
+    key_mode = 0;
+    seki_rec* h = c->hand;
+    std::memset(h->tehai, 0, sizeof h->tehai);
+    for (int i = 0; i < 14; ++i) h->tehai[i] = pai_make(1 + 2 * i, 3);
+    h->naki_num = 0, h->riti = 0;
+    std::memset(&c->team->waza.use, 0, sizeof c->team->waza.use);
+  }
+  void TearDown() override {
+    selwin_close();
+    haisel_free();
+    ma_info_close();
+    mem_free(hit_pool);
+    hit_pool = nullptr;
+    DrvTwoSeat::TearDown();
+  }
+  // The team holds a technique of the family in use, taking n tiles.
+  void hold(int kind, int n) {
+    waza_rec w{};
+    w.kind = uint16_t(kind);
+    w.para[5] = n;
+    cc_set_waza(&w, c->team, nullptr, 0);
+  }
+  int frame(int (*handler)(mjgamechr*, int), uint32_t trg) {
+    input_trg = trg;
+    const int r = handler(c, 0);
+    input_trg = 0;
+    hit_ctrl();
+    return r;
+  }
+  void point_slot(int slot) {
+    ASSERT_NE(haisel_cur, nullptr);
+    const hit_mas* m = haisel_cur->menu;
+    for (int i = 0; m && i < m->count; ++i)
+      if (m->buttons[i].user1 == slot) mouse_x = m->buttons[i].x + 10, mouse_y = m->buttons[i].y + 20;
+    hit_ctrl();
+  }
+  int click_slot(int (*handler)(mjgamechr*, int), int slot) {
+    point_slot(slot);
+    frame(handler, 0);
+    return frame(handler, IN_DECIDE);
+  }
+  mjgamechr* c = nullptr;
+};
+
+TEST_F(DrvMarking, TheDealTimeChoiceTakesTheMarkedTilesUpToItsCount) {
+  hold(9, 2);
+  ASSERT_EQ(act_hai_waza(c, 1), 0);
+  for (int i = 0; i < 3 && !haisel_cur; ++i) frame(act_hai_waza, 0);
+  ASSERT_NE(haisel_cur, nullptr) << "a technique in use goes to the marking";
+  for (int s : {2, 5, 7}) EXPECT_EQ(click_slot(act_hai_waza, s), 0);
+  EXPECT_EQ(c->mark[2] + c->mark[5] + c->mark[7], 2) << "no more marks than the technique's count";
+  EXPECT_EQ(click_slot(act_hai_waza, 2), 0);
+  EXPECT_EQ(c->mark[2], 0) << "a second click unmarks";
+  EXPECT_EQ(click_slot(act_hai_waza, 9), 0);
+  EXPECT_EQ(frame(act_hai_waza, IN_CANCEL), ACT_WAZA_BRANCH);
+  EXPECT_EQ(c->team->waza.sel_num, 2u);
+  EXPECT_EQ(c->team->waza.sel_a[0], c->hand->tehai[5]);
+  EXPECT_EQ(c->team->waza.sel_a[1], c->hand->tehai[9]);
+  EXPECT_EQ(c->mark[5] + c->mark[9], 0);
+  // Ending without a mark drops the technique.
+  hold(9, 2);
+  ASSERT_EQ(act_hai_waza(c, 1), 0);
+  for (int i = 0; i < 3 && !haisel_cur; ++i) frame(act_hai_waza, 0);
+  EXPECT_EQ(frame(act_hai_waza, IN_CANCEL), 1);
+  EXPECT_EQ(c->team->waza.use.in_use, 0u);
+  // Family 27 takes no tiles.
+  hold(27, 2);
+  ASSERT_EQ(act_hai_waza(c, 1), 0);
+  int r = 0;
+  for (int i = 0; i < 3 && !r; ++i) r = frame(act_hai_waza, 0);
+  EXPECT_EQ(r, ACT_WAZA_BRANCH);
+  EXPECT_EQ(haisel_cur, nullptr);
+}
+
+TEST_F(DrvMarking, AnExchangeMarksOwnTilesThenPicksTheirPartners) {
+  hold(13, 3);
+  for (int i = 0; i < mj_client.chr_num; ++i) mj_client.chr[i]->team->waza.serifu_st[1] = 1;
+  serifu_st.last = c;
+  ASSERT_EQ(act_sute(c, 1), 0);
+  act_work.sub = 300;  // as after the commands window answered -300
+  frame(act_sute, 0);
+  ASSERT_NE(haisel_cur, nullptr);
+  EXPECT_EQ(click_slot(act_sute, 4), 0);
+  EXPECT_EQ(frame(act_sute, IN_CANCEL), 0);
+  for (int i = 0; i < 3 && !selwin_cur; ++i) frame(act_sute, 0);
+  ASSERT_NE(selwin_cur, nullptr);
+  EXPECT_EQ(selwin_cur->kind, 9) << "family 13 picks among the dora indicators";
+  ASSERT_GT(selwin_cur->rows, 0);
+  const selwin_row& row = selwin_cur->row[0];
+  const pai partner = pai(row.hai);
+  mouse_x = row.x + 10, mouse_y = row.y + 20;
+  hit_ctrl();
+  frame(act_sute, 0);
+  int r = frame(act_sute, IN_DECIDE);
+  for (int i = 0; i < 3 && !r; ++i) r = frame(act_sute, 0);
+  EXPECT_EQ(r, 141);
+  EXPECT_EQ(c->team->waza.sel_num, 1u);
+  EXPECT_EQ(c->team->waza.sel_a[0], c->hand->tehai[4]);
+  EXPECT_EQ(c->team->waza.sel_b[0], partner);
+}
+
+TEST_F(DrvMarking, TileChoicesOfTheDiscardAnswerTheTechnique) {
+  for (int i = 0; i < mj_client.chr_num; ++i) mj_client.chr[i]->team->waza.serifu_st[1] = 1;
+  serifu_st.last = c;
+  team_waza_blk& w = c->team->waza;
+  // One tile to change, taken at the cursor.
+  hold(5, 1);
+  ASSERT_EQ(act_sute(c, 1), 0);
+  act_work.sub = 620;  // as after the commands window answered -620
+  frame(act_sute, 0);
+  int r = click_slot(act_sute, 6);
+  for (int i = 0; i < 3 && !r; ++i) r = frame(act_sute, 0);
+  EXPECT_EQ(r, 141);
+  EXPECT_EQ(w.sel_num, 1u);
+  EXPECT_EQ(w.sel_a[0], c->hand->tehai[6]);
+  // Tiles to put away for the next deal come from the river: none there
+  // yet, so the choice is cancelled and the technique dropped.
+  hold(5, 3);
+  w.put_num = 1;
+  ASSERT_EQ(act_sute(c, 1), 0);
+  act_work.sub = 630;
+  frame(act_sute, 0);
+  ASSERT_NE(selwin_cur, nullptr);
+  EXPECT_EQ(selwin_cur->kind, 21);
+  EXPECT_EQ(selwin_cur->picks_need, 2) << "the limit less the tiles already put away";
+  frame(act_sute, IN_CANCEL);
+  frame(act_sute, 0);
+  EXPECT_EQ(w.use.in_use, 0u);
+  EXPECT_EQ(w.put_num, 1u);
+  // Tiles of the own hand, as many as the limit leaves.
+  {
+    const int sub = 640;
+    hold(5, 3);
+    w.put_num = 1;
+    ASSERT_EQ(act_sute(c, 1), 0);
+    act_work.sub = sub;
+    frame(act_sute, 0);
+    ASSERT_NE(selwin_cur, nullptr);
+    EXPECT_EQ(selwin_cur->kind, 25);
+    EXPECT_EQ(selwin_cur->picks_need, 2);
+    for (int k = 0; k < 2; ++k) {
+      const selwin_row& row = selwin_cur->row[k];
+      mouse_x = row.x + 10, mouse_y = row.y + 20;
+      hit_ctrl();
+      frame(act_sute, 0);
+      r = frame(act_sute, IN_DECIDE);
+    }
+    for (int i = 0; i < 3 && !r; ++i) r = frame(act_sute, 0);
+    EXPECT_EQ(r, 141);
+    EXPECT_EQ(w.sel_num, 2u);
+    EXPECT_EQ(w.put_num, 1u) << "only the stacking adds to the put-away tiles";
+  }
+}
+
+TEST_F(DrvMarking, TheHumanPicksTheDiscardOfAnOpponentMadeToAsk) {
+  mjgamechr* cpu = nullptr;
+  for (int i = 0; i < mj_client.chr_num; ++i)
+    if (mj_client.chr[i] != c) cpu = mj_client.chr[i];
+  ASSERT_NE(cpu, nullptr);
+  for (int i = 0; i < mj_client.chr_num; ++i) mj_client.chr[i]->team->waza.serifu_st[1] = 1;
+  serifu_st.last = cpu;
+  cpu->team->waza.kouka_slot[KSLOT_AITE_SUTE] = 1;
+  auto step = [&](uint32_t trg) {
+    input_trg = trg;
+    const int got = act_sute(cpu, 0);
+    input_trg = 0;
+    hit_ctrl();
+    return got;
+  };
+  ASSERT_EQ(act_sute(cpu, 1), 0);
+  for (int i = 0; i < 3 && !selwin_cur; ++i) step(0);
+  ASSERT_NE(selwin_cur, nullptr);
+  EXPECT_EQ(selwin_cur->kind, 26);
+  const selwin_row& row = selwin_cur->row[3];
+  const pai want = cpu->hand->tehai[3];
+  mouse_x = row.x + 10, mouse_y = row.y + 20;
+  hit_ctrl();
+  step(0);
+  int r = step(IN_DECIDE);
+  for (int i = 0; i < 3 && !r; ++i) r = step(0);
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(cpu->hand->sel_pai, want);
+  EXPECT_EQ(cpu->team->waza.kouka_slot[KSLOT_AITE_SUTE], 0u);
 }
 
 }  // namespace

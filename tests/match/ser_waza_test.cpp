@@ -7,7 +7,9 @@
 #include "base/gameflag.h"
 #include "match/seat_lookup.h"
 #include "match/ser_fixture.h"
+#include "techniques/kouka_set.h"
 #include "techniques/waza_chk.h"
+#include "techniques/waza_set.h"
 
 namespace {
 
@@ -173,6 +175,38 @@ TEST_F(SerWaza, RequestsNameTheTeamOrTheRecord) {
   EXPECT_EQ(sys().waza_req_a[2], int32_t(w.member_id));
   EXPECT_EQ(sys().waza_req_a[3], int32_t(w.inst_id));
   EXPECT_EQ(mng_aite_team_hand(hand(0)), &team(1));
+}
+
+TEST_F(SerWaza, ATechniqueSetInUseForTheTurnIsPaidOnceAndApplied) {
+  deal(1, 2);
+  mjbtlteam* t = mng_team_turn();
+  ASSERT_NE(t, nullptr);
+  const int k = int(t - &team(0));
+  waza_rec& w = give(k, 7);
+  btl_member& m = team(k).member[0];
+  w.code = 19;  // a free draw choice
+  w.para[KP_AMOUNT] = 1;
+  w.free_flag = 0;
+  w.req[REQ_SP] = 30;
+  w.req[REQ_GAUGE] = 0;
+  m.sp = 100;
+  t->waza.turn_use = 0;
+  t->waza.waza_use[7] = 0;
+  t->waza.free_sel = 0;
+  cc_set_waza(&w, t, nullptr, 0);
+  ser_tbl->stat = 119;
+  mng_pks_all(PKS_IDLE);
+  ser_stat_main();
+  EXPECT_EQ(ser_tbl->stat, 120u) << "shown, not missed";
+  EXPECT_EQ(m.sp, 70u);
+  for (int n = 0; n < 12 && ser_tbl->stat != 129; ++n) {
+    if (kari.mode == uint32_t(KARI_DRAW)) act_sta_draw(kari.draw_stat);
+    ser_stat_main();
+  }
+  EXPECT_EQ(ser_tbl->stat, 129u) << "the free draw choice of the turn";
+  EXPECT_EQ(m.sp, 70u) << "paid once";
+  EXPECT_EQ(t->waza.turn_use, 1u);
+  EXPECT_NE(t->waza.mes.kind, uint32_t(KMES_UNUSABLE));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // grid, the confusion shift of a discard and the prompt window.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -27,6 +28,7 @@
 #include "rules/kawa.h"
 #include "rules/rk3_sys.h"
 #include "rules/yama.h"
+#include "techniques/btl_member.h"
 
 namespace {
 
@@ -395,6 +397,135 @@ TEST_F(SelwinTest, WithoutAFreeMenuNoWindowOpensAndNoTurnWaits) {
   EXPECT_EQ(haisel_ctrl(), 0);
   EXPECT_EQ(chr.sel_slot, 13);
   for (hit_mas* m : taken) hit_free(m);
+}
+
+// The team's techniques as rows: member one holds three, one of them for
+// another member slot and one sealed.
+class SelwinWaza : public SelwinTest {
+ protected:
+  void SetUp() override {
+    SelwinTest::SetUp();
+    hand_set(own(), "123456789m1234p9s");
+    own().ten = 25000;
+    team->team_id = 0x101;
+    team->member_num = 1;
+    btl_member& m = team->member[0];
+    m.member_id = 7, m.team_id = team->team_id, m.slot_bit = 0, m.waza_num = 3;
+    for (uint32_t i = 0; i < 3; ++i) {
+      waza_rec& w = m.waza[i];
+      w = {};
+      w.team_id = team->team_id, w.member_id = m.member_id, w.inst_id = 40 + i;
+      w.waza_id = int16_t(20 + i);
+      std::snprintf(w.name, sizeof w.name, "W%u", i);
+      w.mask = i == 1 ? 2u : 1u;
+    }
+    m.waza[2].pending = 3;
+  }
+  waza_rec& tech(int i) { return team->member[0].waza[i]; }
+  static std::vector<int> waza_rows() {
+    std::vector<int> rows;
+    for (int i = 0; selwin_cur && i < selwin_cur->rows; ++i)
+      if (selwin_cur->row[i].type == SW_ROW_WAZA) rows.push_back(i);
+    return rows;
+  }
+  // The first technique row made usable and clicked, answered by the poll.
+  static int take(int (*poll)()) {
+    const std::vector<int> rows = waza_rows();
+    if (rows.empty()) return -12345;
+    selwin_row& r = selwin_cur->row[rows[0]];
+    r.state = SW_ST_OK;
+    point(r.x + selwin_cur->cw / 2, r.y + selwin_cur->py / 2);
+    input_trg = INPUT_DECIDE;
+    const int got = poll();
+    input_trg = 0;
+    return got;
+  }
+};
+
+TEST_F(SelwinWaza, RowsFollowTheMemberMaskTheSealsAndTheCounters) {
+  tumo_waza_open(&chr);
+  std::vector<int> rows = waza_rows();
+  ASSERT_EQ(rows.size(), 2u) << "the technique of another member slot is not offered";
+  EXPECT_EQ(selwin_cur->row[rows[0]].waza, &tech(0));
+  EXPECT_EQ(selwin_cur->row[rows[1]].state, SW_ST_BAN) << "sealed";
+  team->waza.kouka_cnt[20] = 5;
+  tumo_waza_open(&chr);
+  EXPECT_EQ(selwin_cur->row[waza_rows()[0]].state, SW_ST_WAIT);
+  team->waza.kouka_cnt[20] = 1000;
+  tumo_waza_open(&chr);
+  EXPECT_EQ(selwin_cur->row[waza_rows()[0]].state, SW_ST_FULL);
+  char text[512];
+  selwin_waza_setu_text(text, sizeof text, &tech(2));
+  EXPECT_EQ(std::string(text).rfind("W2　封印　３CR", 0), 0u) << text;
+  EXPECT_NE(std::string(text).find("技ＬＶ　０　消費ＳＰ　　　０"), std::string::npos) << text;
+  rk3()->mode = 2;
+  for (void (*open)(mjgamechr*) : {tumo_waza_open, haipai_waza_open, ronsel}) {
+    open(&chr);
+    EXPECT_TRUE(waza_rows().empty()) << "no technique rows at a four-seat table";
+  }
+  rk3()->mode = 1;
+}
+
+TEST_F(SelwinWaza, TheDiscardWindowStoresTheTechniqueAndAnswersByItsFamily) {
+  struct fam {
+    int kind, code, answer;
+    bool self;
+  };
+  const fam cases[] = {
+      {3, 0, 141, true},    {5, 37, 141, true},   {5, 127, 141, true}, {5, 43, 141, false},
+      {5, 42, -400, false}, {5, 19, -500, false}, {15, 0, -500, false}, {5, 51, -550, false},
+      {5, 74, -610, false}, {5, 130, -610, false}, {5, 86, -620, false}, {5, 107, -630, false},
+      {5, 75, -640, false}, {5, 114, -650, true}, {12, 0, -300, false}, {13, 0, -300, false},
+      {16, 0, -600, false}, {18, 0, -100, false}, {5, 999, 0, false},   {2, 0, 0, false},
+  };
+  for (const fam& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << "/" << c.code);
+    std::memset(&team->waza.use, 0, sizeof team->waza.use);
+    tech(0).kind = uint16_t(c.kind), tech(0).code = uint16_t(c.code);
+    tumo_waza_open(&chr);
+    EXPECT_EQ(take(tumo_waza), c.answer);
+    EXPECT_EQ(team->waza.use.in_use, c.answer ? 1u : 0u);
+    if (c.answer) {
+      EXPECT_EQ(team->waza.use.rec.inst_id, tech(0).inst_id);
+      EXPECT_EQ(team->waza.use.target_team, c.self ? team->team_id : 0u);
+    }
+  }
+  // The deal-time window takes only its own kinds.
+  for (int kind : {27, 12}) {
+    std::memset(&team->waza.use, 0, sizeof team->waza.use);
+    tech(0).kind = uint16_t(kind);
+    haipai_waza_open(&chr);
+    EXPECT_EQ(take(haipai_waza), kind == 27 ? 1 : 0);
+    EXPECT_EQ(team->waza.use.in_use, kind == 27 ? 1u : 0u);
+  }
+}
+
+TEST_F(SelwinWaza, GuardAndTechniqueWindowsHandBackTheirCodes) {
+  struct win {
+    std::function<void()> open;
+    int (*poll)();
+    int answer;
+  };
+  const win wins[] = {
+      {[&] { ron_grd_open(&chr); }, ron_grd_ctrl, 338},      {[&] { tumo_grd_open(&chr); }, tumo_grd_ctrl, 360},
+      {[&] { naki_grd_open(&chr, 283); }, grd_ctrl, 283},    {[&] { ankan_grd_open(&chr, 187); }, grd_ctrl, 187},
+      {[&] { riti_grd_open(&chr); }, grd_ctrl, 166},         {[&] { hai_waza_open(&chr); }, hai_waza_ctrl, 2},
+      {[&] { hai_waza2_open(&chr); }, hai_waza_ctrl, 2},     {[&] { waza_open(&chr); }, waza_ctrl, 10000},
+      {[&] { ronsel(&chr); }, ronsel_ctrl, -1000},
+  };
+  for (const win& c : wins) {
+    SCOPED_TRACE(c.answer);
+    std::memset(&team->waza.use, 0, sizeof team->waza.use);
+    c.open();
+    ASSERT_NE(selwin_cur, nullptr);
+    EXPECT_EQ(take(c.poll), c.answer);
+    EXPECT_EQ(team->waza.use.in_use, 1u);
+    EXPECT_EQ(team->waza.use.target_team, 0u);
+    c.open();
+    EXPECT_EQ(cancel(c.poll), 1);
+  }
+  selwin_close();
+  EXPECT_EQ(waza_ctrl(), 1) << "no window: pass";
 }
 
 }  // namespace

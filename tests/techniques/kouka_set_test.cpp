@@ -231,6 +231,11 @@ TEST_F(KoukaSet, PenaltiesOnTheFirstMemberOrTheWholeTeam) {
     EXPECT_EQ(m->bar[1], 3u);
   }
   EXPECT_EQ(team(1).member[1].gauge, 700u);
+  w.para[KP_SP] = 0;
+  w.para[KP_STOP] = -5;
+  kouka_penalty_apply(&w, &team(1));
+  for (const btl_member* m : {&team(1).member[0], &team(1).member[1]})
+    EXPECT_EQ(m->bar[1], 3u) << "a negative stop bars nobody";
 }
 
 TEST_F(KoukaSet, CouldNotBeUsed) {

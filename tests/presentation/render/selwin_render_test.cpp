@@ -1,6 +1,7 @@
 // Frames of a two-seat table with the human's windows open over it: the
 // commands window with the explanation of the row under the pointer, and
 // the free draw pick's tile grid with its prompt.
+#include <cstdio>
 #include <cstring>
 
 #include "base/input.h"
@@ -99,6 +100,44 @@ TEST_F(SelwinFrame, TheFreeDrawShowsTheWallsKindsWithItsPrompt) {
   EXPECT_EQ(hai_grid_ctrl(), 0);
   game_draw_frame();
   compare("match_free_draw");
+}
+
+TEST_F(SelwinFrame, TechniqueRowsFollowTheCommandsWithTheirExplanation) {
+  table();
+  team[0].team_id = 0x101;
+  team[0].member_num = 1;
+  btl_member& m = team[0].member[0];
+  m.member_id = 1, m.team_id = team[0].team_id, m.waza_num = 3;
+  const char* names[3] = {"山の見通し", "牌の入れ替え", "封じの一手"};
+  for (uint32_t i = 0; i < 3; ++i) {
+    waza_rec& w = m.waza[i];
+    w = {};
+    w.team_id = team[0].team_id, w.member_id = 1, w.inst_id = 10 + i, w.waza_id = int16_t(30 + i);
+    w.mask = 1, w.clv = 1 + i, w.sp = 20 * (i + 1);
+    std::snprintf(w.name, sizeof w.name, "%s", names[i]);
+  }
+  team[0].waza.kouka_cnt[31] = 3;
+  m.waza[2].pending = 2;
+  tumo_waza_open(&chr[0]);
+  ASSERT_NE(selwin_cur, nullptr);
+  ASSERT_EQ(selwin_cur->rows, 7);
+  const selwin_row& r = selwin_cur->row[6];
+  ASSERT_EQ(r.type, SW_ROW_WAZA);
+  EXPECT_EQ(r.state, SW_ST_BAN);
+  EXPECT_EQ(selwin_cur->row[5].state, SW_ST_WAIT);
+  point(r.x + 40, r.y + 10);
+  EXPECT_EQ(tumo_waza(), 0);
+  game_draw_frame();
+  compare("match_waza_rows");
+}
+
+TEST_F(SelwinFrame, MarkedTilesStandOutUnderTheMarkingPrompt) {
+  table();
+  chr[0].mark[2] = chr[0].mark[5] = 1;
+  tehai_disp(&chr[0]);
+  ma_info_open("自分の手牌から、いらない牌を最大２牌まで選べます！！（牌選択：左クリック＆ＥＮＴＥＲキー　最終決定：右クリック＆ＥＳＣキー）", 0);
+  game_draw_frame();
+  compare("match_marking");
 }
 
 }  // namespace
