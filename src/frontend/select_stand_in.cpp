@@ -1,10 +1,11 @@
 // Stand-ins for the select mode's sub-screens and services that are not
-// built yet (status, difficulty, four-player select and results,
+// built yet (difficulty, four-player select and results,
 // explanation, story event, event player, staff roll); each does the least
 // the frame relies on and hands back on its first frame.
 #include "base/gameflag.h"
 #include "frontend/chrsel.h"
 #include "frontend/scene_services.h"
+#include "frontend/stat.h"
 
 namespace {
 
@@ -20,15 +21,16 @@ struct stand_in {
   }
 };
 
-stand_in g_stat, g_rank, g_p4sel, g_setu, g_keka, g_event;
+stand_in g_rank, g_p4sel, g_setu, g_keka, g_event;
 
 }  // namespace
 
 int32_t event_step = 0;
 
-void stat_init() { g_stat.init(); }
-void stat_free() { g_stat.free(); }
-void stat_main() { g_stat.main(chrsel_back); }
+// stand-in: the status screen's history tab shows nothing yet.
+void stat_rec_init() {}
+void stat_rec_main() { stat_cancel(); }
+void stat_rec_free() {}
 void rank_init() { g_rank.init(); }
 void rank_free() { g_rank.free(); }
 void rank_main() { g_rank.main(0); }

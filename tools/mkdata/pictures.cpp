@@ -3,7 +3,10 @@
 #include "mkdata/pictures_chrsel.h"
 #include "mkdata/pictures_front.h"
 #include "mkdata/pictures_match.h"
+#include <initializer_list>
+
 #include "mkdata/pictures_select.h"
+#include "mkdata/pictures_stat.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -195,11 +198,12 @@ bool draw_picture(const std::string& recipe, Image& out, std::string& err) {
   };
   auto it = recipes.find(recipe);
   if (it == recipes.end()) {
-    for (const SelectRecipe& r : select_recipes())
-      if (recipe == r.name) {
-        out = cairo_picture(r.width, r.height, r.draw);
-        return true;
-      }
+    for (const auto* list : {&select_recipes(), &stat_recipes()})
+      for (const SelectRecipe& r : *list)
+        if (recipe == r.name) {
+          out = cairo_picture(r.width, r.height, r.draw);
+          return true;
+        }
     err = "no picture recipe \"" + recipe + "\"";
     return false;
   }

@@ -286,6 +286,10 @@ void draw_stat_kaz(cairo_t* cr) {
   rgb(cr, 1, 0.9, 0.6);
   cairo_text_centered(cr, "点", 10, 250, 14, true);
   cairo_text_centered(cr, "点", 42, 250, 14, true);
+  // The wide unit mark and the minus sign of the status screen's figures.
+  cairo_text_centered(cr, "pt", 12, 274, 13, true);
+  cairo_rectangle(cr, 2, 297, 8, 2);
+  cairo_fill(cr);
   for (int r = 0; r < 21; ++r) {
     const double y = 16.0 * r;
     cairo_round_rect(cr, 64.5, y + 0.5, 37, 14, 3);
