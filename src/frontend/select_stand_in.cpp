@@ -5,7 +5,6 @@
 #include "base/gameflag.h"
 #include "frontend/chrsel.h"
 #include "frontend/scene_services.h"
-#include "frontend/stat.h"
 
 namespace {
 
@@ -27,10 +26,6 @@ stand_in g_rank, g_p4sel, g_setu, g_keka, g_event;
 
 int32_t event_step = 0;
 
-// stand-in: the status screen's history tab shows nothing yet.
-void stat_rec_init() {}
-void stat_rec_main() { stat_cancel(); }
-void stat_rec_free() {}
 void rank_init() { g_rank.init(); }
 void rank_free() { g_rank.free(); }
 void rank_main() { g_rank.main(0); }

@@ -40,7 +40,9 @@ const tab_fns kTabs[] = {
     {0, stat_waza_init, stat_waza_main},
     {1, stat_para_init, stat_para_main},
     {2, stat_item_init, stat_item_main},
-    {9, stat_rec_init, stat_rec_main},
+    {3, stat_party_init, stat_party_main},
+    {8, stat_hero_init, stat_hero_main},
+    {9, stat_his_init, stat_his_main},
 };
 
 const tab_fns* tab_of(int32_t t) {
@@ -59,7 +61,7 @@ party_set* active_party() {
 // Every sprite the tabs and the panel may show (the dialog's and the help's
 // are taken and released on their own).
 std::vector<sprite_rec**> tab_sprites(stat_work& w) {
-  std::vector<sprite_rec**> v = {&w.panel, &w.name_plate, &w.stand, &w.text_spr, &w.rec_text_spr};
+  std::vector<sprite_rec**> v = {&w.panel, &w.name_plate, &w.stand, &w.text_spr};
   for (auto& r : w.row_pip)
     for (sprite_rec*& s : r) v.push_back(&s);
   for (auto& r : w.row_bar)
@@ -82,14 +84,13 @@ std::vector<sprite_rec**> tab_sprites(stat_work& w) {
   for (sprite_rec*& s : w.mark) v.push_back(&s);
   for (sprite_rec*& s : w.pato_mark) v.push_back(&s);
   for (sprite_rec*& s : w.button) v.push_back(&s);
-  for (sprite_rec*& s : w.rec_spr) v.push_back(&s);
   return v;
 }
 
 std::vector<tex_rec**> work_pictures(stat_work& w) {
   std::vector<tex_rec**> v = {&w.ita_tex,     &w.com_tex,       &w.sel_tex,      &w.para_tex,      &w.waku_tex,
                               &w.waza_name_tex, &w.kaz_tex,     &w.item_name_tex, &w.item_bg_tex,  &w.waza_lv_tex,
-                              &w.chr_name_tex, &w.ok_tex,       &w.ex_tex,       &w.rec_tex,       &w.stand_tex};
+                              &w.chr_name_tex, &w.ok_tex,       &w.ex_tex,       &w.stand_tex};
   for (tex_rec*& t : w.item_icon_tex) v.push_back(&t);
   return v;
 }
@@ -334,7 +335,8 @@ void stat_free() {
   hide_shared();
   stat_kai_close();
   stat_info_close();
-  stat_rec_free();
+  stat_his_free();
+  stat_party_free();
   for (hit_mas** m : {&w.tab_menu, &w.list_menu, &w.ent_menu}) menu_drop(m);
   if (w.text_layer) layer_free(w.text_layer);
   w.text_layer = nullptr;
@@ -381,7 +383,12 @@ void stat_tab_set(int32_t tab) {
   for (sprite_rec** p : tab_sprites(w)) spr_hide(*p);
   menu_drop(&w.list_menu);
   menu_drop(&w.ent_menu);
-  if (w.tab_now == 9) stat_rec_free();
+  if (w.tab_now == 9) stat_his_free();
+  if (w.tab_now == 3 || w.tab_now == 8) {
+    stat_party_free();
+    chrsel_party_set();
+  }
+  w.hov_pato = -1;
   w.hov_chr = w.hov_ent = -1;
   spr_hide(w.list_cur);
   spr_hide(w.ent_cur);
@@ -392,7 +399,15 @@ void stat_tab_set(int32_t tab) {
 
 void stat_chr_info() {
   stat_work& w = *stat_ptr;
-  const int32_t c = w.hov_chr >= 0 ? w.hov_chr : w.chr_now;
+  int32_t c = w.hov_chr >= 0 ? w.hov_chr : w.chr_now;
+  if (w.tab_now >= 3 && w.tab_now <= 6) {
+    // The party tab: the hovered candidate, else the slot hovered or selected.
+    const party_set* ps = active_party();
+    const int32_t e = w.hov_ent;
+    c = w.hov_pato >= 0 ? w.hov_pato
+        : e >= 0        ? (e >= 4 && e <= 6 ? ps->pato[e - 4] : ps->hero)
+                        : w.party_chr;
+  }
   item_owner_set();
   for (sprite_rec* s : {w.name_plate, w.stand}) spr_hide(s);
   for (sprite_rec* s : w.item_name) spr_hide(s);

@@ -62,8 +62,6 @@ struct stat_work {
   sprite_rec* mark[3];  // the shown character, the hero, a spare
   sprite_rec* pato_mark[3];
   sprite_rec* button[2];
-  // Sprites of the record tab.
-  sprite_rec* rec_spr[160];
   tex_rec* ita_tex;
   tex_rec* com_tex;
   tex_rec* sel_tex;
@@ -77,13 +75,10 @@ struct stat_work {
   tex_rec* chr_name_tex;
   tex_rec* ok_tex;
   tex_rec* ex_tex;
-  tex_rec* rec_tex;
   tex_rec* stand_tex;
   tex_rec* item_icon_tex[21];
   layer_rec* text_layer;
   sprite_rec* text_spr;
-  layer_rec* rec_layer;
-  sprite_rec* rec_text_spr;
   // The confirm dialog.
   tex_rec* kai_tex;
   sprite_rec* kai_panel;
@@ -149,6 +144,23 @@ void stat_item_draw();
 void stat_item_help(int32_t item);
 int32_t stat_item_wear(int32_t item);
 
-void stat_rec_init();
-void stat_rec_main();
-void stat_rec_free();
+void stat_hero_init();
+void stat_hero_main();
+void stat_hero_show(int32_t c);
+void stat_party_init();
+void stat_party_main();
+void stat_party_free();
+// Puts c into the selected slot, or takes it out when it stands there; 0
+// when refused (the hero as its own partner).
+int32_t stat_party_put(int32_t c);
+void stat_party_draw();
+int32_t stat_party_slot(int32_t entry);
+
+void stat_his_init();
+void stat_his_main();
+void stat_his_free();
+void stat_his_show(int32_t c);
+void stat_his_rows();
+// Opponents beaten at difficulty d by the character the records show; the
+// count of those it can face goes to *faceable.
+int32_t stat_his_count(int32_t d, int32_t* faceable);

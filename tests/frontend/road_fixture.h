@@ -113,4 +113,24 @@ class RoadTest : public SceneTest {
     look("first_hero");
     click(37 + 128, 87 + 42 * i + 21);
   }
+  // From the match's start back to the versus list: the computer answers for
+  // the human seat and the button goes on and off to take every screen on
+  // the way on, announcements included (the first one looked at when asked).
+  bool match_to_list(bool look_announcement) {
+    bool shown = !look_announcement;
+    bool back = false;
+    for (int i = 0; i < 200000 && !back; ++i) {
+      input_script_button(VK_LBUTTON, i % 2 == 0);
+      step();
+      if (!shown && scene_no == SCENE_CHRSEL && chrsel_no == 14 && info_step > 10 && i % 2 == 1) {
+        input_script_button(VK_LBUTTON, false);
+        look("announcement");
+        shown = true;
+      }
+      back = scene_no == SCENE_CHRSEL && chrsel_no == 0 && vssel_work;
+    }
+    input_script_button(VK_LBUTTON, false);
+    return back;
+  }
+
 };

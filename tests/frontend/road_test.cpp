@@ -38,21 +38,7 @@ TEST_F(RoadTest, ANewGameReachesAMatchAndComesBackThenContinues) {
   ASSERT_TRUE(until([] { return scene_no == SCENE_MATCH; }));
   const int32_t d = gameflag_i32(GF_DIFFICULTY);
 
-  // The computer answers for the human seat; the button goes on and off to
-  // take every screen on the way on, announcements included.
-  bool shown = false;
-  bool back = false;
-  for (int i = 0; i < 200000 && !back; ++i) {
-    input_script_button(VK_LBUTTON, i % 2 == 0);
-    step();
-    if (!shown && scene_no == SCENE_CHRSEL && chrsel_no == 14 && info_step > 10 && i % 2 == 1) {
-      input_script_button(VK_LBUTTON, false);
-      look("announcement");
-      shown = true;
-    }
-    back = scene_no == SCENE_CHRSEL && chrsel_no == 0 && vssel_work;
-  }
-  input_script_button(VK_LBUTTON, false);
+  const bool back = match_to_list(true);
   ASSERT_TRUE(back) << "the match ends in the versus list";
   look("versus_after");
 

@@ -166,3 +166,44 @@ TEST_F(StatTest, ItemsAreWornUpToThreeAndMoveBetweenWearers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The history tab after a scripted match: the row of the match's difficulty
+// counts the opponent as beaten exactly when the saved record holds the win.
+TEST_F(StatTest, TheHistoryShowsTheRecordsAMatchWrote) {
+  title_to_slot(430, 1, true);
+  first_hero();
+  ASSERT_TRUE(until([] { return scene_no == SCENE_CHRSEL && chrsel_no == 0 && vssel_work; }));
+  int at = 0;
+  while (at < vssel_work->count && !(same_chr_chk(1, vssel_work->list[at]) && party_add_chk(1, vssel_work->list[at])))
+    ++at;
+  ASSERT_LT(at, vssel_work->count);
+  const int32_t opponent = vssel_work->list[at];
+  click(349 + 48 * at + 24, 616 + 24);
+  ASSERT_TRUE(until([] { return scene_no == SCENE_MATCH; }));
+  const int32_t d = gameflag_i32(GF_DIFFICULTY);
+  ASSERT_TRUE(match_to_list(false));
+  const std::vector<uint8_t> save = read("QM_001.SAV");
+  const size_t rec = GF_CHR_REC + sizeof(chr_rec) * 1;
+  const int32_t won = save_word(save, rec + offsetof(chr_rec, teki_win) + 4 * size_t(DIFF_SLOTS * opponent + d));
+
+  click(356, 705);
+  ASSERT_TRUE(until([] { return stat_ptr != nullptr; }, 10));
+  click(640, 360);
+  click(84, 20 + 120 + 20);
+  ASSERT_EQ(stat_ptr->tab_now, 9);
+  int32_t faceable = 0;
+  EXPECT_EQ(stat_his_count(d, &faceable), won > 0 ? 1 : 0);
+  EXPECT_GT(faceable, 1);
+  for (int32_t other = 0; other < 3; ++other) {
+    if (other != d) {
+      EXPECT_EQ(stat_his_count(other, nullptr), 0) << "difficulty " << other;
+    }
+  }
+  look("stat_history");
+  click(84, 20 + 20);
+  EXPECT_EQ(stat_ptr->tab_now, 1) << "and back to the parameters";
+}
+
+}  // namespace

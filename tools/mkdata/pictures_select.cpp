@@ -216,6 +216,30 @@ void draw_chrsel_mark(cairo_t* cr) {
     rgb(cr, 1, 1, 1);
     cairo_text_centered(cr, marks[i], 192 + 36, 48.0 * i + 12, 13, true);
   }
+  // The status screen's marks: the shown character's frame (0, 48), a win
+  // (96, 64), the hero in a 48 cell (144, 0), partners A, B, C (48 j, 96).
+  cairo_set_line_width(cr, 3);
+  cairo_round_rect(cr, 2.5, 49.5, 47, 45, 6);
+  rgb(cr, 0.35, 0.9, 1);
+  cairo_stroke(cr);
+  cairo_arc(cr, 96 + 24, 64 + 8, 7, 0, 2 * M_PI);
+  rgb(cr, 1, 0.8, 0.15);
+  cairo_fill(cr);
+  rgb(cr, 0.3, 0.15, 0);
+  cairo_text_centered(cr, "勝", 96 + 24, 64 + 8, 9, true);
+  cairo_arc(cr, 144 + 36, 12, 10, 0, 2 * M_PI);
+  rgb(cr, 0.95, 0.6, 0.1);
+  cairo_fill(cr);
+  rgb(cr, 1, 1, 1);
+  cairo_text_centered(cr, "主", 144 + 36, 12, 13, true);
+  const char* abc[3] = {"Ａ", "Ｂ", "Ｃ"};
+  for (int j = 0; j < 3; ++j) {
+    cairo_round_rect(cr, 48.0 * j + 2, 98, 18, 16, 3);
+    rgb(cr, 0.2, 0.6, 0.95);
+    cairo_fill(cr);
+    rgb(cr, 1, 1, 1);
+    cairo_text_centered(cr, abc[j], 48.0 * j + 11, 106, 11, true);
+  }
 }
 
 void draw_sp_icon(cairo_t* cr) {
@@ -490,7 +514,7 @@ const std::vector<SelectRecipe>& select_recipes() {
       {"chrsel_pp_kaz", 16, 240, draw_pp_kaz},
       {"chrsel_bg_player", 1280, 720, draw_bg_player},
       {"chrsel_bg_pato", 1280, 720, draw_bg_pato},
-      {"chrsel_mark", 256, 96, draw_chrsel_mark},
+      {"chrsel_mark", 256, 120, draw_chrsel_mark},
       {"sp_icon", 480, 96, draw_sp_icon},
       {"vs_rank_name", 128, 128, draw_vs_rank_name},
       {"vs_rank_bg", 128, 28, draw_vs_rank_bg},

@@ -226,6 +226,58 @@ void draw_kai(cairo_t* cr) {
   cairo_stroke(cr);
 }
 
+// The history tab: its window, a row's background and the difficulty labels.
+void draw_his_win(cairo_t* cr) {
+  box(cr, 0, 12, 172, 180, 8, 0.7);
+  box(cr, 186, 18, 686, 108, 8, 0.6);
+  box(cr, 186, 128, 700, 438, 8, 0.78);
+}
+
+void draw_his_bg(cairo_t* cr) {
+  cairo_round_rect(cr, 1, 1, 674, 98, 6);
+  rgb(cr, 0.08, 0.14, 0.2, 0.9);
+  cairo_fill_preserve(cr);
+  cairo_set_line_width(cr, 1);
+  rgb(cr, 0.6, 0.55, 0.35, 0.8);
+  cairo_stroke(cr);
+}
+
+void draw_his_name(cairo_t* cr) {
+  const char* modes[4] = {"EASY", "NORMAL", "HARD", "EXPERT"};
+  const double col[4][3] = {{0.5, 0.9, 0.5}, {0.5, 0.8, 1.0}, {1.0, 0.7, 0.3}, {1.0, 0.4, 0.4}};
+  for (int m = 0; m < 4; ++m) {
+    rgb(cr, col[m][0], col[m][1], col[m][2]);
+    text_left(cr, modes[m], 4, 66.0 * m + 14, 15);
+  }
+}
+
+// The hero and party tabs: their window and the slot sheet (cursor at (0, 0),
+// frame at (128, 0), the hero label at (0, 128), labels A, B, C from (0, 152)).
+void draw_party_win(cairo_t* cr) {
+  box(cr, 0, 12, 172, 180, 8, 0.7);
+  box(cr, 126, 16, 138, 392, 8, 0.7);
+  box(cr, 266, 18, 206, 300, 8, 0.6);
+}
+
+void draw_party_para(cairo_t* cr) {
+  cairo_round_rect(cr, 0, 0, 124, 127, 6);
+  rgb(cr, 1, 0.85, 0.35, 0.25);
+  cairo_fill(cr);
+  cairo_set_line_width(cr, 3);
+  cairo_round_rect(cr, 129.5, 1.5, 117, 125, 8);
+  rgb(cr, 1, 0.8, 0.3);
+  cairo_stroke(cr);
+  const char* labels[4] = {"主人公", "仲間Ａ", "仲間Ｂ", "仲間Ｃ"};
+  const double ys[4] = {128, 152, 176, 200};
+  for (int i = 0; i < 4; ++i) {
+    cairo_round_rect(cr, 1, ys[i] + 1, 54, 18, 4);
+    rgb(cr, i == 0 ? 0.7 : 0.15, i == 0 ? 0.4 : 0.35, i == 0 ? 0.1 : 0.6, 0.95);
+    cairo_fill(cr);
+    rgb(cr, 1, 1, 1);
+    cairo_text_centered(cr, labels[i], 28, ys[i] + 10, 12, true);
+  }
+}
+
 }  // namespace
 
 const std::vector<SelectRecipe>& stat_recipes() {
@@ -242,6 +294,11 @@ const std::vector<SelectRecipe>& stat_recipes() {
       {"stat_chr_name", 118, 1536, draw_chr_name},
       {"stat_ok", 160, 128, draw_ok},
       {"stat_kai", 512, 100, draw_kai},
+      {"stat_his_win", 1280, 720, draw_his_win},
+      {"stat_his_bg", 676, 100, draw_his_bg},
+      {"stat_his_name", 100, 264, draw_his_name},
+      {"stat_party_win", 1024, 576, draw_party_win},
+      {"stat_party_para", 248, 224, draw_party_para},
   };
   return r;
 }
