@@ -207,3 +207,55 @@ TEST_F(StatTest, TheHistoryShowsTheRecordsAMatchWrote) {
 }
 
 }  // namespace
+
+namespace {
+
+// Party and hero tabs, which the strip does not offer, opened directly: a
+// partner put in, the hero refused as its own partner, a partner moved to
+// slot C, then another hero chosen; all in the saved bytes.
+TEST_F(StatTest, PartnersGoIntoSlotsTheHeroIsRefusedAndTheHeroTabChangesTheHero) {
+  open_with_points(1, 0);
+  auto face = [this](int32_t c) {
+    for (int i = 0; i < stat_ptr->chr_count; ++i)
+      if (stat_ptr->chr[i] == c) return std::pair{273 + 48 * (i % 4) + 24, 24 + 48 * (i / 4) + 24};
+    ADD_FAILURE() << c << " is not in the list";
+    return std::pair{0, 0};
+  };
+  stat_tab_set(3);
+  step();
+  const party_set* ps = chrsel_party();
+  ASSERT_EQ(ps->hero, kHero);
+  auto [ox, oy] = face(kOther);
+  click(ox, oy);
+  EXPECT_EQ(ps->pato[0], kOther) << "slot A";
+  bool hero_listed = false;
+  for (int i = 0; i < stat_ptr->chr_count; ++i) hero_listed |= stat_ptr->chr[i] == kHero;
+  if (hero_listed) {
+    auto [hx, hy] = face(kHero);
+    click(hx, hy);
+    EXPECT_EQ(ps->pato[0], kOther) << "the hero is refused as its own partner";
+  } else {
+    EXPECT_EQ(stat_party_put(kHero), 0) << "the hero is refused as its own partner";
+  }
+  look("stat_party");
+  click(133 + 62, 22 + 127 * 2 + 60);  // slot C
+  EXPECT_EQ(stat_ptr->party_sel, 6);
+  click(ox, oy);
+  EXPECT_EQ(ps->pato[0], 0) << "moved out of slot A";
+  EXPECT_EQ(ps->pato[2], kOther);
+
+  stat_tab_set(8);
+  step();
+  look("stat_hero");
+  auto [nx, ny] = face(kOther);
+  click(nx, ny);
+  const std::vector<uint8_t> save = leave(1);
+  EXPECT_EQ(save_word(save, GF_HERO_CUR), kOther);
+  const size_t set = GF_PARTY_SET0 + (save_word(save, GF_PARTY_SEL) ? sizeof(party_set) : 0);
+  EXPECT_EQ(save_word(save, set + offsetof(party_set, hero)), kOther);
+  EXPECT_EQ(save_word(save, set + offsetof(party_set, pato) + 8), kOther) << "the partners stay as they are";
+  EXPECT_EQ(save_word(save, set + offsetof(party_set, num)), 4);
+  EXPECT_EQ(save_word(save, set + offsetof(party_set, init)), 4);
+}
+
+}  // namespace
