@@ -41,6 +41,7 @@ const tab_fns kTabs[] = {
     {1, stat_para_init, stat_para_main},
     {2, stat_item_init, stat_item_main},
     {3, stat_party_init, stat_party_main},
+    {7, stat_jin_init, stat_jin_main},
     {8, stat_hero_init, stat_hero_main},
     {9, stat_his_init, stat_his_main},
 };
@@ -165,8 +166,8 @@ bool stat_track(hit_mas* m, sprite_rec* s, tex_rec* t, int32_t& hov, int32_t sx,
       sys_se_play(1);
       hov = b->user1;
       if (move_only && s) {
-        s->x = float(b->x);
-        s->y = float(b->y);
+        s->x = b->x;
+        s->y = b->y;
         s->visible = 1;
       } else {
         spr_show(s, t, b->x, b->y, sx, sy, w ? w : b->width, h ? h : b->height, s ? s->priority : 14);
@@ -337,6 +338,7 @@ void stat_free() {
   stat_info_close();
   stat_his_free();
   stat_party_free();
+  stat_jin_free();
   for (hit_mas** m : {&w.tab_menu, &w.list_menu, &w.ent_menu}) menu_drop(m);
   if (w.text_layer) layer_free(w.text_layer);
   w.text_layer = nullptr;
@@ -384,6 +386,7 @@ void stat_tab_set(int32_t tab) {
   menu_drop(&w.list_menu);
   menu_drop(&w.ent_menu);
   if (w.tab_now == 9) stat_his_free();
+  if (w.tab_now == 7) stat_jin_free();
   if (w.tab_now == 3 || w.tab_now == 8) {
     stat_party_free();
     chrsel_party_set();

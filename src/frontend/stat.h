@@ -3,6 +3,7 @@
 // that spend points on levels, put items on and show the records.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "base/hit.h"
 #include "base/sprite.h"
@@ -155,6 +156,20 @@ void stat_party_free();
 int32_t stat_party_put(int32_t c);
 void stat_party_draw();
 int32_t stat_party_slot(int32_t entry);
+
+extern const char* const jin_name_tbl[32];
+extern const char* const jin_setu_tbl[32];
+extern const int32_t jin_pos_tbl[32][4][3];
+void stat_jin_init();
+void stat_jin_main();
+void stat_jin_free();
+void stat_jin_size(int32_t s);
+void stat_jin_draw();
+int32_t stat_jin_set(int32_t f);
+// The help line of formation f: name and description, the part past one
+// line carried to a second line indented by four characters.
+std::string stat_jin_text(int32_t f);
+void stat_jin_help(int32_t f);
 
 void stat_his_init();
 void stat_his_main();

@@ -259,3 +259,36 @@ TEST_F(StatTest, PartnersGoIntoSlotsTheHeroIsRefusedAndTheHeroTabChangesTheHero)
 }
 
 }  // namespace
+
+namespace {
+
+// The formation tab, opened directly: defaults for an unchosen set, the
+// cells of a size, the help lines, and the chosen number in the saved set.
+TEST_F(StatTest, AFormationIsChosenForAPartySizeAndDescribed) {
+  open_with_points(2, 0);
+  stat_tab_set(7);
+  step();
+  const party_set* ps = chrsel_party();
+  EXPECT_EQ(stat_ptr->jin_now, 16);
+  EXPECT_EQ(std::vector<int32_t>(ps->form, ps->form + 4), (std::vector<int32_t>{1, 4, 9, 16}));
+  EXPECT_EQ(stat_ptr->ent_count, 10);
+  for (int i = 0; i < stat_ptr->ent_count; ++i) EXPECT_NE(stat_ptr->ent_id[i], 24) << "never offered";
+  look("stat_formation");
+  click(130 + 89, 24 + 46);  // the two-member size
+  ASSERT_EQ(stat_ptr->jin_num, 2);
+  ASSERT_EQ(stat_ptr->ent_count, 3);
+  EXPECT_EQ(stat_ptr->ent_y[2], stat_ptr->ent_y[0]) << "one row";
+  const std::string five = stat_jin_text(5), long_one = stat_jin_text(23);
+  EXPECT_LE(five.size(), 88u);
+  ASSERT_GT(long_one.size(), 96u);
+  EXPECT_EQ(long_one.substr(88, 8), "\x81\x40\x81\x40\x81\x40\x81\x40") << "the second line is indented";
+  EXPECT_EQ(long_one.substr(96), std::string(jin_setu_tbl[23]).substr(80));
+  click(stat_ptr->ent_x[2] + 89, stat_ptr->ent_y[2] + 53);
+  EXPECT_EQ(stat_ptr->jin_now, 6);
+  const std::vector<uint8_t> save = leave(2);
+  const size_t set = GF_PARTY_SET0 + (save_word(save, GF_PARTY_SEL) ? sizeof(party_set) : 0);
+  EXPECT_EQ(save_word(save, set + offsetof(party_set, form) + 4), 6);
+  EXPECT_EQ(save_word(save, set + offsetof(party_set, form) + 12), 16);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -278,6 +279,46 @@ void draw_party_para(cairo_t* cr) {
   }
 }
 
+// The formation tab: window, dolls by member and the sheet of cursor (0, 0),
+// cell frame (0, 128) and size labels (0, 280).
+void draw_jin_win(cairo_t* cr) {
+  box(cr, 0, 12, 172, 180, 8, 0.7);
+  box(cr, 126, 14, 898, 406, 8, 0.7);
+}
+
+void draw_jin_doll(cairo_t* cr) {
+  const double col[4][3] = {{0.95, 0.6, 0.1}, {0.2, 0.6, 0.95}, {0.3, 0.8, 0.4}, {0.85, 0.35, 0.75}};
+  const char* tag[4] = {"主", "Ａ", "Ｂ", "Ｃ"};
+  for (int m = 0; m < 4; ++m) {
+    const double x = 64.0 * m + 20;
+    rgb(cr, col[m][0], col[m][1], col[m][2]);
+    cairo_arc(cr, x, 14, 10, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_round_rect(cr, x - 13, 26, 26, 40, 8);
+    cairo_fill(cr);
+    rgb(cr, 1, 1, 1);
+    cairo_text_centered(cr, tag[m], x, 45, 13, true);
+  }
+}
+
+void draw_jin_para(cairo_t* cr) {
+  cairo_round_rect(cr, 0, 0, 178, 114, 6);
+  rgb(cr, 1, 0.85, 0.35, 0.25);
+  cairo_fill(cr);
+  cairo_set_line_width(cr, 3);
+  cairo_round_rect(cr, 1.5, 129.5, 175, 103, 8);
+  rgb(cr, 1, 0.8, 0.3);
+  cairo_stroke(cr);
+  const char* sizes[3] = {"２人", "３人", "４人"};
+  for (int i = 0; i < 3; ++i) {
+    cairo_round_rect(cr, 1, 280.0 + 24 * i + 1, 60, 20, 4);
+    rgb(cr, 0.15, 0.35, 0.6, 0.95);
+    cairo_fill(cr);
+    rgb(cr, 1, 1, 1);
+    cairo_text_centered(cr, sizes[i], 31, 280.0 + 24 * i + 11, 13, true);
+  }
+}
+
 }  // namespace
 
 const std::vector<SelectRecipe>& stat_recipes() {
@@ -299,6 +340,9 @@ const std::vector<SelectRecipe>& stat_recipes() {
       {"stat_his_name", 100, 264, draw_his_name},
       {"stat_party_win", 1024, 576, draw_party_win},
       {"stat_party_para", 248, 224, draw_party_para},
+      {"stat_jin_win", 1024, 576, draw_jin_win},
+      {"stat_jin_doll", 256, 80, draw_jin_doll},
+      {"stat_jin_para", 180, 352, draw_jin_para},
   };
   return r;
 }
