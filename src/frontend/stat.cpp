@@ -54,11 +54,6 @@ const tab_fns* tab_of(int32_t t) {
 
 int32_t hero_now() { return gameflag_i32(GF_HERO_CUR); }
 
-party_set* active_party() {
-  return reinterpret_cast<party_set*>(cur_game + GF_PARTY_SET0 +
-                                      (gameflag_i32(GF_PARTY_SEL) ? int(sizeof(party_set)) : 0));
-}
-
 // Every sprite the tabs and the panel may show (the dialog's and the help's
 // are taken and released on their own).
 std::vector<sprite_rec**> tab_sprites(stat_work& w) {
@@ -236,7 +231,7 @@ void stat_face_marks() {
   const int32_t hero = hero_now();
   int32_t pato[CHR_LIST_MAX];
   const int np = pato_list_get(hero, pato);
-  const party_set* ps = active_party();
+  const party_set* ps = chrsel_party();
   for (sprite_rec* s : w.mark) spr_hide(s);
   for (sprite_rec* s : w.pato_mark) spr_hide(s);
   for (int i = 0; i < w.chr_count && i < kChrselFaces; ++i) {
@@ -405,7 +400,7 @@ void stat_chr_info() {
   int32_t c = w.hov_chr >= 0 ? w.hov_chr : w.chr_now;
   if (w.tab_now >= 3 && w.tab_now <= 6) {
     // The party tab: the hovered candidate, else the slot hovered or selected.
-    const party_set* ps = active_party();
+    const party_set* ps = chrsel_party();
     const int32_t e = w.hov_ent;
     c = w.hov_pato >= 0 ? w.hov_pato
         : e >= 0        ? (e >= 4 && e <= 6 ? ps->pato[e - 4] : ps->hero)

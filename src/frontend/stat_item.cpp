@@ -20,17 +20,12 @@ const int32_t kOrder[40] = {1,  2,  3,  4,  5,  8,  12, 16, 6,  7,  9,  13, 17, 
 
 int32_t hero_now() { return gameflag_i32(GF_HERO_CUR); }
 
-party_set* active_party() {
-  return reinterpret_cast<party_set*>(cur_game + GF_PARTY_SET0 +
-                                      (gameflag_i32(GF_PARTY_SEL) ? int(sizeof(party_set)) : 0));
-}
-
 int32_t cell_state(int32_t t) {
   const item_slot* s = item_slot_get(t);
   if (!s || !s->owned) return 0;
   if (s->wearer == 0) return 1;
   if (s->wearer == stat_ptr->chr_now) return 2;
-  const party_set* ps = active_party();
+  const party_set* ps = chrsel_party();
   if (s->wearer == hero_now()) return 3;
   for (int32_t p : ps->pato)
     if (p > 0 && p == s->wearer) return 3;

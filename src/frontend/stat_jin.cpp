@@ -106,13 +106,8 @@ struct jin_rec {
 };
 jin_rec g_jin;
 
-party_set* active_party() {
-  return reinterpret_cast<party_set*>(cur_game + GF_PARTY_SET0 +
-                                      (gameflag_i32(GF_PARTY_SEL) ? int(sizeof(party_set)) : 0));
-}
-
 // The set's formation word for party size s; null outside 2..4.
-int32_t* form_word(int32_t s) { return s >= 2 && s <= 4 ? &active_party()->form[s - 1] : nullptr; }
+int32_t* form_word(int32_t s) { return s >= 2 && s <= 4 ? &chrsel_party()->form[s - 1] : nullptr; }
 
 int offered(int32_t s, int32_t* out) {
   static const int32_t two[] = {4, 5, 6}, three[] = {9, 10, 11, 12},
@@ -139,7 +134,7 @@ void stat_jin_init() {
   jin_rec& j = g_jin;
   stat_jin_free();
   w.jin_num = 4;
-  w.jin_now = active_party()->form[3];
+  w.jin_now = chrsel_party()->form[3];
   for (sprite_rec* s : w.pato_mark) spr_hide(s);
   tex_reload(&chrsel_ctx.win_tex, "CID_CHRSEL_WIN_JIN");
   spr_show(chrsel_ctx.win_spr, chrsel_ctx.win_tex, 0, 0, 0, 0, 1024, 576, 5);
@@ -181,7 +176,7 @@ void stat_jin_size(int32_t s) {
   spr_show(w.mark[0], j.para_tex, 130 + 178 * (s - 2), 24, 0, 128, 178, 92, 11);
   for (sprite_rec* c : w.cell) spr_hide(c);
   spr_hide(j.frame);
-  party_set* ps = active_party();
+  party_set* ps = chrsel_party();
   if (form_word(s) && *form_word(s) == 0) {
     const int32_t defaults[4] = {1, 4, 9, 16};
     for (int k = 0; k < 4; ++k) ps->form[k] = defaults[k];

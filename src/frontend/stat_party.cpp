@@ -30,21 +30,9 @@ party_pics g_pp;
 
 int32_t hero_now() { return gameflag_i32(GF_HERO_CUR); }
 
-party_set* active_party() {
-  return reinterpret_cast<party_set*>(cur_game + GF_PARTY_SET0 +
-                                      (gameflag_i32(GF_PARTY_SEL) ? int(sizeof(party_set)) : 0));
-}
-
 // Slot index of an entry: 4, 5, 6 are partners A, B, C; anything else the hero.
 int32_t slot_of(int32_t entry) { return entry >= 4 && entry <= 6 ? entry - 3 : 0; }
 int32_t& slot_word(party_set* ps, int32_t k) { return k == 0 ? ps->hero : ps->pato[k - 1]; }
-
-void set_up_once(party_set* ps) {
-  if (ps->init != 0) return;
-  ps->num = ps->init = 1;
-  ps->hero = hero_now();
-  for (int32_t& p : ps->pato) p = 0;
-}
 
 void pics_open() {
   party_pics& p = g_pp;
@@ -117,7 +105,7 @@ void marks(int32_t shown, bool partners) {
   if (const int i = face_at(hero_now()); i >= 0) spr_show(w.mark[1], chrsel_ctx.mark_tex, face_x(i), face_y(i), 144, 0, 48, 48, 11);
   for (sprite_rec* s : w.pato_mark) spr_hide(s);
   if (!partners) return;
-  const party_set* ps = active_party();
+  const party_set* ps = chrsel_party();
   for (int j = 0; j < 3; ++j)
     if (const int i = ps->pato[j] ? face_at(ps->pato[j]) : -1; i >= 0)
       spr_show(w.pato_mark[j], chrsel_ctx.mark_tex, face_x(i), face_y(i), 48 * j, 96, 48, 20, 11);
@@ -164,7 +152,7 @@ void stat_party_free() {
 void stat_hero_init() {
   stat_work& w = *stat_ptr;
   w.party_sel = 8;
-  w.chr_now = active_party()->hero;
+  w.chr_now = chrsel_party()->hero;
   common_init(8);
   w.chr_count = hero_list_get(w.chr);
   w.ent_count = 1;
@@ -179,8 +167,7 @@ void stat_hero_show(int32_t c) {
   w.chr_now = c;
   marks(c, false);
   slots_build();
-  party_set* ps = active_party();
-  set_up_once(ps);
+  party_set* ps = chrsel_party();
   slot_word(ps, slot_of(w.party_sel)) = c;
   slot_picture(0, ps->hero, w.ent_x[0], w.ent_y[0]);
   if (slot_of(w.party_sel) == 0) spr_show(g_pp.frame_spr, g_pp.para_tex, w.ent_x[0], w.ent_y[0], 128, 0, 120, 128, 8);
@@ -193,7 +180,6 @@ void stat_hero_main() {
   if (w.hov_chr >= 0 && (input_trg & INPUT_DECIDE)) {
     gameflag_set_i32(GF_HERO_CUR, w.hov_chr);
     sys_se_play(0);
-    set_up_once(active_party());
     stat_hero_show(w.hov_chr);
     hero_slot();
     return;
@@ -213,7 +199,7 @@ void stat_hero_main() {
 void stat_party_init() {
   stat_work& w = *stat_ptr;
   w.party_sel = 4;
-  w.party_chr = active_party()->pato[0];
+  w.party_chr = chrsel_party()->pato[0];
   common_init(3);
   w.chr_count = pato_list_get(hero_now(), w.chr);
   w.ent_count = 3;
@@ -227,14 +213,13 @@ void stat_party_init() {
 
 int32_t stat_party_put(int32_t c) {
   stat_work& w = *stat_ptr;
-  party_set* ps = active_party();
+  party_set* ps = chrsel_party();  // a set never set up gets the hero alone first
   const int32_t k = slot_of(w.party_sel);
   // The hero cannot stand beside itself.
   if (k > 0 && c > 0 && c == ps->hero) return 0;
   w.party_chr = c;
   marks(c, false);
   slots_build();
-  set_up_once(ps);
   int32_t& word = slot_word(ps, k);
   if (word == c) {
     word = 0;
@@ -272,7 +257,7 @@ void stat_party_draw() {
 int32_t stat_party_slot(int32_t entry) {
   stat_work& w = *stat_ptr;
   w.party_sel = entry;
-  w.party_chr = slot_word(active_party(), slot_of(entry));
+  w.party_chr = slot_word(chrsel_party(), slot_of(entry));
   return 1;
 }
 

@@ -3,8 +3,6 @@
 #include "mkdata/pictures_chrsel.h"
 #include "mkdata/pictures_front.h"
 #include "mkdata/pictures_match.h"
-#include <initializer_list>
-
 #include "mkdata/pictures_select.h"
 #include "mkdata/pictures_stat.h"
 
@@ -13,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
