@@ -14,6 +14,7 @@
 #include "base/sound.h"
 #include "base/vg_font.h"
 #include "chr_tbl.h"
+#include "framework/CTexture.h"
 #include "frontend/chrsel.h"
 #include "frontend/scene_services.h"
 #include "frontend/screen_parts.h"
@@ -107,6 +108,32 @@ void hide_shared() {
 void menu_drop(hit_mas** m) {
   if (*m) hit_free(*m);
   *m = nullptr;
+}
+
+// Lines of 38 characters the description of technique id at level lv takes.
+int32_t desc_lines(int32_t id, int32_t lv) {
+  const char* d = para_waza_desc(id, lv);
+  const int32_t n = d ? int32_t(std::strlen(d)) : 0;
+  return (n / 2 + 37) / 38;
+}
+
+// The compact panel's descriptions, each under its technique's name.
+void compact_draw(layer_rec* l) {
+  if (!l) return;
+  if (!direct_draw_on() && l->target && l->target->texture) l->target->texture->Fill(0);
+  const chr_rec* rec = chr_rec_get(l->owner_words[0]);
+  if (!rec) return;
+  int32_t dy = 0;
+  for (int i = 0; i < rec->waza_num && i < CHR_WAZA_MAX && rec->waza_id[i] > 0; ++i) {
+    const int32_t id = rec->waza_id[i];
+    dy += 20;
+    const char* d = para_waza_desc(id, rec->waza_lv[i]);
+    if (d && d[0]) {
+      layer_text_set(l, vg_font14, 4, dy, 14, 14, 38, d);
+      layer_text_draw(l, &l->item, 0);
+    }
+    dy += 14 * desc_lines(id, rec->waza_lv[i]) + 2;
+  }
 }
 
 void strip_build() {
@@ -417,30 +444,56 @@ void stat_chr_info() {
   const chr_rec* rec = chr_rec_get(c);
   if (c < 1 || !rec) return;
   spr_show(w.name_plate, w.chr_name_tex, 900, 440, 0, 24 * c, 118, 23, 9);
-  const int32_t x0 = 1078, y0 = 464;
+  const bool compact = w.tab_now >= 3 && w.tab_now <= 8;
+  const int32_t x0 = compact ? 480 : 1078, y0 = compact ? 154 : 464;
+  if (compact && w.text_layer) {
+    w.text_layer->draw = compact_draw;
+    w.text_layer->owner_words[0] = c;
+    w.text_layer->redraw = 1;
+    spr_show(w.text_spr, w.text_layer->target, 480, 154, 0, 0, 1024, 512, 9);
+  }
   int32_t dy = 0;
   for (int i = 0; i < rec->waza_num && i < CHR_WAZA_MAX && i < 32; ++i) {
     const int32_t id = rec->waza_id[i];
     if (id <= 0) break;
     spr_show(w.waza_name[i], w.waza_name_tex, x0 - 4, y0 + dy, 256 * (id / 52), 19 * (id % 52) + 2, 200, 19, 16);
     dy += 20;
+    if (compact) dy += 14 * desc_lines(id, rec->waza_lv[i]) + 2;
+  }
+  if (compact) {
+    const int32_t values[4] = {win_total(c), para_lv_max(c), clv_max_get(c), stat_affinity(hero_now(), c)};
+    for (int r = 7; r <= 10; ++r) {
+      if (r == 10 && w.tab_now == 8) break;
+      const int32_t y = 20 * (r - 6);
+      spr_show(w.label[r], w.com_tex, 884, y, 0, 20 * (r + 11), 116, 19, 16);
+      stat_figure(w.label_fig[r], 7, values[r - 7], 976, y, 16);
+    }
   }
   // Parameters after items, in the order of the strengthening rows.
-  const int32_t x1 = 880;
-  int32_t y = y0;
+  const int32_t x1 = compact ? 700 : 880, y1 = compact ? 20 : y0;
+  int32_t y = y1;
   const int32_t entries[CHR_PARA_NUM] = {3, 4, 5, 7, 6, 8, 9};
   for (int p = 0; p < CHR_PARA_NUM; ++p, y += 19) {
-    const int32_t e = entries[p];
+    const int32_t e = entries[p], unit = compact ? 136 : 160;
     spr_show(w.label[p], w.com_tex, x1 + 16, y, 0, 20 * e, 116, 19, 16);
-    stat_figure(w.label_fig[p], 7, rec->value[p], x1 + 160, y, 16);
-    if (p == 0) spr_show(w.label_fig[p][7], w.kaz_tex, x1 + 160, y, 0, 240, 20, 20, 16);
+    stat_figure(w.label_fig[p], 7, rec->value[p], p == 0 ? x1 + unit : x1 + 160, y, 16);
+    if (p == 0) spr_show(w.label_fig[p][7], w.kaz_tex, x1 + unit, y, 0, 240, 20, 20, 16);
   }
-  spr_show(w.pt_fig[8], w.kaz_tex, x1 + 160, y0 + 133, 0, 264, 24, 20, 16);
-  stat_figure(w.pt_fig, 8, int32_t(rec->point), x1 + 160, y0 + 133, 16);
+  spr_show(w.pt_fig[8], w.kaz_tex, x1 + 160, y1 + 133, 0, 264, 24, 20, 16);
+  stat_figure(w.pt_fig, 8, int32_t(rec->point), x1 + 160, y1 + 133, 16);
+  const int32_t x2 = compact ? 500 : x1, y2 = compact ? 72 : y0;
   for (int i = 0; i < rec->item_num && i < CHR_WEAR_MAX; ++i)
-    spr_show(w.item_name[i], w.item_name_tex, x1 + 20, y0 + 152 + 23 * i, 0, 25 * rec->item_id[i], 136, 25, 9);
+    spr_show(w.item_name[i], w.item_name_tex, x2 + 20, y2 + 152 + 23 * i, 0, 25 * rec->item_id[i], 136, 25, 9);
   char label[48];
   std::snprintf(label, sizeof label, "CID_CHR_STAND_%s", c < CHR_CODE_NUM ? chr_code_tbl[c] : "");
   tex_reload(&w.stand_tex, label);
   spr_show(w.stand, w.stand_tex, 893, 0, 446, 29, 388, 691, 6);
+}
+
+int32_t stat_affinity(int32_t h, int32_t c) {
+  if (h == c) return 100;
+  const chr_rec* rec = chr_rec_get(h);
+  const int32_t base = h >= 0 && h < 29 && c >= 0 && c < 29 ? aff_base_tbl[h][c] : 0;
+  const int32_t own = rec && c >= 0 && c < CHR_REC_NUM * 2 ? rec->affinity[c] : 0;
+  return base + own > 100 ? 100 : base + own;
 }

@@ -92,6 +92,11 @@ struct stat_work {
   int32_t help_on;
 };
 
+// Affinity of a hero [hero] to a character [character] before matches add to it.
+extern const int32_t aff_base_tbl[29][29];
+// The affinity the panel shows for character c beside hero h (100 for the hero itself).
+int32_t stat_affinity(int32_t h, int32_t c);
+
 extern stat_work* stat_ptr;  // null while the status screen is not set up
 extern int32_t stat_waza_seq, stat_para_seq;
 

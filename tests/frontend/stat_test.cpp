@@ -30,6 +30,7 @@ class StatTest : public RoadTest {
       std::memcpy(save.data() + GF_ITEM_SLOTS + 12 * size_t(t), &one, 4);
     }
     std::memcpy(save.data() + GF_CHR_REC + sizeof(chr_rec) * kOther + offsetof(chr_rec, hero_ok), &one, 4);
+    save[hero_rec() + offsetof(chr_rec, affinity) + kOther] = 250;  // above the cap
     write(name, save);
     title_to_slot(490, slot, false);
     ASSERT_TRUE(until([] { return scene_no == SCENE_CHRSEL && chrsel_no == 0 && vssel_work; }));
@@ -237,6 +238,9 @@ TEST_F(StatTest, PartnersGoIntoSlotsTheHeroIsRefusedAndTheHeroTabChangesTheHero)
   } else {
     EXPECT_EQ(stat_party_put(kHero), 0) << "the hero is refused as its own partner";
   }
+  EXPECT_EQ(stat_affinity(kHero, kHero), 100) << "the hero itself";
+  EXPECT_EQ(stat_affinity(kHero, kOther), 100) << "a stored affinity above 100 counts as 100";
+  EXPECT_TRUE(stat_ptr->label[10]->visible) << "the compact panel shows the affinity row";
   look("stat_party");
   click(133 + 62, 22 + 127 * 2 + 60);  // slot C
   EXPECT_EQ(stat_ptr->party_sel, 6);

@@ -332,7 +332,7 @@ void draw_stat_com(cairo_t* cr) {
   const std::pair<int, const char*> rows[] = {{3, "持ち点"},   {4, "配牌運"},   {5, "テンパイ運"},
                                               {6, "ツモ運"},   {7, "一発運"},   {8, "ＳＰ最大値"},
                                               {9, "チャージ力"}, {18, "勝利数"}, {19, "強化上限"},
-                                              {20, "ＣＬＶ上限"}};
+                                              {20, "ＣＬＶ上限"}, {21, "相性"}};
   for (const auto& [row, t] : rows) {
     rgb(cr, 0.85, 0.8, 0.6);
     text_left(cr, t, 2, 20.0 * row + 10, 14, true);
@@ -521,7 +521,7 @@ const std::vector<SelectRecipe>& select_recipes() {
       {"chrsel_info_bg", 760, 50, draw_info_bg},
       {"chrsel_info_name", 368, 168, draw_info_name},
       {"chrsel_stat_kaz", 128, 352, draw_stat_kaz},
-      {"chrsel_stat_com", 128, 420, draw_stat_com},
+      {"chrsel_stat_com", 128, 440, draw_stat_com},
       {"chrsel_item_name", 136, 1025, draw_item_names},
       {"view_info_bg", 360, 180, draw_view_info_bg},
       {"view_para_bg", 424, 90, draw_view_para_bg},
