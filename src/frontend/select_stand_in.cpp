@@ -1,6 +1,6 @@
 // Stand-ins for the select mode's sub-screens and services that are not
-// built yet (status, story event, event player, staff roll); each does the
-// least the frame relies on and hands back on its first frame.
+// built yet (story event, event player, staff roll); each does the least
+// the frame relies on and hands back on its first frame.
 #include "base/gameflag.h"
 #include "frontend/chrsel.h"
 #include "frontend/scene_services.h"
@@ -19,15 +19,12 @@ struct stand_in {
   }
 };
 
-stand_in g_stat, g_event;
+stand_in g_event;
 
 }  // namespace
 
 int32_t event_step = 0;
 
-void stat_init() { g_stat.init(); }
-void stat_free() { g_stat.free(); }
-void stat_main() { g_stat.main(chrsel_back); }
 
 // stand-in: the story event is cleared unplayed.
 void event_main() {

@@ -8,12 +8,14 @@
 #include "mkdata/pictures_around.h"
 #include "mkdata/pictures_select.h"
 #include "mkdata/pictures_selwin.h"
+#include "mkdata/pictures_stat.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -224,7 +226,7 @@ bool draw_picture(const std::string& recipe, Image& out, std::string& err) {
   };
   auto it = recipes.find(recipe);
   if (it == recipes.end()) {
-    for (const auto* list : {&select_recipes(), &around_recipes()})
+    for (const auto* list : {&select_recipes(), &around_recipes(), &stat_recipes()})
       for (const SelectRecipe& r : *list)
         if (recipe == r.name) {
           out = cairo_picture(r.width, r.height, r.draw);

@@ -222,6 +222,30 @@ void draw_chrsel_mark(cairo_t* cr) {
     rgb(cr, 1, 1, 1);
     cairo_text_centered(cr, marks[i], 192 + 36, 48.0 * i + 12, 13, true);
   }
+  // The status screen's marks: the shown character's frame (0, 48), a win
+  // (96, 64), the hero in a 48 cell (144, 0), partners A, B, C (48 j, 96).
+  cairo_set_line_width(cr, 3);
+  cairo_round_rect(cr, 2.5, 49.5, 47, 45, 6);
+  rgb(cr, 0.35, 0.9, 1);
+  cairo_stroke(cr);
+  cairo_arc(cr, 96 + 24, 64 + 8, 7, 0, 2 * M_PI);
+  rgb(cr, 1, 0.8, 0.15);
+  cairo_fill(cr);
+  rgb(cr, 0.3, 0.15, 0);
+  cairo_text_centered(cr, "勝", 96 + 24, 64 + 8, 9, true);
+  cairo_arc(cr, 144 + 36, 12, 10, 0, 2 * M_PI);
+  rgb(cr, 0.95, 0.6, 0.1);
+  cairo_fill(cr);
+  rgb(cr, 1, 1, 1);
+  cairo_text_centered(cr, "主", 144 + 36, 12, 13, true);
+  const char* abc[3] = {"Ａ", "Ｂ", "Ｃ"};
+  for (int j = 0; j < 3; ++j) {
+    cairo_round_rect(cr, 48.0 * j + 2, 98, 18, 16, 3);
+    rgb(cr, 0.2, 0.6, 0.95);
+    cairo_fill(cr);
+    rgb(cr, 1, 1, 1);
+    cairo_text_centered(cr, abc[j], 48.0 * j + 11, 106, 11, true);
+  }
 }
 
 void draw_sp_icon(cairo_t* cr) {
@@ -295,6 +319,10 @@ void draw_stat_kaz(cairo_t* cr) {
   rgb(cr, 1, 0.9, 0.6);
   cairo_text_centered(cr, "点", 10, 250, 14, true);
   cairo_text_centered(cr, "点", 42, 250, 14, true);
+  // The wide unit mark and the minus sign of the status screen's figures.
+  cairo_text_centered(cr, "pt", 12, 274, 13, true);
+  cairo_rectangle(cr, 2, 297, 8, 2);
+  cairo_fill(cr);
   for (int r = 0; r < 21; ++r) {
     const double y = 16.0 * r;
     cairo_round_rect(cr, 64.5, y + 0.5, 37, 14, 3);
@@ -313,7 +341,7 @@ void draw_stat_com(cairo_t* cr) {
   const std::pair<int, const char*> rows[] = {{3, "持ち点"},   {4, "配牌運"},   {5, "テンパイ運"},
                                               {6, "ツモ運"},   {7, "一発運"},   {8, "ＳＰ最大値"},
                                               {9, "チャージ力"}, {18, "勝利数"}, {19, "強化上限"},
-                                              {20, "ＣＬＶ上限"}};
+                                              {20, "ＣＬＶ上限"}, {21, "相性"}};
   for (const auto& [row, t] : rows) {
     rgb(cr, 0.85, 0.8, 0.6);
     text_left(cr, t, 2, 20.0 * row + 10, 14, true);
@@ -495,14 +523,14 @@ const std::vector<SelectRecipe>& select_recipes() {
       {"chrsel_pp_kaz", 16, 240, draw_pp_kaz},
       {"chrsel_bg_player", 1280, 720, draw_bg_player},
       {"chrsel_bg_pato", 1280, 720, draw_bg_pato},
-      {"chrsel_mark", 256, 96, draw_chrsel_mark},
+      {"chrsel_mark", 256, 120, draw_chrsel_mark},
       {"sp_icon", 480, 96, draw_sp_icon},
       {"vs_rank_name", 128, 128, draw_vs_rank_name},
       {"vs_rank_bg", 128, 28, draw_vs_rank_bg},
       {"chrsel_info_bg", 760, 50, draw_info_bg},
       {"chrsel_info_name", 368, 168, draw_info_name},
       {"chrsel_stat_kaz", 128, 352, draw_stat_kaz},
-      {"chrsel_stat_com", 128, 420, draw_stat_com},
+      {"chrsel_stat_com", 128, 440, draw_stat_com},
       {"chrsel_item_name", 136, 1025, draw_item_names},
       {"view_info_bg", 360, 180, draw_view_info_bg},
       {"view_para_bg", 424, 90, draw_view_para_bg},

@@ -9,124 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "base/mes_dat.h"
-#include "framework/Game3D.h"
-#include "framework/GameInput.h"
-#include "platform/dinput.h"
-#include "match_game/match_player.h"
-#include "frontend/scene_fixture.h"
-#include "techniques/progress.h"
+#include "road_fixture.h"
 
 namespace {
-
-class RoadTest : public SceneTest {
- protected:
-  void SetUp() override {
-    SceneTest::SetUp();
-    start_quads();
-    fade_init();
-    g_frame_clock.frames_per_second = 60;
-    input_script_begin();
-    ASSERT_TRUE(GameInput::Initialize());
-    input_init();
-  }
-  void TearDown() override {
-    GameInput::Release();
-    input_script_end();
-    GameInput::mouse_state = MouseState{};
-    SceneTest::TearDown();
-  }
-  // One frame of the run function with the scripted devices, drawn as the
-  // run function draws every frame; the match's own frames, which this test
-  // does not look at, only step the fade.
-  void step() {
-    GameInput::Update();
-    GameInput::UpdatePadHistory();
-    input_ctrl();
-    scene_main();
-    hit_ctrl();
-    if (scene_no == SCENE_MATCH) fade_ctrl();
-    else game_draw_frame();
-  }
-  void steps(int n) {
-    for (int i = 0; i < n; ++i) step();
-  }
-  void move(int x, int y) {
-    input_script_mouse(x, y);
-    steps(2);
-  }
-  void click(int x, int y) {
-    move(x, y);
-    input_script_button(VK_LBUTTON, true);
-    step();
-    input_script_button(VK_LBUTTON, false);
-    step();
-  }
-  void click_right() {
-    input_script_button(VK_RBUTTON, true);
-    step();
-    input_script_button(VK_RBUTTON, false);
-    step();
-  }
-  template <class Cond>
-  bool until(Cond c, int frames = 600) {
-    for (int i = 0; i < frames && !c(); ++i) step();
-    return c();
-  }
-  // The frame as drawn, checked for a blank block of 32 x 32 pure white.
-  void look(const char* name) {
-    step();
-    const GfxPixels px = read_back();
-    const uint32_t w = px.width, h = px.height;
-    ASSERT_GT(w, 0u);
-    if (const char* dir = std::getenv("QM_ROAD_SHOTS")) gfx_save_png(px, (std::string(dir) + "/" + name + ".png").c_str());
-    // Columns of white runs at least 32 tall, then 32 such columns side by side.
-    std::vector<uint32_t> run(w, 0);
-    for (uint32_t y = 0; y < h; ++y) {
-      uint32_t wide = 0;
-      for (uint32_t x = 0; x < w; ++x) {
-        run[x] = (px.get(x, y) & 0xFFFFFF) == 0xFFFFFF ? run[x] + 1 : 0;
-        wide = run[x] >= 32 ? wide + 1 : 0;
-        ASSERT_LT(wide, 32u) << name << ": a blank block ending at " << x << "," << y;
-      }
-    }
-  }
-  static int32_t save_word(const std::vector<uint8_t>& save, size_t off) {
-    int32_t v = 0;
-    std::memcpy(&v, save.data() + off, 4);
-    return v;
-  }
-  // The title menu, then a slot on the save or load screen by its panel.
-  void title_to_slot(int32_t button_y, int32_t slot, bool notice) {
-    ASSERT_TRUE(until([] { return scene_no == SCENE_TITLE && title.step == 1010; }));
-    look(notice ? "title" : "title_again");
-    click(1050, button_y);
-    ASSERT_TRUE(until([] { return saveload_work != nullptr; }, 10));
-    if (notice) {
-      look("save_notice");
-      click(640, 340);
-      EXPECT_EQ(saveload_state, 0) << "decide closes the notice";
-    }
-    move((slot - 1) % 2 * 640 + 320, (slot - 1) / 2 * 320 + 200);
-    look(notice ? "save_slots" : "load_slots");
-    click((slot - 1) % 2 * 640 + 320, (slot - 1) / 2 * 320 + 200);
-  }
-  void first_hero() {
-    ASSERT_TRUE(until([] { return scene_no == SCENE_CHRSEL && chrsel_no == 12 && newchr_step == 111; }));
-    look("first_hero_help");
-    click(640, 360);
-    EXPECT_EQ(newchr_step, 0) << "decide closes the help";
-    move(37 + 128, 87 + 21);
-    ASSERT_EQ(newchr_hovered(), 1);
-    look("first_hero");
-    click(37 + 128, 87 + 21);
-    // The explanation screen follows; its last subject, listed on this first
-    // visit only, leads on to the versus list.
-    ASSERT_TRUE(until([] { return scene_no == SCENE_CHRSEL && chrsel_no == 5 && setu_subject_count() == 14; }));
-    ASSERT_EQ(setu_subject(13), 14);
-    click(640, 32 + 32 * 13 + 16);
-  }
-};
 
 TEST_F(RoadTest, ANewGameReachesAMatchAndComesBackThenContinues) {
   title_to_slot(430, 1, true);
@@ -156,29 +41,7 @@ TEST_F(RoadTest, ANewGameReachesAMatchAndComesBackThenContinues) {
   // The human seat is played at the mouse; outside the match the button
   // goes on and off to take every screen on the way on, announcements
   // included.
-  match_player player;
-  bool shown = false;
-  bool back = false;
-  for (int i = 0; i < 200000 && !back; ++i) {
-    if (scene_no == SCENE_MATCH) {
-      const match_player::hand_state h = player.step();
-      input_script_mouse(h.x, h.y);
-      input_script_button(VK_LBUTTON, h.left);
-      input_script_button(VK_RBUTTON, h.right);
-    } else {
-      input_script_button(VK_RBUTTON, false);
-      input_script_button(VK_LBUTTON, i % 2 == 0);
-    }
-    step();
-    if (!shown && scene_no == SCENE_CHRSEL && chrsel_no == 14 && info_step > 10 && i % 2 == 1) {
-      input_script_button(VK_LBUTTON, false);
-      look("announcement");
-      shown = true;
-    }
-    back = scene_no == SCENE_CHRSEL && chrsel_no == 0 && vssel_work;
-  }
-  input_script_button(VK_LBUTTON, false);
-  ASSERT_TRUE(back) << "the match ends in the versus list";
+  ASSERT_TRUE(match_to_list(true)) << "the match ends in the versus list";
   look("versus_after");
 
   const std::vector<uint8_t> save = read("QM_001.SAV");

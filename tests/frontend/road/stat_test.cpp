@@ -1,0 +1,298 @@
+// The status screen through the platform's scripted mouse: a slot with
+// points to spend, the strengthening tab bought through its dialog, items
+// put on and moved, and what the slot file holds after the screen's save.
+#include <cstring>
+#include <initializer_list>
+
+#include "frontend/stat.h"
+#include "road_fixture.h"
+#include "techniques/para_dat.h"
+
+namespace {
+
+class StatTest : public RoadTest {
+ protected:
+  // A new game in `slot` with hero 15 (who has a technique without levels to
+  // buy), the hero's points, the owned items and a second known hero set in
+  // the slot file, then loaded again from the title and the status screen opened.
+  void open_with_points(int32_t slot, uint32_t points, std::initializer_list<int> owned = {}) {
+    title_to_slot(430, slot, true);
+    first_hero(4);
+    ASSERT_TRUE(until([] { return scene_no == SCENE_CHRSEL && chrsel_no == 0 && vssel_work; }));
+    title_return();
+    char name[16];
+    std::snprintf(name, sizeof name, "QM_%03d.SAV", slot);
+    std::vector<uint8_t> save = read(name);
+    ASSERT_EQ(save.size(), size_t(kGameflagSize));
+    std::memcpy(save.data() + hero_rec() + offsetof(chr_rec, point), &points, 4);
+    const int32_t one = 1;
+    for (int t : owned) {
+      std::memcpy(save.data() + GF_ITEM_SLOTS + 12 * size_t(t), &one, 4);
+    }
+    std::memcpy(save.data() + GF_CHR_REC + sizeof(chr_rec) * kOther + offsetof(chr_rec, hero_ok), &one, 4);
+    save[hero_rec() + offsetof(chr_rec, affinity) + kOther] = 250;  // above the cap
+    write(name, save);
+    title_to_slot(490, slot, false);
+    ASSERT_TRUE(until([] { return scene_no == SCENE_CHRSEL && chrsel_no == 0 && vssel_work; }));
+    click(356, 705);
+    ASSERT_TRUE(until([] { return stat_ptr != nullptr; }, 10));
+    ASSERT_EQ(stat_ptr->help_on, 1) << "the first visit shows the help";
+    look("stat_help");
+    click(640, 360);
+    ASSERT_EQ(stat_ptr->help_on, 0);
+    EXPECT_EQ(stat_ptr->tab_now, 1) << "the decide that closed the help left the strip alone";
+  }
+  static constexpr int kHero = 15, kOther = 2;
+  static size_t hero_rec() { return GF_CHR_REC + sizeof(chr_rec) * kHero; }
+  // Back to the list, which saves the slot; its bytes.
+  std::vector<uint8_t> leave(int32_t slot) {
+    move(640, 400);
+    input_script_button(VK_RBUTTON, true);
+    step();
+    input_script_button(VK_RBUTTON, false);
+    step();
+    EXPECT_EQ(stat_ptr, nullptr) << "cancel leaves the screen";
+    char name[16];
+    std::snprintf(name, sizeof name, "QM_%03d.SAV", slot);
+    return read(name);
+  }
+  // The first technique row of the hero that can still be raised three times.
+  int raisable_row() {
+    for (int i = 0; i < stat_ptr->ent_count; ++i)
+      if (stat_ptr->ent_max[i] - stat_ptr->ent_lv[i] >= 3) return i;
+    return -1;
+  }
+};
+
+TEST_F(StatTest, PointsBuyTechniqueLevelsThroughTheDialogAndUntouchedOnesKeepTheirLevel) {
+  open_with_points(3, 1000);
+  look("stat_para");
+  click(84, 20 + 40 + 20);  // the second tab of the strip: technique levels
+  ASSERT_EQ(stat_ptr->tab_now, 0);
+  const chr_rec before = *chr_rec_get(kHero);
+  const int row = raisable_row();
+  ASSERT_GE(row, 0);
+  const int32_t y = stat_ptr->ent_y[row] + 10, lv = stat_ptr->ent_lv[row];
+  bool fixed_stored = false;  // a technique that cannot be raised, stored above 0
+  for (int i = 0; i < before.waza_num && before.waza_id[i]; ++i)
+    fixed_stored |= para_waza_i32(before.waza_id[i], PWAZA_COST) == 0 && before.waza_lv[i] > 0;
+  EXPECT_TRUE(fixed_stored) << "the hero shows the case of an untouched technique";
+  for (int k = 0; k < 3; ++k) click(545, y);
+  EXPECT_EQ(stat_ptr->ent_add[row], 3);
+  click(528, y);
+  click(545, y);
+  EXPECT_EQ(stat_ptr->ent_add[row], 3) << "minus takes one back, plus adds it again";
+  ASSERT_EQ(stat_waza_chk(), 1);
+  const int32_t cost = stat_ptr->kai_cost;
+  EXPECT_GT(cost, 0);
+  look("stat_waza");
+
+  click(590, 150);
+  step();
+  ASSERT_NE(stat_ptr->kai_menu, nullptr) << "the dialog opens on the frame after the decide";
+  look("stat_confirm");
+  click(400, 196 + 12);
+  ASSERT_EQ(stat_ptr->kai_menu, nullptr);
+  step();
+
+  const std::vector<uint8_t> save = leave(3);
+  ASSERT_EQ(save.size(), size_t(kGameflagSize));
+  const size_t rec = hero_rec();
+  EXPECT_EQ(save_word(save, rec + offsetof(chr_rec, point)), 1000 - cost);
+  for (int i = 0; i < before.waza_num && before.waza_id[i]; ++i) {
+    const int32_t stored = save_word(save, rec + offsetof(chr_rec, waza_lv) + 4 * size_t(i));
+    EXPECT_EQ(stored, i == row ? lv + 3 : before.waza_lv[i])
+        << "technique " << before.waza_id[i] << " of level class " << para_waza_i32(before.waza_id[i], PWAZA_COST);
+  }
+}
+
+TEST_F(StatTest, APriceAboveThePointsIsRefusedAndClearDropsThePendingLevels) {
+  open_with_points(4, 10);
+  click(84, 80);
+  ASSERT_EQ(stat_ptr->tab_now, 0);
+  const int row = raisable_row();
+  ASSERT_GE(row, 0);
+  const int32_t y = stat_ptr->ent_y[row] + 10;
+  for (int k = 0; k < 3; ++k) click(545, y);
+  sprite_rec* const* left = stat_ptr->total_fig[2];
+  EXPECT_TRUE(left[10]->visible) << "the points after show a minus";
+  EXPECT_EQ(left[0]->color[1], 0) << "in red";
+  click(590, 150);
+  step();
+  EXPECT_EQ(stat_ptr->kai_menu, nullptr) << "refused";
+  EXPECT_EQ(stat_waza_seq, 0);
+  click(350, 150);
+  EXPECT_EQ(stat_ptr->ent_add[row], 0) << "clear";
+  EXPECT_EQ(stat_waza_chk(), 0) << "nothing to buy";
+  const std::vector<uint8_t> save = leave(4);
+  EXPECT_EQ(save_word(save, hero_rec() + offsetof(chr_rec, point)), 10);
+}
+
+// Items: three worn, the fourth refused, one moved to another wearer, one
+// taken off, all in the saved bytes.
+TEST_F(StatTest, ItemsAreWornUpToThreeAndMoveBetweenWearers) {
+  open_with_points(2, 0, {1, 2, 3, 4});
+  click(84, 20 + 80 + 20);
+  ASSERT_EQ(stat_ptr->tab_now, 2);
+  auto cell = [](int item) {
+    for (int i = 0; i < 40; ++i)
+      if (stat_ptr->ent_id[i] == item) return std::pair{stat_ptr->ent_x[i] + 60, stat_ptr->ent_y[i] + 12};
+    return std::pair{0, 0};
+  };
+  for (int t : {1, 2, 3, 4}) {
+    const auto [x, y] = cell(t);
+    click(x, y);
+  }
+  EXPECT_EQ(item_slot_get(4)->wearer, 0) << "a fourth item is refused";
+  look("stat_items");
+  // Another character of the face list takes item 2 over.
+  int other = 0;
+  while (other < stat_ptr->chr_count && stat_ptr->chr[other] != kOther) ++other;
+  ASSERT_LT(other, stat_ptr->chr_count);
+  const int32_t c2 = kOther;
+  click(193 + 48 * (other % 14) + 24, 24 + 48 * (other / 14) + 24);
+  ASSERT_EQ(stat_ptr->chr_now, c2);
+  {
+    const auto [x, y] = cell(2);
+    click(x, y);
+    const auto [x4, y4] = cell(4);
+    click(x4, y4);
+  }
+  const std::vector<uint8_t> save = leave(2);
+  auto wearer = [&](int t) { return save_word(save, GF_ITEM_SLOTS + 12 * size_t(t) + 8); };
+  EXPECT_EQ(wearer(1), kHero);
+  EXPECT_EQ(wearer(2), c2) << "moved";
+  EXPECT_EQ(wearer(3), kHero);
+  EXPECT_EQ(wearer(4), c2);
+}
+
+}  // namespace
+
+namespace {
+
+// The history tab after a scripted match: the row of the match's difficulty
+// counts the opponent as beaten exactly when the saved record holds the win.
+TEST_F(StatTest, TheHistoryShowsTheRecordsAMatchWrote) {
+  title_to_slot(430, 1, true);
+  first_hero();
+  ASSERT_TRUE(until([] { return scene_no == SCENE_CHRSEL && chrsel_no == 0 && vssel_work; }));
+  int at = 0;
+  while (at < vssel_work->count && !(same_chr_chk(1, vssel_work->list[at]) && party_add_chk(1, vssel_work->list[at])))
+    ++at;
+  ASSERT_LT(at, vssel_work->count);
+  const int32_t opponent = vssel_work->list[at];
+  click(349 + 48 * at + 24, 616 + 24);
+  ASSERT_TRUE(until([] { return scene_no == SCENE_MATCH; }));
+  const int32_t d = gameflag_i32(GF_DIFFICULTY);
+  ASSERT_TRUE(match_to_list(false));
+  const std::vector<uint8_t> save = read("QM_001.SAV");
+  const size_t rec = GF_CHR_REC + sizeof(chr_rec) * 1;
+  const int32_t won = save_word(save, rec + offsetof(chr_rec, teki_win) + 4 * size_t(DIFF_SLOTS * opponent + d));
+
+  click(356, 705);
+  ASSERT_TRUE(until([] { return stat_ptr != nullptr; }, 10));
+  click(640, 360);
+  click(84, 20 + 120 + 20);
+  ASSERT_EQ(stat_ptr->tab_now, 9);
+  int32_t faceable = 0;
+  EXPECT_EQ(stat_his_count(d, &faceable), won > 0 ? 1 : 0);
+  EXPECT_GT(faceable, 1);
+  for (int32_t other = 0; other < 3; ++other) {
+    if (other != d) {
+      EXPECT_EQ(stat_his_count(other, nullptr), 0) << "difficulty " << other;
+    }
+  }
+  look("stat_history");
+  click(84, 20 + 20);
+  EXPECT_EQ(stat_ptr->tab_now, 1) << "and back to the parameters";
+}
+
+}  // namespace
+
+namespace {
+
+// Party and hero tabs, which the strip does not offer, opened directly: a
+// partner put in, the hero refused as its own partner, a partner moved to
+// slot C, then another hero chosen; all in the saved bytes.
+TEST_F(StatTest, PartnersGoIntoSlotsTheHeroIsRefusedAndTheHeroTabChangesTheHero) {
+  open_with_points(1, 0);
+  auto face = [this](int32_t c) {
+    for (int i = 0; i < stat_ptr->chr_count; ++i)
+      if (stat_ptr->chr[i] == c) return std::pair{273 + 48 * (i % 4) + 24, 24 + 48 * (i / 4) + 24};
+    ADD_FAILURE() << c << " is not in the list";
+    return std::pair{0, 0};
+  };
+  stat_tab_set(3);
+  step();
+  const party_set* ps = chrsel_party();
+  ASSERT_EQ(ps->hero, kHero);
+  auto [ox, oy] = face(kOther);
+  click(ox, oy);
+  EXPECT_EQ(ps->pato[0], kOther) << "slot A";
+  bool hero_listed = false;
+  for (int i = 0; i < stat_ptr->chr_count; ++i) hero_listed |= stat_ptr->chr[i] == kHero;
+  if (hero_listed) {
+    auto [hx, hy] = face(kHero);
+    click(hx, hy);
+    EXPECT_EQ(ps->pato[0], kOther) << "the hero is refused as its own partner";
+  } else {
+    EXPECT_EQ(stat_party_put(kHero), 0) << "the hero is refused as its own partner";
+  }
+  EXPECT_EQ(stat_affinity(kHero, kHero), 100) << "the hero itself";
+  EXPECT_EQ(stat_affinity(kHero, kOther), 100) << "a stored affinity above 100 counts as 100";
+  EXPECT_TRUE(stat_ptr->label[10]->visible) << "the compact panel shows the affinity row";
+  look("stat_party");
+  click(133 + 62, 22 + 127 * 2 + 60);  // slot C
+  EXPECT_EQ(stat_ptr->party_sel, 6);
+  click(ox, oy);
+  EXPECT_EQ(ps->pato[0], 0) << "moved out of slot A";
+  EXPECT_EQ(ps->pato[2], kOther);
+
+  stat_tab_set(8);
+  step();
+  look("stat_hero");
+  auto [nx, ny] = face(kOther);
+  click(nx, ny);
+  const std::vector<uint8_t> save = leave(1);
+  EXPECT_EQ(save_word(save, GF_HERO_CUR), kOther);
+  const size_t set = GF_PARTY_SET0 + (save_word(save, GF_PARTY_SEL) ? sizeof(party_set) : 0);
+  EXPECT_EQ(save_word(save, set + offsetof(party_set, hero)), kOther);
+  EXPECT_EQ(save_word(save, set + offsetof(party_set, pato) + 8), kOther) << "the partners stay as they are";
+  EXPECT_EQ(save_word(save, set + offsetof(party_set, num)), 4);
+  EXPECT_EQ(save_word(save, set + offsetof(party_set, init)), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The formation tab, opened directly: defaults for an unchosen set, the
+// cells of a size, the help lines, and the chosen number in the saved set.
+TEST_F(StatTest, AFormationIsChosenForAPartySizeAndDescribed) {
+  open_with_points(2, 0);
+  stat_tab_set(7);
+  step();
+  const party_set* ps = chrsel_party();
+  EXPECT_EQ(stat_ptr->jin_now, 16);
+  EXPECT_EQ(std::vector<int32_t>(ps->form, ps->form + 4), (std::vector<int32_t>{1, 4, 9, 16}));
+  EXPECT_EQ(stat_ptr->ent_count, 10);
+  for (int i = 0; i < stat_ptr->ent_count; ++i) EXPECT_NE(stat_ptr->ent_id[i], 24) << "never offered";
+  look("stat_formation");
+  click(130 + 89, 24 + 46);  // the two-member size
+  ASSERT_EQ(stat_ptr->jin_num, 2);
+  ASSERT_EQ(stat_ptr->ent_count, 3);
+  EXPECT_EQ(stat_ptr->ent_y[2], stat_ptr->ent_y[0]) << "one row";
+  const std::string five = stat_jin_text(5), long_one = stat_jin_text(23);
+  EXPECT_LE(five.size(), 88u);
+  ASSERT_GT(long_one.size(), 96u);
+  EXPECT_EQ(long_one.substr(88, 8), "\x81\x40\x81\x40\x81\x40\x81\x40") << "the second line is indented";
+  EXPECT_EQ(long_one.substr(96), std::string(jin_setu_tbl[23]).substr(80));
+  click(stat_ptr->ent_x[2] + 89, stat_ptr->ent_y[2] + 53);
+  EXPECT_EQ(stat_ptr->jin_now, 6);
+  const std::vector<uint8_t> save = leave(2);
+  const size_t set = GF_PARTY_SET0 + (save_word(save, GF_PARTY_SEL) ? sizeof(party_set) : 0);
+  EXPECT_EQ(save_word(save, set + offsetof(party_set, form) + 4), 6);
+  EXPECT_EQ(save_word(save, set + offsetof(party_set, form) + 12), 16);
+}
+
+}  // namespace
