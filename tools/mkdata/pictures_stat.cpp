@@ -204,6 +204,30 @@ void draw_ok(cairo_t* cr) {
     }
 }
 
+// The formation panel: the lower right 1024 x 512 of the sheet, shown
+// faintly over the status window, with one slot frame a member.
+void draw_jin_panel(cairo_t* cr, int members) {
+  sel::panel(cr, 1024 + 8, 512 + 8, 1008, 496, 18, 0.7);
+  for (int m = 0; m < members; ++m) {
+    cairo_round_rect(cr, 1024 + 64 + 232.0 * m, 512 + 120, 200, 260, 12);
+    sel::rgb(cr, 0.85, 0.7, 0.35, 0.8);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+  }
+}
+void draw_jin_2(cairo_t* cr) { draw_jin_panel(cr, 2); }
+void draw_jin_3(cairo_t* cr) { draw_jin_panel(cr, 3); }
+void draw_jin_4(cairo_t* cr) { draw_jin_panel(cr, 4); }
+
+// The difficulty names of the history rows, one row of 24 each.
+void draw_rank_para(cairo_t* cr) {
+  const char* names[4] = {"EASY", "NORMAL", "HARD", "EXPERT"};
+  for (int d = 0; d < 4; ++d) {
+    sel::rgb(cr, 1, 0.95, 0.8);
+    sel::text_left(cr, names[d], 6, 24.0 * d + 12, 16, true);
+  }
+}
+
 // The confirm dialog: panel 400 x 100, buttons at (416, 0), cursor at (416, 48).
 void draw_kai(cairo_t* cr) {
   box(cr, 0, 0, 400, 100, 8, 0.95);
@@ -334,6 +358,10 @@ const std::vector<SelectRecipe>& stat_recipes() {
       {"stat_waza_ex", 120, 380, draw_waza_ex},
       {"stat_chr_name", 118, 1536, draw_chr_name},
       {"stat_ok", 160, 128, draw_ok},
+      {"stat_jin_win_2", 2048, 1024, draw_jin_2},
+      {"stat_jin_win_3", 2048, 1024, draw_jin_3},
+      {"stat_jin_win_4", 2048, 1024, draw_jin_4},
+      {"stat_rank_para", 128, 96, draw_rank_para},
       {"stat_kai", 512, 100, draw_kai},
       {"stat_his_win", 1280, 720, draw_his_win},
       {"stat_his_bg", 676, 100, draw_his_bg},
