@@ -134,6 +134,8 @@ struct vssel_rec {
 
 extern vssel_rec* vssel_work;
 extern int32_t vssel_step;
+// The conversation script before hero against opponent (0 none).
+int32_t vssel_talk_key(int32_t hero, int32_t teki);
 void vssel_view();
 void vssel_waza_row(int32_t i, int32_t x, int32_t y, int32_t id);
 void vssel_para();

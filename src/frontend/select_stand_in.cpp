@@ -51,7 +51,5 @@ void keka_init() { g_keka.init(); chrsel_p4_back = 0; }
 void keka_free() { g_keka.free(); }
 void keka_main() { g_keka.main(4); }
 
-// stand-in: no event script plays yet, and there is no staff roll.
-void evt_end() {}
-void evt_stop() {}
+// stand-in: there is no staff roll yet.
 void ending_free() {}
