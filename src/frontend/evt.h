@@ -137,5 +137,7 @@ void evt_log_clear();
 void ending_init();
 int32_t ending_main();
 void ending_free();
+// The roll's row and step.
+void ending_state(int32_t* row, int32_t* step);
 // The roll's clock: ticks of 1/60 s from milliseconds.
 inline int32_t ending_ticks(int64_t ms) { return int32_t(ms * 60 / 1000); }

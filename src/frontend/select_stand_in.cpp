@@ -1,6 +1,6 @@
 // Stand-ins for the select mode's sub-screens and services that are not
 // built yet (status, difficulty, four-player select and results,
-// explanation, story event, event player, staff roll); each does the least
+// explanation); each does the least
 // the frame relies on and hands back on its first frame.
 #include "base/gameflag.h"
 #include "frontend/chrsel.h"
@@ -20,11 +20,9 @@ struct stand_in {
   }
 };
 
-stand_in g_stat, g_rank, g_p4sel, g_setu, g_keka, g_event;
+stand_in g_stat, g_rank, g_p4sel, g_setu, g_keka;
 
 }  // namespace
-
-int32_t event_step = 0;
 
 void stat_init() { g_stat.init(); }
 void stat_free() { g_stat.free(); }
@@ -39,17 +37,6 @@ void setu_init() { g_setu.init(); }
 void setu_free() { g_setu.free(); }
 void setu_main() { g_setu.main(0); }
 
-// stand-in: the story event is cleared unplayed.
-void event_main() {
-  g_event.open = true;
-  if (cur_game) gameflag_set_i32(GF_INFO_EVENT, 0);
-  g_event.main(chrsel_ret < 0 ? 0 : chrsel_ret);
-}
-void event_end() { g_event.free(); }
-
 void keka_init() { g_keka.init(); chrsel_p4_back = 0; }
 void keka_free() { g_keka.free(); }
 void keka_main() { g_keka.main(4); }
-
-// stand-in: there is no staff roll yet.
-void ending_free() {}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/act_mes.h"
+#include "base/data_fixture.h"
 #include "base/evt_cg.h"
 #include "base/gameflag.h"
 #include "base/hit.h"
@@ -21,7 +22,9 @@
 #include "base/tex.h"
 #include "chr_tbl.h"
 #include "framework/FrameClock.h"
+#include "frontend/chrsel.h"
 #include "frontend/evt.h"
+#include "frontend/scene_services.h"
 #include "frontend/scene.h"
 #include "mkdata/mes_write.h"
 
@@ -121,9 +124,10 @@ TEST(EvtLine, ArgumentsAndDamagedLines) {
 
 // The player over a message file made of the given scripts, keyed by the
 // explanation keys (message numbers 1, 2, ...).
-class EvtPlayer : public ::testing::Test {
+class EvtPlayer : public GameFolderTest {
  protected:
   void SetUp() override {
+    GameFolderTest::SetUp();
     std::memset(sys_save, 0, sizeof sys_save);
     sys_save_set_i32(SYS_SAVE_MES_SPEED, 10);
     sys_save[SYS_SAVE_INSTANT_TEXT] = 1;
@@ -155,6 +159,8 @@ class EvtPlayer : public ::testing::Test {
     for (layer_rec& l : layer_tbl) layer_free(&l);
     spr_free_all();
     tex_free_all();
+    mes_pair_tbl_set(nullptr);
+    GameFolderTest::TearDown();
   }
   void scripts(const std::vector<std::vector<std::string>>& s) {
     std::vector<qmtool::MesEntry> entries{{"OFF", {"#END"}}};
@@ -272,6 +278,85 @@ TEST_F(EvtPlayer, HiddenPagesFadesAndTheBacklog) {
   EXPECT_EQ(evt_main(), 0);  // fade out, then the end
   EXPECT_EQ(evt.fade_end, 1);
   EXPECT_EQ(evt_main(), 2);
+}
+
+TEST(EndingClock, TicksNeverStepBack) {
+  int32_t last = 0;
+  for (int64_t ms = 0; ms <= 10000; ++ms) {
+    const int32_t t = ending_ticks(ms);
+    ASSERT_GE(t, last) << ms;
+    last = t;
+  }
+  EXPECT_EQ(ending_ticks(999), 59);
+  EXPECT_EQ(ending_ticks(1000), 60);
+  EXPECT_EQ(ending_ticks(100000), 6000);
+}
+
+TEST_F(EvtPlayer, TheStaffRollEndsAtTick6000AndOnDecide) {
+  ending_init();
+  int frames = 0, row = 0, step = 0, rows_seen = 0;
+  while (ending_main() == 0 && frames < 7000) {
+    g_frame_clock.total_seconds = float(++frames) / 60.0f;
+    int32_t r = 0;
+    ending_state(&r, &step);
+    if (r != row) ++rows_seen, row = r;
+  }
+  EXPECT_GE(frames, 6000);
+  EXPECT_LE(frames, 6002);
+  EXPECT_EQ(rows_seen, 14);  // every timed row, then the end row
+  EXPECT_EQ(step, 1000);
+  ending_free();
+
+  ending_init();
+  g_frame_clock.total_seconds = 20.0f;
+  EXPECT_EQ(ending_main(), 0);
+  input_trg = INPUT_DECIDE;
+  EXPECT_EQ(ending_main(), 1);
+  input_trg = 0;
+  ending_free();
+}
+
+TEST_F(EvtPlayer, TheStoryEventPlaysItsScriptAndRecordsItSeen) {
+  scripts({{"New story page"}, {"Seen story page"}});
+  static const int32_t rows[][5] = {{0, 7, 3, 1, 2}, {-1, -1, -1, -1, -1}};
+  mes_pair_tbl_set(rows);
+  struct {
+    uint8_t replay, seen_before;
+    int32_t script;
+  } cases[] = {{0, 0, 1}, {0, 1, 2}, {1, 0, 2}, {2, 1, 1}};
+  for (const auto& c : cases) {
+    std::memset(save_.data(), 0, save_.size());
+    std::memset(sys_save, 0, sizeof sys_save);
+    sys_save[SYS_SAVE_INSTANT_TEXT] = 1;
+    sys_save[SYS_SAVE_STORY_REPLAY] = c.replay;
+    cur_game[1056 + 1] = c.seen_before;
+    gameflag_set_i32(GF_INFO_EVENT, 1);
+    gameflag_set_i32(GF_INFO_EVENT + 4, 7);
+    gameflag_set_i32(GF_INFO_EVENT + 8, 3);
+    event_step = 0;
+    event_main();
+    EXPECT_EQ(event_step, 301);
+    EXPECT_EQ(gameflag_i32(GF_INFO_EVENT), 0);
+    EXPECT_EQ(evt.script, c.script) << int(c.replay) << " " << int(c.seen_before);
+    EXPECT_EQ(cur_game[1056 + c.script], 1);
+    EXPECT_EQ(sys_save[SYS_SAVE_EVENT_SEEN + c.script], 1);
+    for (int f = 0; f < 50 && event_step != 330; ++f) {
+      mes_ctrl();
+      input_trg = INPUT_DECIDE;
+      event_main();
+      input_trg = 0;
+    }
+    EXPECT_EQ(event_step, 330);
+    EXPECT_EQ(chrsel_no, 10);
+    event_end();
+  }
+  // A key pair without a script hands back on the same frame.
+  gameflag_set_i32(GF_INFO_EVENT + 4, 8);
+  event_step = 0;
+  chrsel_no = 13;
+  event_main();
+  EXPECT_EQ(event_step, 330);
+  EXPECT_EQ(chrsel_no, 10);
 }
 
 }  // namespace
