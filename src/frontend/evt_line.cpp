@@ -97,8 +97,8 @@ const char* const evt_bgm_name[11] = {"M01", "M02", "M03", "M04", "M05", "M06",
 namespace {
 
 // The picture aliases, laid out from the character codes: stand pictures
-// under the bare code, select faces, match faces, two sets of small
-// pictures (their aliases begin "SD") and the scene pictures.
+// under the bare code, select faces, match faces, small faces, two sizes
+// of small figures (their aliases begin "SD") and the scene pictures.
 struct alias_store {
   std::string label[153], alias[153];
 };
@@ -111,25 +111,20 @@ alias_store make_aliases() {
     s.alias[n] = std::move(alias);
     ++n;
   };
-  for (int c = 1; c <= 24; ++c) add(std::string("CID_CHR_STAND_") + chr_code_tbl[c], chr_code_tbl[c]);
-  for (int c = 1; c <= 24; ++c) add(std::string("CID_CHR_SEL_") + chr_code_tbl[c], std::string("FACE_") + chr_code_tbl[c]);
-  for (int c = 1; c <= 24; ++c)
-    add(std::string("CID_CHR_BTL_SEL_") + chr_code_tbl[c], std::string("BTL_") + chr_code_tbl[c]);
-  for (int set = 0; set < 2; ++set) {
-    const std::string pre = set ? "SD1_" : "SD_", lab = set ? "CID_CHR_S_SD_01_" : "CID_CHR_S_SD_00_";
-    for (int c = 1; c <= 24; ++c) add(lab + chr_code_tbl[c], pre + chr_code_tbl[c]);
-    add(lab + "MAX", pre + "MAX");
-  }
+  const struct {
+    const char* label;
+    const char* alias;
+  } families[] = {{"CID_CHR_STAND_", ""},     {"CID_CHR_SEL_", "FACE_"},   {"CID_CHR_BTL_SEL_", "BTL_"},
+                  {"CID_CHR_FACE32_", "FACE32_"}, {"CID_CHR_S_SD_00_", "SD_"}, {"CID_CHR_SD_00_", "SDL_"}};
+  for (const auto& f : families)
+    for (int c = 1; c <= 24; ++c) add(std::string(f.label) + chr_code_tbl[c], std::string(f.alias) + chr_code_tbl[c]);
+  add("CID_CHR_S_SD_00_OFF", "SD_OFF");
+  add("CID_CHR_S_SD_00_OFF", "SDL_OFF");
   for (const char* p : {"BG_VS", "BG_PLAYER", "BG_PATO"}) add(std::string("CID_CHRSEL_") + p, p);
+  add("CID_CHRSEL_BG_NEW2", "BG_NEW");
   add("CID_TITLE", "TITLE");
   add("CID_LOGO", "LOGO");
   add("CID_TITLE_ED", "TITLE_ED");
-  for (int k = 1; k <= 25; ++k) {
-    char a[8], l[16];
-    std::snprintf(a, sizeof a, "EV%02d", k);
-    std::snprintf(l, sizeof l, "CID_EV_%02d", k);
-    add(l, a);
-  }
   return s;
 }
 

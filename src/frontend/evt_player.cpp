@@ -5,7 +5,6 @@
 
 #include "base/act_mes.h"
 #include "base/evt_cg.h"
-#include "base/fade.h"
 #include "base/frame_step.h"
 #include "base/gameflag.h"
 #include "base/input.h"
@@ -26,12 +25,8 @@ enum FadeKind { kNoFade, kFadeIn, kFadeOut, kFadeOutBk, kFadeOutEnd };
 
 constexpr int kSeenBase = 1056, kFlagBase = 928, kAutostop = 404;
 
-void fade_stay(bool in) {
-  scene_next = scene_no;
-  if (in) fade_in();
-  else fade_out();
-  scene_no = SCENE_FADE_WAIT;
-}
+// Fade and stay: the same scene resumes when the fade has ended.
+void fade_stay(bool in) { scene_fade_to(scene_no, in); }
 
 void hide_all() {
   spr_hide(evt.bg_spr);
