@@ -20,6 +20,7 @@ namespace {
 
 // Story-event pairs: five words a row, ended by -1; none in this program.
 constexpr int32_t kMesPairTbl[][5] = {{-1, -1, -1, -1, -1}};
+const int32_t (*g_pair_tbl)[5] = kMesPairTbl;
 // Speech rows that replace a speaker's own row against a partner
 // {row, speaker, partner}, ended by speaker -1; none in this program.
 constexpr int32_t kSerifuPairTbl[][3] = {{-1, -1, -1}};
@@ -124,7 +125,8 @@ const char* mes_line(int32_t m, int32_t n) {
 }
 
 int32_t mes_tbl_get2(int32_t a, int32_t b) {
-  for (const auto& row : kMesPairTbl) {
+  for (const int32_t(*p)[5] = g_pair_tbl;; ++p) {
+    const int32_t* row = *p;
     if (row[0] < 0) break;
     if (row[0] == a && row[1] == b) return row[2];
   }
@@ -132,7 +134,8 @@ int32_t mes_tbl_get2(int32_t a, int32_t b) {
 }
 
 int32_t mes_tbl_get(int32_t a, int32_t b, int32_t selector) {
-  for (const auto& row : kMesPairTbl) {
+  for (const int32_t(*p)[5] = g_pair_tbl;; ++p) {
+    const int32_t* row = *p;
     if (row[1] < 0) break;
     if (row[1] != a || row[2] != b) continue;
     if (selector <= 0) return row[3];
@@ -140,6 +143,8 @@ int32_t mes_tbl_get(int32_t a, int32_t b, int32_t selector) {
   }
   return -1;
 }
+
+void mes_pair_tbl_set(const int32_t (*rows)[5]) { g_pair_tbl = rows ? rows : kMesPairTbl; }
 
 const char* serifu_line_get(int32_t partner, int32_t speaker, int32_t n) {
   constexpr int32_t chars = int32_t(sizeof kSerifuRowTbl / sizeof kSerifuRowTbl[0]) - 1;

@@ -45,6 +45,9 @@ const char* mes_line(int32_t m, int32_t n);
 int32_t mes_line_count(int32_t m);
 int32_t mes_tbl_get2(int32_t a, int32_t b);
 int32_t mes_tbl_get(int32_t a, int32_t b, int32_t selector);
+// Tests: another story-event table, ended by a negative key; null puts the
+// program's own (empty) table back.
+void mes_pair_tbl_set(const int32_t (*rows)[5]);
 const char* serifu_line_get(int32_t partner, int32_t speaker, int32_t n);
 
 void zen_num(int32_t value, uint16_t* out);

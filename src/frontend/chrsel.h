@@ -137,6 +137,8 @@ extern vssel_rec* vssel_work;
 // word), -1 with none; a new one moves the cursor there with system sound 1.
 int32_t face_grid_hover(const hit_mas* grid, sprite_rec* cursor, int32_t hovered);
 extern int32_t vssel_step;
+// The conversation script before hero against opponent (0 none).
+int32_t vssel_talk_key(int32_t hero, int32_t teki);
 void vssel_view();
 void vssel_waza_row(int32_t i, int32_t x, int32_t y, int32_t id);
 void vssel_para();

@@ -10,6 +10,8 @@
 #include "base/layer.h"
 #include "base/sound.h"
 #include "frontend/chrsel.h"
+#include "frontend/evt.h"
+#include "base/vg_font.h"
 #include "frontend/scene.h"
 #include "frontend/screen_parts.h"
 #include "frontend/scene_services.h"
@@ -20,6 +22,11 @@
 
 
 int32_t vssel_step = 0;
+
+int32_t vssel_talk_key(int32_t hero, int32_t teki) {
+  if (teki >= 40) return teki <= 52 ? 651 + teki : 0;
+  return hero >= 1 && hero <= 20 && teki >= 1 && teki <= 20 ? 10 + 20 * hero + teki : 0;
+}
 
 vssel_rec* vssel_work = nullptr;
 
@@ -321,9 +328,23 @@ void vssel_main() {
   if (!vssel_work) return;
   vssel_rec& w = *vssel_work;
   if (vssel_step == 1) {
-    // The pre-match conversation is not played yet: straight to the match.
+    const int32_t teki = gameflag_i32(GF_VS_TEKI);
     vssel_hide();
-    teki_fought(hero_now(), gameflag_i32(GF_VS_TEKI));
+    vg_font_tex_free_all();
+    teki_fought(hero_now(), teki);
+    evt_log_clear();
+    evt_open(vssel_talk_key(hero_now(), teki));
+    vssel_step = 10;
+    return;
+  }
+  if (vssel_step == 10) {
+    if (evt_main() != 0) vssel_step = 11;
+    return;
+  }
+  if (vssel_step == 11) {
+    const int32_t r = evt_page_wait();
+    if (r == 1) vssel_step = 10;
+    if (r != 2) return;
     hand_over();
     vssel_step = 100;
     return;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "frontend/evt.h"
 #include "road_fixture.h"
 
 namespace {
@@ -35,7 +36,33 @@ TEST_F(RoadTest, ANewGameReachesAMatchAndComesBackThenContinues) {
   EXPECT_TRUE(vssel_work->cell_spr[0][0]->visible) << "with the opponent's techniques";
   look("versus_detail");
   click(face_x, 616 + 24);
-  ASSERT_TRUE(until([] { return scene_no == SCENE_MATCH; }));
+
+  // The conversation plays first, a page at a time over the opponent's picture.
+  const int32_t talk = vssel_talk_key(gameflag_i32(GF_HERO_CUR), opponent);
+  ASSERT_TRUE(until([] { return vssel_step == 11 && mes_end_chk(); }, 4000));
+  ASSERT_GT(mes_log_count, 0);
+  EXPECT_STREQ(mes_log_tbl[mes_log_count - 1], mes_line(talk, 1)) << "the first line is the page";
+  look("conversation");
+  // The middle button opens the backlog over the page; cancel closes it.
+  input_script_button(VK_MBUTTON, true);
+  step();
+  input_script_button(VK_MBUTTON, false);
+  step();
+  EXPECT_TRUE(mes_log.open);
+  look("conversation_backlog");
+  input_script_button(VK_RBUTTON, true);
+  step();
+  input_script_button(VK_RBUTTON, false);
+  step();
+  EXPECT_FALSE(mes_log.open);
+  // Decide turns the page; Ctrl skips the rest into the match.
+  click(640, 300);
+  ASSERT_TRUE(until([] { return vssel_step == 11 && mes_log_count == 2 && mes_end_chk(); }, 4000));
+  EXPECT_STREQ(mes_log_tbl[1], mes_line(talk, 2));
+  input_script_key(DIK_LCONTROL, true);
+  ASSERT_TRUE(until([] { return scene_no == SCENE_MATCH; }, 4000));
+  input_script_key(DIK_LCONTROL, false);
+  EXPECT_EQ(mes_log_count, 3) << "every page was shown on the way";
   const int32_t d = gameflag_i32(GF_DIFFICULTY);
 
   // The human seat is played at the mouse; outside the match the button
