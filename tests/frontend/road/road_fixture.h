@@ -127,6 +127,13 @@ class RoadTest : public SceneTest {
     ASSERT_EQ(setu_subject(13), 14);
     click(640, 32 + 32 * 13 + 16);
   }
+  // The pre-match conversation skipped with Ctrl into the match.
+  bool skip_to_match() {
+    input_script_key(DIK_LCONTROL, true);
+    const bool in = until([] { return scene_no == SCENE_MATCH; }, 4000);
+    input_script_key(DIK_LCONTROL, false);
+    return in;
+  }
   // A match started from the versus list, the human seat played at the
   // mouse, then every screen on the way back taken until the versus list
   // shows again; the announcement looked at when asked.

@@ -182,7 +182,7 @@ TEST_F(StatTest, TheHistoryShowsTheRecordsAMatchWrote) {
   ASSERT_LT(at, vssel_work->count);
   const int32_t opponent = vssel_work->list[at];
   click(349 + 48 * at + 24, 616 + 24);
-  ASSERT_TRUE(until([] { return scene_no == SCENE_MATCH; }));
+  ASSERT_TRUE(skip_to_match());
   const int32_t d = gameflag_i32(GF_DIFFICULTY);
   ASSERT_TRUE(match_to_list(false));
   const std::vector<uint8_t> save = read("QM_001.SAV");
