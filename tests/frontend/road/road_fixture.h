@@ -134,14 +134,15 @@ class RoadTest : public SceneTest {
     input_script_key(DIK_LCONTROL, false);
     return in;
   }
-  // A match started from the versus list, the human seat played at the
-  // mouse, then every screen on the way back taken until the versus list
-  // shows again; the announcement looked at when asked.
-  bool match_to_list(bool look_announcement) {
+  // A match played on: the human seat at the mouse, and outside the match
+  // the button going on and off to take every screen on the way, until
+  // `done` holds; the announcement looked at on the way when asked.
+  template <class Done>
+  bool play_until(Done done, bool look_announcement = false) {
     match_player player;
     bool shown = !look_announcement;
-    bool back = false;
-    for (int i = 0; i < 200000 && !back; ++i) {
+    bool ended = false;
+    for (int i = 0; i < 200000 && !ended; ++i) {
       if (scene_no == SCENE_MATCH) {
         const match_player::hand_state h = player.step();
         input_script_mouse(h.x, h.y);
@@ -157,9 +158,13 @@ class RoadTest : public SceneTest {
         look("announcement");
         shown = true;
       }
-      back = scene_no == SCENE_CHRSEL && chrsel_no == 0 && vssel_work;
+      ended = done();
     }
     input_script_button(VK_LBUTTON, false);
-    return back;
+    return ended;
+  }
+  // A match started from the versus list, played back into the versus list.
+  bool match_to_list(bool look_announcement) {
+    return play_until([] { return scene_no == SCENE_CHRSEL && chrsel_no == 0 && vssel_work; }, look_announcement);
   }
 };

@@ -180,22 +180,7 @@ TEST_F(AroundRoadTest, FourPicksPlayAFourSeatMatchShowTheResultsInPlaceOrderAndC
   for (int s = 0; s < 4; ++s) EXPECT_EQ(gameflag_i32(GF_VS4_CHR + 4 * s), want[size_t(s)]) << "seat " << s;
 
   // The human seat is played at the mouse; the results come up by place.
-  match_player player;
-  bool results = false;
-  for (int i = 0; i < 200000 && !results; ++i) {
-    if (scene_no == SCENE_MATCH) {
-      const match_player::hand_state h = player.step();
-      input_script_mouse(h.x, h.y);
-      input_script_button(VK_LBUTTON, h.left);
-      input_script_button(VK_RBUTTON, h.right);
-    } else {
-      input_script_button(VK_RBUTTON, false);
-      input_script_button(VK_LBUTTON, i % 2 == 0);
-    }
-    step();
-    results = scene_no == SCENE_CHRSEL && chrsel_no == 15 && keka_step == 20;
-  }
-  input_script_button(VK_LBUTTON, false);
+  const bool results = play_until([] { return scene_no == SCENE_CHRSEL && chrsel_no == 15 && keka_step == 20; });
   ASSERT_TRUE(results) << "the four-seat match ends in the results";
   EXPECT_EQ(keka_shown(), 4);
   int32_t prev = -1;
