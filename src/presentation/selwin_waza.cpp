@@ -114,6 +114,31 @@ int selwin_sute_waza(const waza_rec* rec, mjbtlteam* team) {
   return r;
 }
 
+int selwin_list_waza(const waza_rec* rec, mjbtlteam* team) {
+  if (!rec || !team) return 0;
+  static constexpr int self_kinds[] = {3, 11, 14, 15, 19, 20, 21, 22};
+  static constexpr int self_codes[] = {39, 44, 49};
+  const int kind = rec->kind, code = rec->code;
+  int r = 141;
+  bool self = false;
+  if (in(self_kinds, kind)) {
+    self = true;
+  } else if (kind == kKindCode) {
+    if (in(self_codes, code)) self = true;
+    else if (code == 42) r = -400;
+    else if (code == 50 || code == 52) r = -500;
+    else if (code == 51) r = -550;
+  } else if (kind == 12 || kind == 13) {
+    r = -300;
+  } else if (kind == 16) {
+    r = -600;
+  } else if (kind == kKindRiti) {
+    r = -100;
+  }
+  cc_set_waza(rec, team, self ? team : nullptr, 0);
+  return r;
+}
+
 bool selwin_haipai_waza(const waza_rec* rec, mjbtlteam* team) {
   static constexpr int kinds[] = {3, 4, 7, 8, 9, 10, 19, 20, 21, 27, 30};
   if (!rec || !team || !in(kinds, rec->kind)) return false;
