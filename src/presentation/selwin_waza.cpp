@@ -29,6 +29,16 @@ bool in(const int (&tbl)[N], int v) {
   return false;
 }
 
+// The answer of the families that lead into a flow of their own (tiles to
+// pick or a riichi), alike in the commands window and the technique list; 0
+// for the others.
+int flow_answer(int kind) {
+  if (kind == 12 || kind == 13) return -300;
+  if (kind == 16) return -600;
+  if (kind == kKindRiti) return -100;
+  return 0;
+}
+
 }  // namespace
 
 void selwin_waza_add(selwin* w, mjbtlteam* team, int f, seki_rec* h) {
@@ -103,12 +113,8 @@ int selwin_sute_waza(const waza_rec* rec, mjbtlteam* team) {
     else if (code == 114) r = -650, self = true;
   } else if (kind == 15) {
     r = -500;
-  } else if (kind == 12 || kind == 13) {
-    r = -300;
-  } else if (kind == 16) {
-    r = -600;
-  } else if (kind == kKindRiti) {
-    r = -100;
+  } else {
+    r = flow_answer(kind);
   }
   if (r) cc_set_waza(rec, team, self ? team : nullptr, 0);
   return r;
@@ -128,12 +134,8 @@ int selwin_list_waza(const waza_rec* rec, mjbtlteam* team) {
     else if (code == 42) r = -400;
     else if (code == 50 || code == 52) r = -500;
     else if (code == 51) r = -550;
-  } else if (kind == 12 || kind == 13) {
-    r = -300;
-  } else if (kind == 16) {
-    r = -600;
-  } else if (kind == kKindRiti) {
-    r = -100;
+  } else if (const int f = flow_answer(kind)) {
+    r = f;
   }
   cc_set_waza(rec, team, self ? team : nullptr, 0);
   return r;

@@ -432,8 +432,12 @@ class SelwinWaza : public SelwinTest {
   static int take(int (*poll)()) {
     const std::vector<int> rows = waza_rows();
     if (rows.empty()) return -12345;
-    selwin_row& r = selwin_cur->row[rows[0]];
-    r.state = SW_ST_OK;
+    selwin_cur->row[rows[0]].state = SW_ST_OK;
+    return click_row(rows[0], poll);
+  }
+  // A click at the row's own place, answered by the poll.
+  static int click_row(int row, int (*poll)()) {
+    const selwin_row& r = selwin_cur->row[row];
     point(r.x + selwin_cur->cw / 2, r.y + selwin_cur->py / 2);
     input_trg = INPUT_DECIDE;
     const int got = poll();
@@ -572,21 +576,13 @@ TEST_F(SelwinWaza, TheTechniqueListTakesOnlyRowsItMayAndCancelPasses) {
   EXPECT_EQ(selwin_cur->row[rows[1]].state, SW_ST_BAN);
   // Clicking at the rows' own coordinates: the sealed row does nothing, the
   // usable one and one with a full counter are taken.
-  auto click_row = [&](int row) {
-    const selwin_row& r = selwin_cur->row[row];
-    point(r.x + selwin_cur->cw / 2, r.y + selwin_cur->py / 2);
-    input_trg = INPUT_DECIDE;
-    const int got = waza_list_ctrl();
-    input_trg = 0;
-    return got;
-  };
-  EXPECT_EQ(click_row(rows[1]), 0);
+  EXPECT_EQ(click_row(rows[1], waza_list_ctrl), 0);
   EXPECT_EQ(team->waza.use.in_use, 0u) << "a sealed technique is not stored";
   selwin_cur->row[rows[0]].state = SW_ST_NG;
-  EXPECT_EQ(click_row(rows[0]), 0);
+  EXPECT_EQ(click_row(rows[0], waza_list_ctrl), 0);
   EXPECT_EQ(team->waza.use.in_use, 0u);
   selwin_cur->row[rows[0]].state = SW_ST_FULL;
-  EXPECT_EQ(click_row(rows[0]), -300);
+  EXPECT_EQ(click_row(rows[0], waza_list_ctrl), -300);
   EXPECT_EQ(team->waza.use.in_use, 1u);
   waza_list_open(&chr, 3);
   EXPECT_EQ(cancel(waza_list_ctrl), 1);
