@@ -514,3 +514,65 @@ TEST_F(DrvMarking, TheHumanPicksTheDiscardOfAnOpponentMadeToAsk) {
 }
 
 }  // namespace
+
+namespace {
+
+// The technique list opened at the discard: what the human clicks in it
+// leads the handler on as the commands window's answer would.
+TEST_F(DrvTwoSeat, TheTechniqueListLeadsTheDiscardOnByTheChosenFamily) {
+  hit_init();
+  mjgamechr* c = nullptr;
+  for (int i = 0; i < mj_client.chr_num; ++i)
+    if (!mj_client.chr[i]->team->cpu_flag) c = mj_client.chr[i];
+  ASSERT_NE(c, nullptr);
+  mjbtlteam* t = c->team;
+  c->auto_play = 0;
+  key_mode = 0;
+  if (t->member_num < 1) t->member_num = 1;
+  btl_member& m = t->member[0];
+  m.slot_bit = 0, m.waza_num = 1;
+  waza_rec& w = m.waza[0];
+  w.mask = ~0u, w.pending = 0, w.waza_id = 50;
+  t->waza.kouka_cnt[50] = 0;
+  struct fam {
+    int kind, code;
+    bool cancel;
+    int sub;  // the handler's sub-state after the answer (ACT_ANSWER: handed back)
+    int answer;
+  };
+  const fam cases[] = {
+      {12, 0, false, 300, 0}, {5, 42, false, 400, 0}, {16, 0, false, 600, 0},
+      {3, 0, false, ACT_ANSWER, 141}, {12, 0, true, 10, 0},
+  };
+  for (const fam& f : cases) {
+    SCOPED_TRACE(testing::Message() << f.kind << "/" << f.code << (f.cancel ? " cancelled" : ""));
+    std::memset(&t->waza.use, 0, sizeof t->waza.use);
+    w.kind = uint16_t(f.kind), w.code = uint16_t(f.code);
+    ASSERT_EQ(act_sute(c, 1), 0);
+    waza_list_open(c, 2);
+    act_work.sub = 900;
+    ASSERT_NE(selwin_cur, nullptr);
+    selwin_row* row = nullptr;
+    for (int i = 0; i < selwin_cur->rows; ++i)
+      if (selwin_cur->row[i].type == SW_ROW_WAZA) row = &selwin_cur->row[i];
+    ASSERT_NE(row, nullptr);
+    row->state = SW_ST_OK;
+    mouse_x = row->x + 30, mouse_y = row->y + 10;
+    hit_ctrl();
+    input_trg = f.cancel ? IN_CANCEL : IN_DECIDE;
+    EXPECT_EQ(act_sute(c, 0), 0);
+    input_trg = 0;
+    EXPECT_EQ(selwin_cur, nullptr) << "the list is closed";
+    EXPECT_EQ(act_work.sub, f.sub);
+    if (f.sub == ACT_ANSWER) {
+      EXPECT_EQ(act_work.answer, f.answer);
+    }
+    EXPECT_EQ(t->waza.use.in_use, f.cancel ? 0u : 1u);
+    selwin_close();
+    haisel_free();
+    ma_info_close();
+  }
+  mem_free(hit_pool);  // the pool this test took
+}
+
+}  // namespace
