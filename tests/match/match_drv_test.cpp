@@ -573,6 +573,7 @@ TEST_F(DrvTwoSeat, TheTechniqueListLeadsTheDiscardOnByTheChosenFamily) {
     ma_info_close();
   }
   mem_free(hit_pool);  // the pool this test took
+  hit_pool = nullptr;
 }
 
 }  // namespace
