@@ -195,6 +195,24 @@ class DrvTwoSeat : public SerTest {
     mj_drv = {};
     serifu_chance_reset();
   }
+  // The human's seat, played by hand, its first member holding one technique
+  // (id 50) offered in every member slot, unsealed and with no counter.
+  mjgamechr* human_with_technique() {
+    mjgamechr* c = nullptr;
+    for (int i = 0; i < mj_client.chr_num; ++i)
+      if (!mj_client.chr[i]->team->cpu_flag) c = mj_client.chr[i];
+    if (!c) return nullptr;
+    mjbtlteam* t = c->team;
+    c->auto_play = 0;
+    key_mode = 0;
+    if (t->member_num < 1) t->member_num = 1;
+    btl_member& m = t->member[0];
+    m.slot_bit = 0, m.waza_num = 1;
+    waza_rec& w = m.waza[0];
+    w.mask = ~0u, w.pending = 0, w.waza_id = 50;
+    t->waza.kouka_cnt[50] = 0;
+    return c;
+  }
 };
 
 TEST_F(DrvTwoSeat, TheRiichiItemRaisesTheImprovingAndFirstDrawLuck) {
@@ -232,22 +250,10 @@ TEST_F(DrvTwoSeat, TheRiichiItemRaisesTheImprovingAndFirstDrawLuck) {
 // tile picked at the cursor; the family decides the activation state.
 TEST_F(DrvTwoSeat, TheHumansDiscardTechniquesTakeTheirTileAtTheCursor) {
   hit_init();
-  mjgamechr* c = nullptr;
-  for (int i = 0; i < mj_client.chr_num; ++i)
-    if (!mj_client.chr[i]->team->cpu_flag) c = mj_client.chr[i];
+  mjgamechr* c = human_with_technique();
   ASSERT_NE(c, nullptr);
   mjbtlteam* t = c->team;
-  c->auto_play = 0;
-  key_mode = 0;
-  btl_member& m = t->member[0];
-  if (t->member_num < 1) t->member_num = 1;
-  m.slot_bit = 0;
-  m.waza_num = 1;
-  waza_rec& w = m.waza[0];
-  w.mask = ~0u;
-  w.pending = 0;
-  w.waza_id = 50;
-  t->waza.kouka_cnt[50] = 0;
+  waza_rec& w = t->member[0].waza[0];
   seki_rec* h = c->hand;
   struct fam {
     int kind, code, slot;
@@ -521,19 +527,10 @@ namespace {
 // leads the handler on as the commands window's answer would.
 TEST_F(DrvTwoSeat, TheTechniqueListLeadsTheDiscardOnByTheChosenFamily) {
   hit_init();
-  mjgamechr* c = nullptr;
-  for (int i = 0; i < mj_client.chr_num; ++i)
-    if (!mj_client.chr[i]->team->cpu_flag) c = mj_client.chr[i];
+  mjgamechr* c = human_with_technique();
   ASSERT_NE(c, nullptr);
   mjbtlteam* t = c->team;
-  c->auto_play = 0;
-  key_mode = 0;
-  if (t->member_num < 1) t->member_num = 1;
-  btl_member& m = t->member[0];
-  m.slot_bit = 0, m.waza_num = 1;
-  waza_rec& w = m.waza[0];
-  w.mask = ~0u, w.pending = 0, w.waza_id = 50;
-  t->waza.kouka_cnt[50] = 0;
+  waza_rec& w = t->member[0].waza[0];
   struct fam {
     int kind, code;
     bool cancel;
