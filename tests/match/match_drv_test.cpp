@@ -213,6 +213,18 @@ class DrvTwoSeat : public SerTest {
     t->waza.kouka_cnt[50] = 0;
     return c;
   }
+  // The pointer on the open window's last technique row, made usable; false
+  // when the window holds none.
+  static bool point_waza_row() {
+    selwin_row* row = nullptr;
+    for (int i = 0; selwin_cur && i < selwin_cur->rows; ++i)
+      if (selwin_cur->row[i].type == SW_ROW_WAZA) row = &selwin_cur->row[i];
+    if (!row) return false;
+    row->state = SW_ST_OK;
+    mouse_x = row->x + 30, mouse_y = row->y + 10;
+    hit_ctrl();
+    return true;
+  }
 };
 
 TEST_F(DrvTwoSeat, TheRiichiItemRaisesTheImprovingAndFirstDrawLuck) {
@@ -284,13 +296,7 @@ TEST_F(DrvTwoSeat, TheHumansDiscardTechniquesTakeTheirTileAtTheCursor) {
     if (haisel_cur) frame(IN_CANCEL);
     for (int i = 0; i < 4 && !selwin_cur; ++i) frame(0);
     ASSERT_NE(selwin_cur, nullptr);
-    selwin_row* row = nullptr;
-    for (int i = 0; i < selwin_cur->rows; ++i)
-      if (selwin_cur->row[i].type == SW_ROW_WAZA) row = &selwin_cur->row[i];
-    ASSERT_NE(row, nullptr);
-    row->state = SW_ST_OK;
-    mouse_x = row->x + 30, mouse_y = row->y + 10;
-    hit_ctrl();
+    ASSERT_TRUE(point_waza_row());
     frame(IN_DECIDE);
     EXPECT_EQ(t->waza.use.in_use, 1u) << "stored in use";
     for (int i = 0; i < 4 && !haisel_cur; ++i) frame(0);
@@ -549,13 +555,7 @@ TEST_F(DrvTwoSeat, TheTechniqueListLeadsTheDiscardOnByTheChosenFamily) {
     waza_list_open(c, 2);
     act_work.sub = 900;
     ASSERT_NE(selwin_cur, nullptr);
-    selwin_row* row = nullptr;
-    for (int i = 0; i < selwin_cur->rows; ++i)
-      if (selwin_cur->row[i].type == SW_ROW_WAZA) row = &selwin_cur->row[i];
-    ASSERT_NE(row, nullptr);
-    row->state = SW_ST_OK;
-    mouse_x = row->x + 30, mouse_y = row->y + 10;
-    hit_ctrl();
+    ASSERT_TRUE(point_waza_row());
     input_trg = f.cancel ? IN_CANCEL : IN_DECIDE;
     EXPECT_EQ(act_sute(c, 0), 0);
     input_trg = 0;
