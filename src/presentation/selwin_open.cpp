@@ -1,7 +1,7 @@
 // The decision windows the handlers open for the human's seat: the
-// deal-time window, the commands of the discard, the call window and the
-// robbing-kan window, the technique list, each a selection window polled once a frame; and the
-// confusion shift of a confirmed discard.
+// deal-time window, the commands of the discard, the call window, the
+// robbing-kan window and the technique list, each a selection window polled
+// once a frame; and the confusion shift of a confirmed discard.
 #include <cstring>
 
 #include "base/dialogs.h"

@@ -1,6 +1,7 @@
 // The technique rows of the selection windows: which techniques of the team
 // are offered, the state each is offered in, its explanation text, and what
-// the discard and deal windows store and hand back for a chosen technique.
+// the discard and deal windows and the technique list store and hand back
+// for a chosen technique.
 #include <cstdio>
 #include <cstring>
 
