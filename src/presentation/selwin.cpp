@@ -67,7 +67,8 @@ void layout_set(selwin* w) {
     w->cols = w->kind == 10 || w->kind == 11 ? 9 : 10;
     w->lines = 4;
   } else if (w->kind == 20) {
-    w->mx = 4, w->my = 4, w->cw = 240, w->ch = 20, w->px = 240, w->py = 20, w->cols = 2, w->lines = 14;
+    // Two columns of 180 pixels: cells as wide as 240 would run off the panel.
+    w->mx = 4, w->my = 4, w->cw = 180, w->ch = 20, w->px = 180, w->py = 20, w->cols = 2, w->lines = 14;
   } else {
     w->mx = 4, w->my = 4, w->cw = 180, w->ch = 20, w->px = 180, w->py = 22, w->cols = 2, w->lines = 20;
   }
@@ -317,8 +318,9 @@ hit_mas* selwin_menu_make(selwin* w) {
   hit_free(w->menu);
   w->menu = hit_entry(SELWIN_BUTTONS, nullptr);
   if (w->menu) {
+    // The keys walk the rows as they are laid out.
     const bool list20 = w->kind == 20;
-    hit_grid_set(w->menu, 0, list20 ? 3 : 2, list20 ? 13 : 20, 0, 1, "MJS");
+    hit_grid_set(w->menu, 0, 2, list20 ? 14 : 20, 0, 1, "MJS");
   }
   return w->menu;
 }

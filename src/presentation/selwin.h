@@ -126,6 +126,10 @@ void selwin_waza_setu_text(char* out, int size, const waza_rec* rec);
 // A technique chosen in the discard's commands window: stores it in use for
 // the team and gives the window's answer, 0 when it is not taken there.
 int selwin_sute_waza(const waza_rec* rec, mjbtlteam* team);
+// A technique chosen in the technique list: stores it in use for the team
+// (aimed at the own team for the families that act on it) and gives the
+// list's answer.
+int selwin_list_waza(const waza_rec* rec, mjbtlteam* team);
 // A technique chosen in the deal-time window; false when not taken there.
 bool selwin_haipai_waza(const waza_rec* rec, mjbtlteam* team);
 hit_mas* selwin_menu_make(selwin* w);

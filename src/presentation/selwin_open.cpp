@@ -1,7 +1,7 @@
 // The decision windows the handlers open for the human's seat: the
-// deal-time window, the commands of the discard, the call window and the
-// robbing-kan window, each a selection window polled once a frame; and the
-// confusion shift of a confirmed discard.
+// deal-time window, the commands of the discard, the call window, the
+// robbing-kan window and the technique list, each a selection window polled
+// once a frame; and the confusion shift of a confirmed discard.
 #include <cstring>
 
 #include "base/dialogs.h"
@@ -249,6 +249,24 @@ void hai_waza2_open(mjgamechr* chr) { waza_only_open(chr, 24, 2); }
 int hai_waza_ctrl() { return waza_only_ctrl(2); }
 void waza_open(mjgamechr* chr) { waza_only_open(chr, 18, 10000); }
 int waza_ctrl() { return waza_only_ctrl(10000); }
+
+void waza_list_open(mjgamechr* chr, int phase) {
+  selwin* w = open(chr, 20);
+  if (!w) return;
+  w->phase = phase;
+  selwin_waza_add(w, w->team, 0, hand_of(w));
+  start(w);
+}
+
+int waza_list_ctrl() {
+  selwin* w = selwin_cur;
+  if (!w) return 1;
+  switch (poll(w, true, false, true)) {
+    case kPollCancel: return 1;
+    case kPollWaza: return taken(w) && w->team ? selwin_list_waza(taken(w), w->team) : 0;
+    default: return 0;
+  }
+}
 
 void sute_shift(mjgamechr* chr, mjbtlteam* team, seki_rec* seat) {
   if (!chr || !seat) return;

@@ -1,6 +1,7 @@
 // The technique rows of the selection windows: which techniques of the team
 // are offered, the state each is offered in, its explanation text, and what
-// the discard and deal windows store and hand back for a chosen technique.
+// the discard and deal windows and the technique list store and hand back
+// for a chosen technique.
 #include <cstdio>
 #include <cstring>
 
@@ -27,6 +28,16 @@ bool in(const int (&tbl)[N], int v) {
   for (int x : tbl)
     if (x == v) return true;
   return false;
+}
+
+// The answer of the families that lead into a flow of their own (tiles to
+// pick or a riichi), alike in the commands window and the technique list; 0
+// for the others.
+int flow_answer(int kind) {
+  if (kind == 12 || kind == 13) return -300;
+  if (kind == 16) return -600;
+  if (kind == kKindRiti) return -100;
+  return 0;
 }
 
 }  // namespace
@@ -103,14 +114,31 @@ int selwin_sute_waza(const waza_rec* rec, mjbtlteam* team) {
     else if (code == 114) r = -650, self = true;
   } else if (kind == 15) {
     r = -500;
-  } else if (kind == 12 || kind == 13) {
-    r = -300;
-  } else if (kind == 16) {
-    r = -600;
-  } else if (kind == kKindRiti) {
-    r = -100;
+  } else {
+    r = flow_answer(kind);
   }
   if (r) cc_set_waza(rec, team, self ? team : nullptr, 0);
+  return r;
+}
+
+int selwin_list_waza(const waza_rec* rec, mjbtlteam* team) {
+  if (!rec || !team) return 0;
+  static constexpr int self_kinds[] = {3, 11, 14, 15, 19, 20, 21, 22};
+  static constexpr int self_codes[] = {39, 44, 49};
+  const int kind = rec->kind, code = rec->code;
+  int r = 141;
+  bool self = false;
+  if (in(self_kinds, kind)) {
+    self = true;
+  } else if (kind == kKindCode) {
+    if (in(self_codes, code)) self = true;
+    else if (code == 42) r = -400;
+    else if (code == 50 || code == 52) r = -500;
+    else if (code == 51) r = -550;
+  } else if (const int f = flow_answer(kind)) {
+    r = f;
+  }
+  cc_set_waza(rec, team, self ? team : nullptr, 0);
   return r;
 }
 

@@ -195,6 +195,36 @@ class DrvTwoSeat : public SerTest {
     mj_drv = {};
     serifu_chance_reset();
   }
+  // The human's seat, played by hand, its first member holding one technique
+  // (id 50) offered in every member slot, unsealed and with no counter.
+  mjgamechr* human_with_technique() {
+    mjgamechr* c = nullptr;
+    for (int i = 0; i < mj_client.chr_num; ++i)
+      if (!mj_client.chr[i]->team->cpu_flag) c = mj_client.chr[i];
+    if (!c) return nullptr;
+    mjbtlteam* t = c->team;
+    c->auto_play = 0;
+    key_mode = 0;
+    if (t->member_num < 1) t->member_num = 1;
+    btl_member& m = t->member[0];
+    m.slot_bit = 0, m.waza_num = 1;
+    waza_rec& w = m.waza[0];
+    w.mask = ~0u, w.pending = 0, w.waza_id = 50;
+    t->waza.kouka_cnt[50] = 0;
+    return c;
+  }
+  // The pointer on the open window's last technique row, made usable; false
+  // when the window holds none.
+  static bool point_waza_row() {
+    selwin_row* row = nullptr;
+    for (int i = 0; selwin_cur && i < selwin_cur->rows; ++i)
+      if (selwin_cur->row[i].type == SW_ROW_WAZA) row = &selwin_cur->row[i];
+    if (!row) return false;
+    row->state = SW_ST_OK;
+    mouse_x = row->x + 30, mouse_y = row->y + 10;
+    hit_ctrl();
+    return true;
+  }
 };
 
 TEST_F(DrvTwoSeat, TheRiichiItemRaisesTheImprovingAndFirstDrawLuck) {
@@ -232,22 +262,10 @@ TEST_F(DrvTwoSeat, TheRiichiItemRaisesTheImprovingAndFirstDrawLuck) {
 // tile picked at the cursor; the family decides the activation state.
 TEST_F(DrvTwoSeat, TheHumansDiscardTechniquesTakeTheirTileAtTheCursor) {
   hit_init();
-  mjgamechr* c = nullptr;
-  for (int i = 0; i < mj_client.chr_num; ++i)
-    if (!mj_client.chr[i]->team->cpu_flag) c = mj_client.chr[i];
+  mjgamechr* c = human_with_technique();
   ASSERT_NE(c, nullptr);
   mjbtlteam* t = c->team;
-  c->auto_play = 0;
-  key_mode = 0;
-  btl_member& m = t->member[0];
-  if (t->member_num < 1) t->member_num = 1;
-  m.slot_bit = 0;
-  m.waza_num = 1;
-  waza_rec& w = m.waza[0];
-  w.mask = ~0u;
-  w.pending = 0;
-  w.waza_id = 50;
-  t->waza.kouka_cnt[50] = 0;
+  waza_rec& w = t->member[0].waza[0];
   seki_rec* h = c->hand;
   struct fam {
     int kind, code, slot;
@@ -278,13 +296,7 @@ TEST_F(DrvTwoSeat, TheHumansDiscardTechniquesTakeTheirTileAtTheCursor) {
     if (haisel_cur) frame(IN_CANCEL);
     for (int i = 0; i < 4 && !selwin_cur; ++i) frame(0);
     ASSERT_NE(selwin_cur, nullptr);
-    selwin_row* row = nullptr;
-    for (int i = 0; i < selwin_cur->rows; ++i)
-      if (selwin_cur->row[i].type == SW_ROW_WAZA) row = &selwin_cur->row[i];
-    ASSERT_NE(row, nullptr);
-    row->state = SW_ST_OK;
-    mouse_x = row->x + 30, mouse_y = row->y + 10;
-    hit_ctrl();
+    ASSERT_TRUE(point_waza_row());
     frame(IN_DECIDE);
     EXPECT_EQ(t->waza.use.in_use, 1u) << "stored in use";
     for (int i = 0; i < 4 && !haisel_cur; ++i) frame(0);
@@ -511,6 +523,54 @@ TEST_F(DrvMarking, TheHumanPicksTheDiscardOfAnOpponentMadeToAsk) {
   EXPECT_EQ(r, 1);
   EXPECT_EQ(cpu->hand->sel_pai, want);
   EXPECT_EQ(cpu->team->waza.kouka_slot[KSLOT_AITE_SUTE], 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The technique list opened at the discard: what the human clicks in it
+// leads the handler on as the commands window's answer would.
+TEST_F(DrvTwoSeat, TheTechniqueListLeadsTheDiscardOnByTheChosenFamily) {
+  hit_init();
+  mjgamechr* c = human_with_technique();
+  ASSERT_NE(c, nullptr);
+  mjbtlteam* t = c->team;
+  waza_rec& w = t->member[0].waza[0];
+  struct fam {
+    int kind, code;
+    bool cancel;
+    int sub;  // the handler's sub-state after the answer (ACT_ANSWER: handed back)
+    int answer;
+  };
+  const fam cases[] = {
+      {12, 0, false, 300, 0}, {5, 42, false, 400, 0}, {16, 0, false, 600, 0},
+      {3, 0, false, ACT_ANSWER, 141}, {12, 0, true, 10, 0},
+  };
+  for (const fam& f : cases) {
+    SCOPED_TRACE(testing::Message() << f.kind << "/" << f.code << (f.cancel ? " cancelled" : ""));
+    std::memset(&t->waza.use, 0, sizeof t->waza.use);
+    w.kind = uint16_t(f.kind), w.code = uint16_t(f.code);
+    ASSERT_EQ(act_sute(c, 1), 0);
+    waza_list_open(c, 2);
+    act_work.sub = 900;
+    ASSERT_NE(selwin_cur, nullptr);
+    ASSERT_TRUE(point_waza_row());
+    input_trg = f.cancel ? IN_CANCEL : IN_DECIDE;
+    EXPECT_EQ(act_sute(c, 0), 0);
+    input_trg = 0;
+    EXPECT_EQ(selwin_cur, nullptr) << "the list is closed";
+    EXPECT_EQ(act_work.sub, f.sub);
+    if (f.sub == ACT_ANSWER) {
+      EXPECT_EQ(act_work.answer, f.answer);
+    }
+    EXPECT_EQ(t->waza.use.in_use, f.cancel ? 0u : 1u);
+    selwin_close();
+    haisel_free();
+    ma_info_close();
+  }
+  mem_free(hit_pool);  // the pool this test took
+  hit_pool = nullptr;
 }
 
 }  // namespace

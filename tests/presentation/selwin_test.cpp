@@ -432,8 +432,12 @@ class SelwinWaza : public SelwinTest {
   static int take(int (*poll)()) {
     const std::vector<int> rows = waza_rows();
     if (rows.empty()) return -12345;
-    selwin_row& r = selwin_cur->row[rows[0]];
-    r.state = SW_ST_OK;
+    selwin_cur->row[rows[0]].state = SW_ST_OK;
+    return click_row(rows[0], poll);
+  }
+  // A click at the row's own place, answered by the poll.
+  static int click_row(int row, int (*poll)()) {
+    const selwin_row& r = selwin_cur->row[row];
     point(r.x + selwin_cur->cw / 2, r.y + selwin_cur->py / 2);
     input_trg = INPUT_DECIDE;
     const int got = poll();
@@ -526,6 +530,64 @@ TEST_F(SelwinWaza, GuardAndTechniqueWindowsHandBackTheirCodes) {
   }
   selwin_close();
   EXPECT_EQ(waza_ctrl(), 1) << "no window: pass";
+}
+
+}  // namespace
+
+namespace {
+
+// The technique list opened from the commands and call windows: the chosen
+// technique is stored in use and its family picks the answer.
+TEST_F(SelwinWaza, TheTechniqueListStoresTheTechniqueAndAnswersByItsFamily) {
+  struct fam {
+    int kind, code, answer;
+    bool self;
+  };
+  const fam cases[] = {
+      {3, 0, 141, true},    {11, 0, 141, true},   {15, 0, 141, true},   {22, 0, 141, true},
+      {5, 39, 141, true},   {5, 49, 141, true},   {5, 37, 141, false},  {5, 42, -400, false},
+      {5, 50, -500, false}, {5, 52, -500, false}, {5, 19, 141, false},  {5, 51, -550, false},
+      {12, 0, -300, false}, {13, 0, -300, false}, {16, 0, -600, false}, {18, 0, -100, false},
+      {2, 0, 141, false},
+  };
+  for (const fam& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << "/" << c.code);
+    std::memset(&team->waza.use, 0, sizeof team->waza.use);
+    tech(0).kind = uint16_t(c.kind), tech(0).code = uint16_t(c.code);
+    waza_list_open(&chr, 2);
+    ASSERT_NE(selwin_cur, nullptr);
+    EXPECT_EQ(selwin_cur->kind, 20);
+    EXPECT_EQ(take(waza_list_ctrl), c.answer);
+    EXPECT_EQ(team->waza.use.in_use, 1u);
+    EXPECT_EQ(team->waza.use.rec.inst_id, tech(0).inst_id);
+    EXPECT_EQ(team->waza.use.target_team, c.self ? team->team_id : 0u);
+  }
+}
+
+// The list offers the team's technique rows; a full counter is taken, a
+// sealed or unusable row is not, and cancel or a lost window passes.
+TEST_F(SelwinWaza, TheTechniqueListTakesOnlyRowsItMayAndCancelPasses) {
+  tech(0).kind = 12;
+  waza_list_open(&chr, 3);
+  ASSERT_NE(selwin_cur, nullptr);
+  std::vector<int> rows = waza_rows();
+  ASSERT_EQ(rows.size(), 2u) << "the team's offered techniques, not blank rows";
+  EXPECT_EQ(selwin_cur->row[rows[0]].waza, &tech(0));
+  EXPECT_EQ(selwin_cur->row[rows[1]].state, SW_ST_BAN);
+  // Clicking at the rows' own coordinates: the sealed row does nothing, the
+  // usable one and one with a full counter are taken.
+  EXPECT_EQ(click_row(rows[1], waza_list_ctrl), 0);
+  EXPECT_EQ(team->waza.use.in_use, 0u) << "a sealed technique is not stored";
+  selwin_cur->row[rows[0]].state = SW_ST_NG;
+  EXPECT_EQ(click_row(rows[0], waza_list_ctrl), 0);
+  EXPECT_EQ(team->waza.use.in_use, 0u);
+  selwin_cur->row[rows[0]].state = SW_ST_FULL;
+  EXPECT_EQ(click_row(rows[0], waza_list_ctrl), -300);
+  EXPECT_EQ(team->waza.use.in_use, 1u);
+  waza_list_open(&chr, 3);
+  EXPECT_EQ(cancel(waza_list_ctrl), 1);
+  selwin_close();
+  EXPECT_EQ(waza_list_ctrl(), 1) << "no window: pass";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the free draw pick's tile grid with its prompt.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "base/input.h"
 #include "base/render/screen_frame.h"
@@ -129,6 +130,37 @@ TEST_F(SelwinFrame, TechniqueRowsFollowTheCommandsWithTheirExplanation) {
   EXPECT_EQ(tumo_waza(), 0);
   game_draw_frame();
   compare("match_waza_rows");
+}
+
+TEST_F(SelwinFrame, TheTechniqueListShowsTheTeamsTechniquesInTwoColumns) {
+  table();
+  team[0].team_id = 0x101;
+  team[0].member_num = 1;
+  btl_member& m = team[0].member[0];
+  m.member_id = 1, m.team_id = team[0].team_id;
+  const char* names[] = {"山の見通し", "牌の入れ替え", "封じの一手", "二枚の交換", "流れの読み",
+                         "河の拾い上げ", "待ちの一手", "積み込みの極意", "危険の察知", "相手の封印",
+                         "運の引き寄せ", "最後の一手", "点棒の守り", "配牌の選択", "山の組み替え",
+                         "光の一打"};
+  m.waza_num = uint32_t(std::size(names));
+  for (uint32_t i = 0; i < m.waza_num; ++i) {
+    waza_rec& w = m.waza[i];
+    w = {};
+    w.team_id = team[0].team_id, w.member_id = 1, w.inst_id = 10 + i, w.waza_id = int16_t(30 + i);
+    w.mask = 1, w.clv = 1 + i % 5, w.sp = 10 * (i + 1);
+    std::snprintf(w.name, sizeof w.name, "%s", names[i]);
+  }
+  m.waza[3].pending = 2;
+  waza_list_open(&chr[0], 2);
+  ASSERT_NE(selwin_cur, nullptr);
+  ASSERT_EQ(selwin_cur->rows, int(m.waza_num));
+  const selwin_row& r = selwin_cur->row[15];
+  EXPECT_GT(r.x, selwin_cur->row[0].x) << "the rows beyond the first column's go to the second";
+  point(r.x + 40, r.y + 10);
+  EXPECT_EQ(waza_list_ctrl(), 0);
+  EXPECT_EQ(selwin_cur->hover, 15);
+  game_draw_frame();
+  compare("match_waza_list");
 }
 
 TEST_F(SelwinFrame, MarkedTilesStandOutUnderTheMarkingPrompt) {
