@@ -108,6 +108,7 @@ struct evt_rec {
   int32_t page_shown;   // a page of text is on the window
   int32_t bad_line;     // the last line reported as damaged, -1 none
   int32_t voice_tried;  // decide has started the page's voice
+  int32_t sel_pick;     // the row last chosen in the choice window, -1 none
 };
 extern evt_rec evt;
 
@@ -130,6 +131,23 @@ void evt_sprite_make();
 void evt_win_reset();
 int32_t evt_next_chk();
 int32_t evt_voice_chk();
+// The choice window ("SEL"): opened from the choice list, 0 when it cannot
+// be made (no choices, no free window); evt_sel_main runs choice mode for
+// one frame and returns what evt_main returns.
+struct evt_sel_row {
+  int32_t script;  // negative ends the table
+  struct entry_rec {
+    int32_t next;  // 0 ends the script
+    int32_t flag;  // event flag set when above 0
+  } entry[kEvtChoiceMax];
+};
+void evt_sel_tbl_set(const evt_sel_row* rows);  // null: the empty table
+int32_t evt_sel_open();
+int32_t evt_sel_main();
+void evt_sel_close();
+// Row i's rectangle on the screen; zeros when no window is open.
+void evt_sel_rect(int32_t i, int32_t* x, int32_t* y, int32_t* w, int32_t* h);
+
 // Clears the message backlog (its texts and count).
 void evt_log_clear();
 

@@ -91,6 +91,7 @@ void evt_start(int32_t n) {
   evt.over = 0;
   evt.page_shown = 0;
   evt.bad_line = -1;
+  evt_sel_close();
   evt_win_reset();
   const int32_t id = evt_line(mes_line(n, 0));
   if (id == EVT_TYPE_I) {
@@ -109,6 +110,7 @@ void evt_open(int32_t n) {
   evt_start(n);
   evt.hide = 0;
   evt.bgm = -1;
+  evt.sel_pick = -1;
   evt_sprite_make();
 }
 
@@ -148,6 +150,7 @@ int32_t evt_main() {
     }
     default: break;
   }
+  if (evt.sel_mode) return evt_sel_main();
   if (evt.fade_end == 10) {
     page_off();
     hide_all();
@@ -222,7 +225,10 @@ int32_t evt_main() {
       case EVT_SE_WAIT: ++evt.line; evt.wait = 2; break;
       // Without a choice window there is nothing to choose from: the
       // choice is passed over instead of holding the script for ever.
-      case EVT_SEL: ++evt.line; break;
+      case EVT_SEL:
+        ++evt.line;
+        if (evt_sel_open()) evt.sel_mode = 1;
+        break;
       case EVT_FLAG_ON:
       case EVT_FLAG_OFF:
         if (evt.flag >= 0 && game_on() && kFlagBase + evt.flag < kSeenBase) cur_game[kFlagBase + evt.flag] = id == EVT_FLAG_ON;
@@ -328,6 +334,8 @@ void evt_stop() {
 }
 
 void evt_end() {
+  evt_sel_close();
+  evt.sel_mode = 0;
   mes_page_clear();
   mes_win_off();
   evt_stop();

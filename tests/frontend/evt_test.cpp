@@ -20,6 +20,7 @@
 #include "base/sprite.h"
 #include "base/sys_save.h"
 #include "base/tex.h"
+#include "base/waku.h"
 #include "chr_tbl.h"
 #include "framework/FrameClock.h"
 #include "frontend/chrsel.h"
@@ -149,9 +150,14 @@ class EvtPlayer : public GameFolderTest {
     cur_game = gameflag.buf = save_.data();
     scene_no = SCENE_CHRSEL;
     evt = evt_rec{};
+    // No framed windows here: a choice is passed over (the window itself
+    // is driven in road/evt_sel_test.cpp).
+    saved_waku_max_ = waku_max;
+    waku_max = 0;
   }
   void TearDown() override {
     evt_end();
+    waku_max = saved_waku_max_;
     cur_game = saved_game_;
     gameflag.buf = saved_buf_;
     mes_dat_reset();
@@ -195,6 +201,7 @@ class EvtPlayer : public GameFolderTest {
   std::vector<uint8_t> save_;
   uint8_t* saved_game_ = nullptr;
   uint8_t* saved_buf_ = nullptr;
+  int32_t saved_waku_max_ = 0;
 };
 
 TEST_F(EvtPlayer, PagesAdvanceByDecideAndEndAtEndEvenWithLinesAfterIt) {

@@ -73,6 +73,10 @@ class RoadTest : public SceneTest {
   // The frame as drawn, checked for a blank block of 32 x 32 pure white.
   void look(const char* name) {
     step();
+    look_drawn(name);
+  }
+  // The same check on the frame last drawn.
+  void look_drawn(const char* name) {
     const GfxPixels px = read_back();
     const uint32_t w = px.width, h = px.height;
     ASSERT_GT(w, 0u);
