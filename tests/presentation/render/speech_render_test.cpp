@@ -26,43 +26,27 @@
 #include "rules/game_rand.h"
 #include "rules/rk3_sys.h"
 
+#include "match_frame.h"
+
 namespace {
 
-class SpeechFrame : public RenderFrame {
+class SpeechFrame : public MatchFrame {
  protected:
-  std::vector<uint8_t> save;
-
   void SetUp() override {
-    disp_conf = disp_conf_rec{1280, 720, 1280, 720, 0, 0, 0};
-    g_present_view = PresentView{};
-    g_frame_clock = FrameClock{};
-    std::memset(sys_save, 0, sizeof sys_save);
-    spr_init();
-    tex_init();
-    layer_init();
+    MatchFrame::SetUp();
     std::memset(vg_font_tbl, 0, sizeof vg_font_tbl);
     vg_font_set();  // the balloons' text
-    save.assign(size_t(kGameflagSize), 0);
-    gameflag_set_buf(save.data());
     match_set_test();
     mj_rule.seats = 2, mj_rule.mode = 1, mj_rule.bgm = 2, mj_rule.bgm_riti = 4;
     for (int k = 2; k < TEAM_MAX; ++k) team_set[k] = {};
     team_set[0].cpu_flag = 1;  // the own seat plays itself
     static const uint32_t chr[2] = {1, 5};
     for (int k = 0; k < 2; ++k) team_set[k].member[0].chr_id = chr[k];
-    game_rand_state g{};
-    g.w0 = 101, g.w1 = 202, g.w2 = 303, g.w3 = 404;
-    game_rand_state_set(g);
-    rand_pool_make(game_rand());
-    rand100_make(game_rand());
+    seed_random();
   }
   void TearDown() override {
-    match_free();
-    gameflag_set_buf(nullptr);
     vg_font_free_all();
-    spr_free_all();
-    tex_free_all();
-    RenderFrame::TearDown();
+    MatchFrame::TearDown();
   }
 
   // Frames in the run function's order until `done` holds.

@@ -29,30 +29,15 @@
 #include "rules/kawa.h"
 #include "rules/rk3_sys.h"
 
+#include "match_frame.h"
+
 namespace {
 
-class TableFrame : public RenderFrame {
+class TableFrame : public MatchFrame {
  protected:
-  std::vector<uint8_t> save;
-
-  void SetUp() override {
-    disp_conf = disp_conf_rec{1280, 720, 1280, 720, 0, 0, 0};
-    g_present_view = PresentView{};
-    g_frame_clock = FrameClock{};
-    std::memset(sys_save, 0, sizeof sys_save);
-    spr_init();
-    tex_init();
-    layer_init();
-    save.assign(size_t(kGameflagSize), 0);
-    gameflag_set_buf(save.data());
-  }
   void TearDown() override {
     input_trg = 0;
-    match_free();
-    gameflag_set_buf(nullptr);
-    spr_free_all();
-    tex_free_all();
-    RenderFrame::TearDown();
+    MatchFrame::TearDown();
   }
 
   // The teams of the test set-up with characters, SP and gauges.
@@ -73,11 +58,7 @@ class TableFrame : public RenderFrame {
         b.clv = 1;
         b.gauge = 700 + 300 * uint32_t(m);
       }
-    game_rand_state g{};
-    g.w0 = 101, g.w1 = 202, g.w2 = 303, g.w3 = 404;
-    game_rand_state_set(g);
-    rand_pool_make(game_rand());
-    rand100_make(game_rand());
+    seed_random();
   }
 
   // Frames in the run function's order until the own seat has discarded
