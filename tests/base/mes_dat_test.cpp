@@ -116,7 +116,7 @@ TEST(MesSource, UnknownKeysAndTextBeforeAKeyAreErrors) {
 }
 
 TEST(Serifu, EmptyLinesGiveNull) {
-  EXPECT_EQ(serifu_line_get(0, 1, 30), nullptr) << "lines 30-39 have no text of their own";
+  EXPECT_EQ(serifu_line_get(0, 1, 32), nullptr) << "of lines 30-39 only the results' places have text";
   EXPECT_EQ(serifu_line_get(0, 0, 0), nullptr) << "row 0 belongs to no character";
   EXPECT_NE(serifu_line_get(0, 1, 0), nullptr);
   EXPECT_EQ(serifu_line_get(0, 1, 40), nullptr);

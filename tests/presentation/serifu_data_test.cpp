@@ -18,8 +18,8 @@ TEST(SerifuData, EveryCharacterHasItsLines) {
     for (int n = 0; n < 40; ++n) {
       SCOPED_TRACE(std::to_string(chr) + " line " + std::to_string(n));
       const char* t = serifu_line_get(chr, chr, n);
-      if (n >= 30) {
-        // Lines 30-33 show nothing; announcements make their text from the technique.
+      const bool results = n == 30 || n == 31 || n == 33;  // the four-seat results' places
+      if (n >= 30 && !results) {
         EXPECT_EQ(t, nullptr);
         continue;
       }
