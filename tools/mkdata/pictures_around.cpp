@@ -18,13 +18,20 @@ using namespace sel;
 // A room in one tint with a caption at the top left.
 void tinted_room(cairo_t* cr, double r, double g, double b, const char* caption, const char* hint) {
   room(cr, r, g, b);
+  // Left of the stand picture, which takes the middle of the screen.
   if (caption) {
     rgb(cr, 1, 0.92, 0.7, 0.9);
-    text_left(cr, caption, 430, 60, 40, true);
+    text_left(cr, caption, 40, 60, 40, true);
   }
   if (hint) {
     rgb(cr, 0.85, 0.9, 0.95, 0.9);
-    text_left(cr, hint, 434, 104, 17);
+    std::string h(hint);
+    for (double y = 104; !h.empty(); y += 26) {  // one line per sentence
+      const size_t end = h.find("。");
+      const size_t cut = end == std::string::npos ? h.size() : end + std::string("。").size();
+      text_left(cr, h.substr(0, cut), 44, y, 17);
+      h.erase(0, cut);
+    }
   }
 }
 
