@@ -58,7 +58,7 @@ int32_t hero_now() { return gameflag_i32(GF_HERO_CUR); }
 // Every sprite the tabs and the panel may show (the dialog's and the help's
 // are taken and released on their own).
 std::vector<sprite_rec**> tab_sprites(stat_work& w) {
-  std::vector<sprite_rec**> v = {&w.panel, &w.name_plate, &w.stand, &w.text_spr};
+  std::vector<sprite_rec**> v = {&w.panel, &w.name_plate, &w.stand, &w.text_spr, &w.info_bg};
   for (auto& r : w.row_pip)
     for (sprite_rec*& s : r) v.push_back(&s);
   for (auto& r : w.row_bar)
@@ -87,7 +87,7 @@ std::vector<sprite_rec**> tab_sprites(stat_work& w) {
 std::vector<tex_rec**> work_pictures(stat_work& w) {
   std::vector<tex_rec**> v = {&w.ita_tex,     &w.com_tex,       &w.sel_tex,      &w.para_tex,      &w.waku_tex,
                               &w.waza_name_tex, &w.kaz_tex,     &w.item_name_tex, &w.item_bg_tex,  &w.waza_lv_tex,
-                              &w.chr_name_tex, &w.ok_tex,       &w.ex_tex,       &w.stand_tex};
+                              &w.chr_name_tex, &w.ok_tex,       &w.ex_tex,       &w.stand_tex,   &w.info_bg_tex};
   for (tex_rec*& t : w.item_icon_tex) v.push_back(&t);
   return v;
 }
@@ -327,6 +327,7 @@ void stat_init() {
   w.item_bg_tex = tex_load("CID_CHRSEL_STAT_ITEM_BG");
   w.waza_lv_tex = tex_load("CID_CHRSEL_STAT_COM_WAZA_LV");
   w.chr_name_tex = tex_load("CID_CHRSEL_STAT_CHR_NAME");
+  w.info_bg_tex = tex_load("CID_CHRSEL_STAT_INFO_BG");
   w.ok_tex = tex_load("CID_STAT_OK");
   for (int c = 1; c <= ROSTER_NUM; ++c) {
     char label[48];
@@ -434,7 +435,7 @@ void stat_chr_info() {
                         : w.party_chr;
   }
   item_owner_set();
-  for (sprite_rec* s : {w.name_plate, w.stand}) spr_hide(s);
+  for (sprite_rec* s : {w.name_plate, w.stand, w.info_bg}) spr_hide(s);
   for (sprite_rec* s : w.item_name) spr_hide(s);
   for (sprite_rec* s : w.label) spr_hide(s);
   for (auto& r : w.label_fig)
@@ -445,6 +446,7 @@ void stat_chr_info() {
   if (c < 1 || !rec) return;
   spr_show(w.name_plate, w.chr_name_tex, 900, 440, 0, 24 * c, 118, 23, 9);
   const bool compact = w.tab_now >= 3 && w.tab_now <= 8;
+  if (!compact) spr_show(w.info_bg, w.info_bg_tex, 890, 432, 0, 0, 384, 216, 8);
   const int32_t x0 = compact ? 480 : 1078, y0 = compact ? 154 : 464;
   if (compact && w.text_layer) {
     w.text_layer->draw = compact_draw;

@@ -55,6 +55,7 @@ struct stat_work {
   // The information panel.
   sprite_rec* name_plate;
   sprite_rec* stand;
+  sprite_rec* info_bg;  // the backing of the character information over the stand picture
   sprite_rec* item_name[6];
   sprite_rec* label[11];
   sprite_rec* label_fig[11][8];
@@ -74,6 +75,7 @@ struct stat_work {
   tex_rec* item_bg_tex;
   tex_rec* waza_lv_tex;
   tex_rec* chr_name_tex;
+  tex_rec* info_bg_tex;
   tex_rec* ok_tex;
   tex_rec* ex_tex;
   tex_rec* stand_tex;

@@ -57,6 +57,9 @@ void draw_win(cairo_t* cr) {
   box(cr, 186, 496, 700, 70, 8, 0.78);
 }
 
+// The backing of the character information beside the stand picture.
+void draw_info_bg(cairo_t* cr) { sel::panel(cr, 2, 2, 380, 212, 12, 0.82); }
+
 void draw_ita(cairo_t* cr) {
   const std::map<int, const char*> tabs = {{0, "技レベル"}, {1, "パラメータ"}, {2, "アイテム"}, {3, "パーティ"},
                                            {7, "陣形"},     {8, "主人公"},     {9, "戦績"}};
@@ -350,6 +353,7 @@ const std::vector<SelectRecipe>& stat_recipes() {
       {"stat_bg", 1280, 720, draw_bg},
       {"stat_win", 1280, 720, draw_win},
       {"stat_ita", 352, 440, draw_ita},
+      {"stat_info_bg", 384, 216, draw_info_bg},
       {"stat_com_sel", 560, 200, draw_com_sel},
       {"stat_com_para", 96, 72, draw_com_para},
       {"stat_com_waku", 176, 20, draw_com_waku},
