@@ -1,4 +1,6 @@
 // The handler frame shared by all handlers and the three draw handlers.
+#include <cstring>
+
 #include "base/input.h"
 #include "base/sys_save.h"
 #include "match/act_hdl.h"
@@ -71,17 +73,20 @@ int act_tw(mjgamechr* c, int first) {
       if (r == -1) act_work.answer = 0, act_work.sub = 10;
       return 0;
     }
-    case 900: return waza_list_back();
+    case 900: return waza_list_back(c);
     case ACT_ANSWER: push_mark_off(c); return act_work.answer;
     default: push_mark_off(c); return 1;
   }
 }
 
-int waza_list_back() {
+int waza_list_back(mjgamechr* c) {
   const int r = waza_list_ctrl();
   if (!r) return 0;
   selwin_close();
   if (r >= 3) return 1;
+  // Only the discard picks tiles: a technique that needs them is not paid
+  // for and applied without them.
+  if (r != 1 && r != 2 && r != -600 && c && c->team) std::memset(&c->team->waza.use, 0, sizeof c->team->waza.use);
   act_work.sub = 10;
   return 0;
 }

@@ -35,9 +35,14 @@ int cpu_played(const mjgamechr* chr);
 // 3 concealed kan, 4 ron, 5 chi, 6 pon, 7 open kan.
 int auto_menu(int n);
 
-// The technique list opened from a window: 1 once a technique was chosen
-// there; back to the window (step 10) when it was cancelled.
-int waza_list_back();
+// The technique list opened from the deal-time or a call window: 1 when it
+// answered 141 (the technique travels in the team record); back to step 10
+// on cancel and on -600, whose technique needs no tiles and stays in use (the
+// turn start's step 10 then answers with it, the call window opens again).
+// The families whose tiles are picked at the discard (-100, -300, -400, -500,
+// -550) are not offered at these phases; should one come, its technique is
+// dropped rather than paid for without its tiles.
+int waza_list_back(mjgamechr* chr);
 
 int act_sute(mjgamechr* chr, int first);
 int act_tw(mjgamechr* chr, int first);

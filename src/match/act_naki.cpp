@@ -162,7 +162,7 @@ int act_naki_sel(mjgamechr* c, int first) {
     case 10: ronsel(c); act_work.sub = 11; return 0;
     case 11: return naki_window(c);
     case 120: case 130: return meld_choice(c);
-    case 900: return waza_list_back();
+    case 900: return waza_list_back(c);
     default: return 1;
   }
 }
@@ -219,7 +219,7 @@ int act_haipai_1st(mjgamechr* c, int first) {
         default: return 1;
       }
     }
-    case 900: return waza_list_back();
+    case 900: return waza_list_back(c);
     default: return 1;
   }
 }

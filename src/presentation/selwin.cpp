@@ -20,7 +20,7 @@
 selwin* selwin_cur = nullptr;
 
 const char* const selwin_cmd_label[SW_CMD_NUM] = {
-    "", "配牌する", "やめる", "リーチ", "ツモ", "チー", "ポン", "カン", "ロン", "チャンカン", "おまかせ",
+    "", "配牌する", "やめる", "リーチ", "ツモ", "チー", "ポン", "カン", "ロン", "チャンカン", "おまかせ", "技一覧",
 };
 const char* const selwin_cmd_setu[SW_CMD_NUM] = {
     "",
@@ -34,6 +34,7 @@ const char* const selwin_cmd_setu[SW_CMD_NUM] = {
     "ロンします",
     "チャンカンします",
     "ＣＰＵにまかせます",
+    "技を一覧から選んで使います",
 };
 const uint8_t selwin_state_color[6][3] = {
     {128, 128, 128}, {0, 0, 0}, {16, 16, 224}, {0, 160, 255}, {255, 160, 32}, {255, 0, 255},

@@ -30,7 +30,8 @@ enum selwin_cmd : int32_t {
   SW_CMD_RON = 8,
   SW_CMD_CHANKAN = 9,
   SW_CMD_OMAKASE = 10, // leave the seat to the computer
-  SW_CMD_NUM = 11,
+  SW_CMD_WAZA_LIST = 11, // open the technique list
+  SW_CMD_NUM = 12,
 };
 extern const char* const selwin_cmd_label[SW_CMD_NUM];
 extern const char* const selwin_cmd_setu[SW_CMD_NUM];

@@ -69,6 +69,25 @@ const waza_rec* taken(const selwin* w) { return w->hover >= 0 && w->hover < w->r
 
 seki_rec* hand_of(const selwin* w) { return w->chr ? w->chr->hand : nullptr; }
 
+// The answer of the row that opens the technique list.
+constexpr int kListAnswer = -1013;
+
+// After the technique rows: the row that opens the technique list, offered
+// when the window holds technique rows and usable when one of them could be
+// taken there (the list offers the same techniques, in the window's phase).
+void list_row(selwin* w) {
+  bool rows = false, usable = false;
+  for (int i = 0; i < w->rows; ++i) {
+    const selwin_row& r = w->row[i];
+    if (r.type != SW_ROW_WAZA) continue;
+    rows = true;
+    usable = usable || r.state == SW_ST_OK || r.state == SW_ST_FULL;
+  }
+  if (rows)
+    selwin_add(w, SW_ROW_CMD, SW_CMD_WAZA_LIST, usable ? SW_ST_OK : SW_ST_OFF, usable ? 1 : 0, 0, nullptr, nullptr,
+               w->team, hand_of(w));
+}
+
 // The first option of a call the seat record now holds, as its chosen call.
 void first_opt(seki_rec* h) {
   if (h && h->opt_num > 0) h->opt_sel = h->opt[0];
@@ -84,6 +103,7 @@ void haipai_waza_open(mjgamechr* chr) {
   cmd(w, SW_CMD_OMAKASE, true);
   cmd(w, SW_CMD_NONE, true);
   selwin_waza_add(w, w->team, 0, hand_of(w));
+  list_row(w);
   start(w);
 }
 
@@ -101,6 +121,7 @@ int haipai_waza() {
     case SW_CMD_OMAKASE:
       if (w->chr) w->chr->auto_play = 1;
       return 1;
+    case SW_CMD_WAZA_LIST: return kListAnswer;
     default: return 0;
   }
 }
@@ -125,6 +146,7 @@ void tumo_waza_open(mjgamechr* chr) {
   cmd(w, SW_CMD_KAN, kan);
   cmd(w, SW_CMD_OMAKASE, true);
   selwin_waza_add(w, w->team, riti ? 1 : 0, h);
+  list_row(w);
   start(w);
 }
 
@@ -137,6 +159,7 @@ int tumo_waza() {
     case kPollWaza: return selwin_sute_waza(taken(w), w->team);
     case SW_CMD_RITI: return -100;
     case SW_CMD_TUMO: return 356;
+    case SW_CMD_WAZA_LIST: return kListAnswer;
     case SW_CMD_OMAKASE:
       if (w->chr) w->chr->auto_play = 1;
       return 1;
@@ -161,6 +184,7 @@ void ronsel(mjgamechr* chr) {
   cmd(w, SW_CMD_PON, h && pon_opt(h));
   cmd(w, SW_CMD_KAN, h && minkan_chk(h));
   selwin_waza_add(w, w->team, 0, h);
+  list_row(w);
   start(w);
 }
 
@@ -175,6 +199,7 @@ int ronsel_ctrl() {
       cc_set_waza(taken(w), w->team, nullptr, 0);
       return -1000;
     case SW_CMD_RON: return 334;
+    case SW_CMD_WAZA_LIST: return kListAnswer;
     case SW_CMD_CHI:
       if (!h || !tiichk(h)) return 0;
       first_opt(h);

@@ -574,3 +574,85 @@ TEST_F(DrvTwoSeat, TheTechniqueListLeadsTheDiscardOnByTheChosenFamily) {
 }
 
 }  // namespace
+
+namespace {
+
+// The row that opens the technique list, in the deal-time window and in the
+// call windows of the turn start and of an opponent's discard: the list
+// comes up for the window's phase, and what is chosen there leads the
+// handler on: a technique that needs no tiles travels in the team record, a
+// cancel goes back to the window, and a family whose tiles are picked at the
+// discard is dropped rather than paid for without them.
+TEST_F(DrvTwoSeat, TheListRowOpensTheListAndItsAnswerLeadsTheHandlerOn) {
+  hit_init();
+  mjgamechr* c = human_with_technique();
+  ASSERT_NE(c, nullptr);
+  mjbtlteam* t = c->team;
+  waza_rec& w = t->member[0].waza[0];
+  struct hdl {
+    const char* name;
+    int (*run)(mjgamechr*, int);
+    int phase;
+  };
+  // The turn start opens its call window on the right button.
+  const hdl hdls[] = {{"deal", act_haipai_1st, 1}, {"turn start", act_tw, 3}, {"call", act_naki_sel, 3}};
+  struct fam {
+    int kind;
+    bool cancel;
+    int back;  // 1: the handler answers 1, 0: back to its step 10
+    bool kept;
+  };
+  const fam fams[] = {{3, false, 1, true}, {16, false, 0, true}, {12, false, 0, false}, {3, true, 0, false}};
+  for (const hdl& hd : hdls)
+    for (const fam& f : fams) {
+      SCOPED_TRACE(testing::Message() << hd.name << " kind " << f.kind << (f.cancel ? " cancelled" : ""));
+      std::memset(&t->waza.use, 0, sizeof t->waza.use);
+      w.kind = uint16_t(f.kind), w.code = 0;
+      t->waza.nullified = 0;
+      auto frame = [&](uint32_t trg) {
+        input_trg = trg;
+        const int r = hd.run(c, 0);
+        input_trg = 0;
+        hit_ctrl();
+        return r;
+      };
+      if (hd.run == act_naki_sel) {
+        act_work = {};
+        act_work.sub = 10;  // as when an automatic menu applies to the discard
+      } else {
+        ASSERT_EQ(hd.run(c, 1), 0);
+      }
+      if (hd.run == act_tw) frame(IN_CANCEL);
+      for (int i = 0; i < 3 && !selwin_cur; ++i) frame(0);
+      ASSERT_NE(selwin_cur, nullptr);
+      selwin_row* list = nullptr;
+      for (int i = 0; i < selwin_cur->rows; ++i)
+        if (selwin_cur->row[i].type == SW_ROW_CMD && selwin_cur->row[i].code == SW_CMD_WAZA_LIST)
+          list = &selwin_cur->row[i];
+      ASSERT_NE(list, nullptr) << "the window offers the list after its technique rows";
+      list->state = SW_ST_OK;
+      mouse_x = list->x + 30, mouse_y = list->y + 10;
+      hit_ctrl();
+      EXPECT_EQ(frame(IN_DECIDE), 0);
+      ASSERT_NE(selwin_cur, nullptr);
+      EXPECT_EQ(selwin_cur->kind, 20);
+      EXPECT_EQ(selwin_cur->phase, hd.phase);
+      EXPECT_EQ(act_work.sub, 900);
+      ASSERT_TRUE(point_waza_row());
+      int r = frame(f.cancel ? IN_CANCEL : IN_DECIDE);
+      EXPECT_NE(selwin_cur ? selwin_cur->kind : 0, 20) << "the list is closed";
+      EXPECT_EQ(t->waza.use.in_use, f.kept ? 1u : 0u);
+      // The turn start answers with a technique in use at its next step.
+      for (int i = 0; i < 2 && hd.run == act_tw && f.kept && !r; ++i) r = frame(0);
+      EXPECT_EQ(r, hd.run == act_tw && f.kept ? 1 : f.back);
+      if (!r) {
+        EXPECT_EQ(act_work.sub == 10 || act_work.sub == 11 || act_work.sub == 1, true) << act_work.sub;
+      }
+      selwin_close();
+      haisel_free();
+    }
+  mem_free(hit_pool);  // the pool this test took
+  hit_pool = nullptr;
+}
+
+}  // namespace

@@ -33,6 +33,14 @@ struct match_player {
   // offered), so that the meld choice is played even for a team that never
   // calls.
   bool extra_pons = true;
+  // A technique the player uses wherever a window offers it usable (0:
+  // none): its row in the deal-time, commands and tile-pick windows, or,
+  // with via_list, the row that opens the technique list and its row there.
+  int waza_id = 0;
+  bool via_list = false;
+  int waza_rows = 0;   // technique rows taken
+  int list_rows = 0;   // technique lists opened
+  int waza_tiles = 0;  // tiles marked or picked for a technique
 
   // The mouse for this frame; call once a frame before the input is read.
   hand_state step() {
@@ -82,9 +90,34 @@ struct match_player {
     return false;
   }
 
+  // The usable row of the player's technique in the window.
+  bool waza_row(const selwin* w, int32_t& x, int32_t& y) const {
+    for (int i = 0; waza_id && i < w->rows; ++i) {
+      const selwin_row& r = w->row[i];
+      if (r.type == SW_ROW_WAZA && r.waza && r.waza->waza_id == waza_id && r.state == SW_ST_OK) {
+        x = r.x + w->cw / 2, y = r.y + w->py / 2;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The technique's row where the window offers it; the list first when the
+  // player goes through it.
+  bool technique(selwin* w, int32_t& x, int32_t& y) {
+    if (!waza_row(w, x, y)) return false;
+    if (w->kind != 20 && via_list && row_center(w, SW_CMD_WAZA_LIST, x, y)) {
+      ++list_rows;
+      return true;
+    }
+    ++waza_rows;
+    return true;
+  }
+
   bool window(selwin* w, int32_t& x, int32_t& y, bool& left) {
     mjgamechr* c = w->chr;
     left = true;
+    if ((w->kind == 1 || w->kind == 2 || w->kind == 16 || w->kind == 20) && technique(w, x, y)) return true;
     auto take = [&](int code, int& counter) {
       if (!row_center(w, code, x, y)) return false;
       ++counter;
@@ -122,6 +155,7 @@ struct match_player {
           for (int i = 0; i < w->rows; ++i)
             if (w->row[i].selectable && w->row[i].state != SW_ST_OK) {
               x = w->row[i].x + w->cw / 2, y = w->row[i].y + 30;
+              if (w->kind != 10) ++waza_tiles;
               return true;
             }
         return cancel();
@@ -136,14 +170,30 @@ struct match_player {
     rk3_sys* s = rk3();
     const int32_t drawn = s ? s->drawn : 0;
     // Something to declare: step back into the commands window once a draw.
-    if (hs->purpose == 0 && tried_drawn != drawn &&
-        (tumo_agari_chk(h) || (!h->riti && riti_chk(h)) || (ankan_chk(h) && h->opt_num > 0))) {
+    const bool waza_on = c->team && c->team->waza.use.in_use;
+    if (hs->purpose == 0 && tried_drawn != drawn && !waza_on &&
+        (waza_id || tumo_agari_chk(h) || (!h->riti && riti_chk(h)) || (ankan_chk(h) && h->opt_num > 0))) {
       tried_drawn = drawn;
       left = false;
       return true;
     }
+    // Marking own tiles for a technique: one tile, then the right button ends.
+    if (hs->purpose == 2 || hs->purpose == 3) {
+      int marked = 0;
+      for (uint8_t m : c->mark) marked += m ? 1 : 0;
+      if (marked) {
+        left = false;
+        return true;
+      }
+    }
     int slot = n;
-    if (hs->purpose == 1) {
+    bool marks = false;
+    for (int i = 0; i <= n && i < MARK_SLOTS; ++i) marks = marks || (c->mark[i] && h->tehai[i]);
+    if (hs->purpose == 0 && marks && !h->riti) {
+      // A technique's discard offers the marked slots: one of them goes.
+      for (int i = 0; i <= n && i < MARK_SLOTS; ++i)
+        if (c->mark[i] && h->tehai[i]) slot = i;
+    } else if (hs->purpose == 1) {
       riti_hai_chk(h);
       for (int i = 0; i <= n; ++i)
         if (h->riti_hai[i] && h->tehai[i]) {
@@ -163,7 +213,10 @@ struct match_player {
       if (b.user1 != slot) continue;
       x = b.x + b.width / 2, y = b.y + b.height / 2;
       left = true;
-      ++discards;
+      if (hs->purpose == 0 || hs->purpose == 1)
+        ++discards;
+      else
+        ++waza_tiles;
       return true;
     }
     return false;

@@ -591,3 +591,35 @@ TEST_F(SelwinWaza, TheTechniqueListTakesOnlyRowsItMayAndCancelPasses) {
 }
 
 }  // namespace
+
+namespace {
+
+// The deal-time, commands and call windows end with the row that opens the
+// technique list: after the technique rows, greyed while none of them can
+// be taken, answering -1013; without technique rows there is none.
+TEST_F(SelwinWaza, TheListRowFollowsTheTechniquesAndOpensTheList) {
+  struct win {
+    void (*open)(mjgamechr*);
+    int (*poll)();
+  };
+  const win wins[] = {{haipai_waza_open, haipai_waza}, {tumo_waza_open, tumo_waza}, {ronsel, ronsel_ctrl}};
+  for (const win& c : wins) {
+    c.open(&chr);
+    ASSERT_NE(selwin_cur, nullptr);
+    const int last = selwin_cur->rows - 1;
+    ASSERT_EQ(selwin_cur->row[last].code, SW_CMD_WAZA_LIST);
+    EXPECT_EQ(selwin_cur->row[last].type, SW_ROW_CMD);
+    EXPECT_GT(last, waza_rows().back()) << "after the technique rows";
+    EXPECT_EQ(row_state(SW_CMD_WAZA_LIST), SW_ST_OFF) << "no technique here can be taken";
+    EXPECT_EQ(click(SW_CMD_WAZA_LIST, c.poll), 0);
+    selwin_cur->row[last].state = SW_ST_OK;
+    EXPECT_EQ(click(SW_CMD_WAZA_LIST, c.poll), -1013);
+  }
+  team->member[0].waza_num = 0;
+  for (const win& c : wins) {
+    c.open(&chr);
+    EXPECT_EQ(row_state(SW_CMD_WAZA_LIST), -1) << "no techniques, no list";
+  }
+}
+
+}  // namespace

@@ -121,7 +121,8 @@ TEST_F(SelwinFrame, TechniqueRowsFollowTheCommandsWithTheirExplanation) {
   m.waza[2].pending = 2;
   tumo_waza_open(&chr[0]);
   ASSERT_NE(selwin_cur, nullptr);
-  ASSERT_EQ(selwin_cur->rows, 7);
+  ASSERT_EQ(selwin_cur->rows, 8) << "the commands, the techniques and the row that opens the list";
+  EXPECT_EQ(selwin_cur->row[7].code, SW_CMD_WAZA_LIST);
   const selwin_row& r = selwin_cur->row[6];
   ASSERT_EQ(r.type, SW_ROW_WAZA);
   EXPECT_EQ(r.state, SW_ST_BAN);
