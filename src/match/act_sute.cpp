@@ -368,6 +368,7 @@ int human_technique(mjgamechr* c) {
       int n = 0;
       for (uint8_t m : c->mark) n += m ? 1 : 0;
       hai_grid_open(c, pick, n, c->team->waza.use.rec.kind == 13 ? 9 : 6);
+      ma_info_side();
       act_work.sub = 315;
       return 0;
     }
@@ -387,7 +388,7 @@ int human_technique(mjgamechr* c) {
       return 0;
     }
     case 400:
-      ma_info_open("相手に捨てさせる牌を選んでください。相手が持っていれば捨ててくれます。", 0);
+      ma_info_open("相手に捨てさせる牌を選んでください。相手が持っていれば捨ててくれます。", 1);
       hai_grid_open(c, pick, 1, 11);
       act_work.sub = 405;
       return 0;

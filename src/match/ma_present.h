@@ -61,6 +61,9 @@ int talk_ctrl();
 // Prompt window.
 void ma_info_open(const char* text, int mode);
 void ma_info_close();
+// Moves the open prompt right of the table, so that a tile grid opened under
+// it stays in view.
+void ma_info_side();
 
 // Selection windows: open, then poll once per frame.
 // The hand-tile cursor writes the slot it points at into the seat's chosen

@@ -83,6 +83,12 @@ void ma_info_pos() {
   if (r->layer) r->layer->redraw = 1;
 }
 
+void ma_info_side() {
+  if (!ma_info_cur || ma_info_cur->mode == 1) return;
+  ma_info_cur->mode = 1;
+  ma_info_pos();
+}
+
 void ma_info_draw(layer_rec* l) {
   const auto* r = static_cast<const ma_info_rec*>(l->owner);
   if (!r) return;

@@ -173,6 +173,40 @@ TEST_F(SelwinFrame, MarkedTilesStandOutUnderTheMarkingPrompt) {
   compare("match_marking");
 }
 
+// The exchange's second step: the marked own tile stays raised under the
+// prompt while its partner is picked among the own river's tiles.
+TEST_F(SelwinFrame, TheExchangePicksThePartnerInTheRiverUnderItsPrompt) {
+  table();
+  chr[0].mark[3] = 1;
+  tehai_disp(&chr[0]);
+  ma_info_open("まず、自分の牌から、いらない牌を最大２牌まで選んでください！！（牌選択：左クリック＆ＥＮＴＥＲキー　最終決定：右クリック＆ＥＳＣキー）", 0);
+  static uint8_t pick[4];
+  hai_grid_open(&chr[0], pick, 1, 6);
+  ma_info_side();
+  ASSERT_NE(selwin_cur, nullptr);
+  ASSERT_EQ(selwin_cur->rows, 5) << "the five river tiles";
+  const selwin_row& r = selwin_cur->row[1];
+  point(r.x + 15, r.y + 30);
+  EXPECT_EQ(hai_grid_ctrl(), 0);
+  game_draw_frame();
+  compare("match_exchange_river");
+}
+
+// The tile the opponent must let go, picked among every kind.
+TEST_F(SelwinFrame, TheOpponentsTileIsPickedAmongEveryKind) {
+  table();
+  ma_info_open("相手に捨てさせる牌を選んでください。相手が持っていれば捨ててくれます。", 1);
+  static uint8_t pick[4];
+  hai_grid_open(&chr[0], pick, 1, 11);
+  ASSERT_NE(selwin_cur, nullptr);
+  ASSERT_EQ(selwin_cur->rows, 34);
+  const selwin_row& r = selwin_cur->row[30];
+  point(r.x + 15, r.y + 30);
+  EXPECT_EQ(hai_grid_ctrl(), 0);
+  game_draw_frame();
+  compare("match_opponent_tile");
+}
+
 }  // namespace
 
 // A two-seat match played at the mouse, drawn frame by frame; with
