@@ -452,7 +452,7 @@ int human_technique(mjgamechr* c) {
       act_work.answer = 141, act_work.sub = ACT_ANSWER;
       return 0;
     }
-    case 630: case 640: {
+    case 630: {
       const team_waza_blk& w = c->team->waza;
       const int left = act_mark_limit(c) - int(w.put_num);
       const int n = left < 0 ? 0 : left > int(sizeof pick) ? int(sizeof pick) : left;
@@ -461,14 +461,18 @@ int human_technique(mjgamechr* c) {
         act_work.sub = 100;
         return 0;
       }
-      if (act_work.sub == 630)
-        ma_info_tumikomi(n);
-      else
-        ma_info_hai(n);
-      hai_grid_open(c, pick, n, act_work.sub == 630 ? 21 : 25);
-      act_work.sub += 5;
+      ma_info_tumikomi(n);
+      hai_grid_open(c, pick, n, 21);
+      act_work.sub = 635;
       return 0;
     }
+    case 640:
+      // The technique forbids the opponent one tile of its hand: one pick
+      // among the opponent's tiles, those not seen showing their backs.
+      ma_info_hai(1);
+      hai_grid_open(c, pick, 1, 25);
+      act_work.sub = 645;
+      return 0;
     case 635: case 645: {
       const int r = hai_grid_ctrl();
       if (!r) return 0;
@@ -482,6 +486,8 @@ int human_technique(mjgamechr* c) {
       }
       team_waza_blk& w = c->team->waza;
       for (int i = 0; put && i < r && w.put_num < PUT_HAI_MAX; ++i) w.put_hai[w.put_num++] = pick[i];
+      // The forbidden tile is read from the first of the chosen tiles B.
+      for (int i = 0; !put && i < r && i < SEL_HAI_MAX; ++i) w.sel_b[i] = pick[i];
       w.sel_num = uint32_t(r);
       act_work.answer = 141, act_work.sub = ACT_ANSWER;
       return 0;

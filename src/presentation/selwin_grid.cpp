@@ -8,6 +8,7 @@
 #include "base/sound.h"
 #include "base/sprite.h"
 #include "base/tex.h"
+#include "match/seat_lookup.h"
 #include "presentation/ma_board.h"
 #include "presentation/selwin.h"
 #include "rules/hai_query.h"
@@ -65,8 +66,14 @@ void grid_rows(selwin* w, int kind) {
       break;
     case 25:
     case 26: {
-      // The server's copy of the hand for 25; the client's for 26 is the same
-      // record on this side.
+      // 25 offers the opponent's hand, whose tiles the window's team picks
+      // among (seen only through a technique); 26 the seat's own, picked by
+      // its opponent. The server's copy and the client's are the same record
+      // on this side.
+      if (kind == 25) {
+        const mjgamechr* a = aite_chr(w->team);
+        h = a ? a->hand : nullptr;
+      }
       if (!h) return;
       const team_waza_blk& wz = w->team->waza;
       int last = -1;
@@ -74,13 +81,16 @@ void grid_rows(selwin* w, int kind) {
         if (h->tehai[i]) last = i;
       for (int i = 0; i < 14; ++i) {
         const pai p = h->tehai[i];
+        // An empty slot holds no tile to pick: it gets no cell, so that no
+        // dead back stands among the tiles.
+        if (!p) continue;
         const bool listed = in_list(h->mark_hai, h->mark_num, p);
         if (kind == 25) {
           const bool open = listed || wz.kouka_cnt[37] > 0 || wz.kouka_cnt[108] > 0 ||
                             (wz.kouka_cnt[37] == 0 && wz.kouka_cnt[108] == 0 && wz.kouka_slot[KSLOT_VIEW]);
-          grid_row(w, open ? p : 0, p, p != 0);
+          grid_row(w, open ? p : 0, p, true);
         } else {
-          grid_row(w, listed ? 0 : p, p, p != 0 && (!h->riti || i == last));
+          grid_row(w, listed ? 0 : p, p, !h->riti || i == last);
         }
       }
       break;

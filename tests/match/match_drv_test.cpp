@@ -6,6 +6,7 @@
 #include "base/mem.h"
 #include "match/act_hdl.h"
 #include "match/match_drv.h"
+#include "match/seat_lookup.h"
 #include "match/ser_fixture.h"
 #include "match/serifu_chance.h"
 #include "presentation/haisel.h"
@@ -469,27 +470,30 @@ TEST_F(DrvMarking, TileChoicesOfTheDiscardAnswerTheTechnique) {
   frame(act_sute, 0);
   EXPECT_EQ(w.use.in_use, 0u);
   EXPECT_EQ(w.put_num, 1u);
-  // Tiles of the own hand, as many as the limit leaves.
+  // The tile the opponent may not let go: one of the opponent's tiles,
+  // unseen ones showing their backs, whatever the count parameter says.
   {
-    const int sub = 640;
-    hold(5, 3);
+    mjgamechr* a = aite_chr(c->team);
+    ASSERT_NE(a, nullptr);
+    hold(5, 0);
     w.put_num = 1;
     ASSERT_EQ(act_sute(c, 1), 0);
-    act_work.sub = sub;
+    act_work.sub = 640;
     frame(act_sute, 0);
     ASSERT_NE(selwin_cur, nullptr);
     EXPECT_EQ(selwin_cur->kind, 25);
-    EXPECT_EQ(selwin_cur->picks_need, 2);
-    for (int k = 0; k < 2; ++k) {
-      const selwin_row& row = selwin_cur->row[k];
-      mouse_x = row.x + 10, mouse_y = row.y + 20;
-      hit_ctrl();
-      frame(act_sute, 0);
-      r = frame(act_sute, IN_DECIDE);
-    }
+    EXPECT_EQ(selwin_cur->picks_need, 1);
+    const selwin_row& row = selwin_cur->row[4];
+    EXPECT_EQ(row.hai, 0) << "the opponent's tile is not seen";
+    EXPECT_EQ(row.hai_real, a->hand->tehai[4]);
+    mouse_x = row.x + 10, mouse_y = row.y + 20;
+    hit_ctrl();
+    frame(act_sute, 0);
+    r = frame(act_sute, IN_DECIDE);
     for (int i = 0; i < 3 && !r; ++i) r = frame(act_sute, 0);
     EXPECT_EQ(r, 141);
-    EXPECT_EQ(w.sel_num, 2u);
+    EXPECT_EQ(w.sel_num, 1u);
+    EXPECT_EQ(w.sel_b[0], a->hand->tehai[4]) << "the forbidden tile goes where the effect reads it";
     EXPECT_EQ(w.put_num, 1u) << "only the stacking adds to the put-away tiles";
   }
 }

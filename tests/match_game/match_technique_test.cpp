@@ -24,6 +24,7 @@ struct tech_case {
   bool via_list;  // through the row that opens the technique list
   bool tiles;     // the technique takes tiles the player marks or picks
   std::vector<uint32_t> seeds;
+  int code = 0;  // an effect code put in place of the data's (no technique there has it)
 };
 
 class MatchTechnique : public MatchScreen, public ::testing::WithParamInterface<tech_case> {
@@ -35,7 +36,7 @@ class MatchTechnique : public MatchScreen, public ::testing::WithParamInterface<
   // The human's team, on the server and in the client.
   static bool human(const mjbtlteam& t) { return t.cpu_flag == 0; }
 
-  static void arm(mjbtlteam& t, int id) {
+  static void arm(mjbtlteam& t, int id, int code) {
     btl_member& b = t.member[0];
     b.waza_num = 0;
     b.sp = b.sp_max = 200;
@@ -47,23 +48,23 @@ class MatchTechnique : public MatchScreen, public ::testing::WithParamInterface<
       w.member_id = b.member_id, w.team_id = b.team_id;
       w.inst_id = waza_inst_id_of(b.member_id, int(j));
       w.mask = ~0u;
+      if (code) w.code = uint16_t(code), w.kind = uint16_t(waza_kind_get(code));
     }
   }
 
   void started() override {
-    const int id = GetParam().waza_id;
+    const int id = GetParam().waza_id, code = GetParam().code;
     for (uint32_t k = 0; k < ser_tbl->team_num; ++k)
-      if (human(ser_tbl->team[k])) arm(ser_tbl->team[k], id), server = &ser_tbl->team[k];
-    for (int i = 0; i < mj_client.chr_num; ++i)
-      if (mj_client.chr[i]->team && human(*mj_client.chr[i]->team)) arm(*mj_client.chr[i]->team, id);
+      if (human(ser_tbl->team[k])) arm(ser_tbl->team[k], id, code), server = &ser_tbl->team[k];
+    // The clients' copies of the teams follow the server's.
     ASSERT_NE(server, nullptr);
     ASSERT_EQ(server->member[0].waza_num, 1u) << "technique " << id << " is in the parameter data";
     uses = 0, sp = server->member[0].sp;
   }
 
   // After every frame: a use counted on the server costs the member the
-  // technique's SP once, and the effect's text (it names the member) comes
-  // up in the prompt window before the next use.
+  // technique's SP once, and the effect's text, as the client received it,
+  // comes up in the prompt window before the next use.
   void watch() override {
     if (!ser_tbl || !server) return;
     const btl_member& m = server->member[0];
@@ -78,7 +79,10 @@ class MatchTechnique : public MatchScreen, public ::testing::WithParamInterface<
       text_due = true;
     }
     uses = now, sp = m.sp;
-    if (text_due && ma_info_cur && std::strstr(ma_info_cur->text, m.name)) {
+    const char* shown = ma_info_cur ? ma_info_cur->text : "";
+    const mjgamechr* own = mj_client.chr_num > 0 ? mj_client.chr[0] : nullptr;
+    const char* effect = own && own->team ? own->team->waza.mes.text : "";
+    if (text_due && shown[0] && effect[0] && std::strncmp(effect, shown, std::strlen(shown)) == 0) {
       text_due = false;
       ++texts;
     }
@@ -121,7 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
                       tech_case{"exchange_list", 122, true, true, {1, 77, 12}},
                       tech_case{"opponent_tile", 47, false, true, {1, 77, 12}},
                       tech_case{"scoring_wait", 9, false, false, {2, 3, 4}},
-                      tech_case{"deal_marking", 7, false, true, {1, 77, 12}}),
+                      tech_case{"deal_marking", 7, false, true, {1, 77, 12}},
+                      tech_case{"free_draw", 6, false, false, {1, 77, 12}},
+                      tech_case{"technique_discard", 139, false, false, {1, 77, 12}},
+                      tech_case{"hand_tiles", 190, false, true, {1, 77, 12}},
+                      tech_case{"riichi_technique", 5, false, false, {1, 77, 12}},
+                      tech_case{"opponent_discard", 15, false, true, {1, 77, 12}, 69}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

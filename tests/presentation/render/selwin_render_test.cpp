@@ -207,6 +207,26 @@ TEST_F(SelwinFrame, TheOpponentsTileIsPickedAmongEveryKind) {
   compare("match_opponent_tile");
 }
 
+// A tile the opponent may not let go, picked among its hand: the tiles the
+// team does not see show their backs.
+TEST_F(SelwinFrame, TheOpponentsHandShowsItsBacksToPickFrom) {
+  table();
+  team[0].team_id = 1, team[1].team_id = 2;
+  tehai_sort(rk3()->seki[1].tehai);  // as the opponent's hand stands in play
+  ma_info_hai(1);
+  static uint8_t pick[4];
+  hai_grid_open(&chr[0], pick, 1, 25);
+  ASSERT_NE(selwin_cur, nullptr);
+  ASSERT_EQ(selwin_cur->rows, 8) << "a cell for each tile the opponent holds";
+  EXPECT_EQ(selwin_cur->row[0].hai, 0) << "unseen";
+  EXPECT_EQ(selwin_cur->row[0].hai_real, rk3()->seki[1].tehai[0]);
+  const selwin_row& r = selwin_cur->row[5];
+  point(r.x + 15, r.y + 30);
+  EXPECT_EQ(hai_grid_ctrl(), 0);
+  game_draw_frame();
+  compare("match_opponent_hand");
+}
+
 }  // namespace
 
 // A two-seat match played at the mouse, drawn frame by frame; with
