@@ -71,17 +71,20 @@ seki_rec* hand_of(const selwin* w) { return w->chr ? w->chr->hand : nullptr; }
 
 // The answer of the row that opens the technique list.
 constexpr int kListAnswer = -1013;
+constexpr int kRitiKind = 18;
 
 // After the technique rows: the row that opens the technique list, offered
 // when the window holds technique rows and usable when one of them could be
-// taken there (the list offers the same techniques, in the window's phase).
+// taken there (the list offers the same techniques, in the window's phase,
+// but without the riichi a window may offer with its riichi techniques).
 void list_row(selwin* w) {
   bool rows = false, usable = false;
   for (int i = 0; i < w->rows; ++i) {
     const selwin_row& r = w->row[i];
     if (r.type != SW_ROW_WAZA) continue;
     rows = true;
-    usable = usable || r.state == SW_ST_OK || r.state == SW_ST_FULL;
+    const bool riti = r.waza && r.waza->kind == kRitiKind;
+    usable = usable || r.state == SW_ST_FULL || (r.state == SW_ST_OK && !riti);
   }
   if (rows)
     selwin_add(w, SW_ROW_CMD, SW_CMD_WAZA_LIST, usable ? SW_ST_OK : SW_ST_OFF, usable ? 1 : 0, 0, nullptr, nullptr,

@@ -126,6 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                       tech_case{"opponent_tile", 47, false, true, {1, 77, 12}},
                       tech_case{"scoring_wait", 9, false, false, {2, 3, 4}},
                       tech_case{"deal_marking", 7, false, true, {1, 77, 12}},
+                      tech_case{"deal_marking_list", 27, true, true, {1, 77, 12}},
                       tech_case{"free_draw", 6, false, false, {1, 77, 12}},
                       tech_case{"technique_discard", 139, false, false, {1, 77, 12}},
                       tech_case{"hand_tiles", 190, false, true, {1, 77, 12}},
