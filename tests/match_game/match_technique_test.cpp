@@ -1,10 +1,13 @@
 // Two-seat matches in which the human team's first member holds one
 // technique of the game's parameter data and the player uses it through the
-// windows wherever it is offered usable: exchanged tiles marked at the cursor
-// with their partners picked in the river, the tile the opponent must let go
-// picked among the kinds, a discard that keeps a scoring wait, own tiles
-// marked at the deal. Every use is paid once, its effect shows its text in
-// the prompt window, and tiles and points hold at every state.
+// windows wherever it is offered usable, by its own row or through the
+// technique list: exchanged tiles marked at the cursor with their partners
+// picked in the river, the tile the opponent must let go picked among the
+// kinds, a discard that keeps a scoring wait, own tiles marked at the deal,
+// a discard for the free draw or with the technique, a tile of the opponent
+// forbidden, a riichi technique, the opponent's discard picked in its hand.
+// Every use is paid once, its effect shows its text in the prompt window,
+// and tiles and points hold at every state.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,7 +36,7 @@ class MatchTechnique : public MatchScreen, public ::testing::WithParamInterface<
   static void TearDownTestSuite() { para_dat_free(); }
 
  protected:
-  // The human's team, on the server and in the client.
+  // The human's team.
   static bool human(const mjbtlteam& t) { return t.cpu_flag == 0; }
 
   static void arm(mjbtlteam& t, int id, int code) {
