@@ -102,7 +102,7 @@ std::string gfx_effect_vertex_text(const EffectPassProgram& pass) {
     for (const EffectShaderVar& v : pass.vertex->outputs) {
       const std::string& semantic = v.location < pass.vertex_outputs->size() ? (*pass.vertex_outputs)[v.location] : "";
       if (semantic == "POSITION0") position = v.name;
-      else if (semantic == "FOG0") s.fog = narrowed(v.name, 1);
+      else if (semantic == "FOG0") s.fog = v.components == 1 ? v.name : v.name + ".x";
       else s.by_semantic[semantic] = widened(v.name, v.components);
     }
     position = "vec4 P = " + position + ";\n  gl_Position = vec4(P.x, -P.y, 2.0 * P.z - P.w, P.w);\n";
