@@ -252,7 +252,7 @@ class Parser {
       }
       std::string semantic;
       if (accept(":")) semantic = name("a semantic");
-      while (ok_ && peek() != "," && peek() != ")") ++p_;  // default values
+      while (ok_ && !at_end() && peek() != "," && peek() != ")") ++p_;  // default values
       accept(",");
       if (is_uniform) continue;
       if (in) places(ptype, semantic, count ? count : 1, &f.inputs);
