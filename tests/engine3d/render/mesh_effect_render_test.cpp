@@ -2,6 +2,8 @@
 // light and the scene ambient, two subsets with their own materials, the
 // vertex and index buffers of a static mesh and the camera's transform.
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "engine3d/CMaterial.h"
@@ -114,4 +116,97 @@ TEST_F(RenderFrame, LitTexturedMeshThroughAGeneratedEffect) {
   ib->Release();
   vb->Release();
   ReleaseTestCamera();
+}
+
+namespace {
+
+// A square of clip-space half size 0.15 about (x, y), as four vertices.
+void square(MeshVertex* v, float x, float y) {
+  const float corner[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+  for (int i = 0; i < 4; ++i) {
+    v[i].position[0] = x + 0.15f * corner[i][0];
+    v[i].position[1] = y + 0.15f * corner[i][1];
+    v[i].position[2] = 0.5f;
+    v[i].colour = 0xFFFFFFFFu;
+  }
+}
+
+D3DXMATRIX translation(float x) {
+  D3DXMATRIX m;
+  D3DXMatrixIdentity(&m);
+  m.m[3][0] = x;
+  return m;
+}
+
+}  // namespace
+
+// Each vertex input of the generated effects reads its fields by semantic
+// from the vertex kind's declaration: the second position of morphing, the
+// blend weights and the palette indices (a colour on the device) place the
+// square where the vertex function puts it.
+TEST_F(RenderFrame, GeneratedEffectsReadEachVertexKindBySemantic) {
+  open(64, 64);
+  struct Case {
+    const char* what;
+    uint32_t kind, flags, weights;
+    float expected_x;  // clip space
+  };
+  const Case cases[] = {
+      {"static", kMeshStatic, ShaderFlag::kStatic, 0, 0.0f},
+      {"morph to the second position", kMeshMorph, ShaderFlag::kMorph, 0, -0.5f},
+      {"one bone, palette entry 1", kMeshSkinned1, ShaderFlag::kSkinned, 1, 0.5f},
+      {"three weights, the rest on entry 1", kMeshSkinned3, ShaderFlag::kSkinned, 3, 0.25f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CVertexBuffer* vb = new CVertexBuffer(4);
+    CMeshIndex* ib = new CMeshIndex(6);
+    MeshVertex* v = vb->GetData();
+    square(v, 0, 0);
+    for (int i = 0; i < 4; ++i) {
+      v[i].morph_position[0] = v[i].position[0] - 0.5f;
+      v[i].morph_position[1] = v[i].position[1];
+      v[i].morph_position[2] = v[i].position[2];
+      v[i].blend_weights[0] = v[i].blend_weights[1] = 0.25f;
+      v[i].blend_weights[2] = 0.9f;  // the last weight is what the others leave
+      const uint8_t palette[4] = {uint8_t(c.weights == 1 ? 1 : 0), 0, 1, 0};
+      std::memcpy(v[i].blend_indices, palette, 4);
+    }
+    const uint16_t faces[6] = {0, 1, 2, 0, 2, 3};
+    std::memcpy(ib->GetData(), faces, sizeof faces);
+    ASSERT_TRUE(vb->Create(2, 0, c.kind));
+    ASSERT_TRUE(ib->Create(2, 0));
+    CShader* shader = new CShader;
+    ShaderParamMask mask = 0;
+    ASSERT_TRUE(shader->Create(c.flags | ShaderFlag::kUnlit, c.weights, 2, &mask));
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    const D3DXMATRIX bones[2] = {identity, translation(0.5f)};
+    shader->SetMatrix("mTransform", &identity);
+    shader->SetMatrixArray("mBoneMatrixArray", bones, 2);
+    shader->SetFloat("MorphWeight", 1.0f);
+    CMaterial* m = new CMaterial;
+    const D3DXATTRIBUTERANGE all{0, 0, 2, 0, 4};
+    begin(0xFF000000);
+    vb->Set();
+    ib->Set();
+    shader->Begin(nullptr, 0);
+    shader->BeginPass(0);
+    EXPECT_EQ(m->DrawSubset(mask, shader, &all), 2u);
+    shader->EndPass();
+    shader->End();
+    end();
+    const GfxPixels px = grab();
+    const int column = int((c.expected_x + 1) * 32);
+    EXPECT_EQ(px.get(uint32_t(column), 32) & 0xFFFFFF, 0xFFFFFFu) << "at column " << column;
+    for (int other : {8, 16, 32, 40, 48}) {
+      if (std::abs(other - column) > 6) {
+        EXPECT_EQ(px.get(uint32_t(other), 32) & 0xFFFFFF, 0u) << "at column " << other;
+      }
+    }
+    m->Release();
+    shader->Release();
+    ib->Release();
+    vb->Release();
+  }
 }
