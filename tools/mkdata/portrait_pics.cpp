@@ -310,8 +310,10 @@ const std::vector<Family>& families() {
        }},
       {"CID_CHR_BTL_SEL_%s", "btl_sel", [](const Look& l) {
          return picture(256, 256, [&](cairo_t* cr) {
-           figure_at(cr, l, Expr::normal, 128, 96, 0.55);
-           fade_bottom(cr, 256, 200, 256);
+           // Head and shoulders in the lower half: the rows above are left clear
+           // for the help line and the technique cells the screens place there.
+           figure_at(cr, l, Expr::normal, 128, 180, 0.35);
+           fade_bottom(cr, 256, 238, 256);
          });
        }},
       {"CID_CHR_SAVE_%s", "save", [](const Look& l) {
