@@ -114,6 +114,26 @@ Image framed_bust(const Look& l, int w, int h, double head_y) {
   });
 }
 
+// The two-seat member block's portrait: the block is the picture's x 64..190,
+// below the panel's top row (y 28) and down to the panel's foot (y 120); the
+// rest stays clear, so the panel's marks and points and a second member's
+// block beside it show. The foot darkens under the SP, CLV and gauge.
+Image member_face(const Look& l) {
+  return picture(256, 160, [&](cairo_t* cr) {
+    cairo_round_rect(cr, 66, 29, 122, 89, 6);
+    cairo_clip(cr);
+    backdrop(cr, l, 66, 29, 122, 89, 6);
+    figure_at(cr, l, Expr::normal, 127, 66, 0.3);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 78, 0, 94);
+    cairo_pattern_add_color_stop_rgba(g, 0, 0.02, 0.03, 0.06, 0);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0.02, 0.03, 0.06, 0.72);
+    cairo_rectangle(cr, 64, 78, 128, 42);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+  });
+}
+
 // Fades the bottom rows to nothing, so a picture cut at its foot has no hard edge.
 void fade_bottom(cairo_t* cr, double w, double y0, double y1) {
   cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
@@ -289,7 +309,7 @@ const std::vector<Family>& families() {
       {"CID_CHR_STAND_P4_%s", "stand_p4", [](const Look& l) {
          return picture(256, 720, [&](cairo_t* cr) { figure_at(cr, l, Expr::normal, 128, 110, 0.44); });
        }},
-      {"CID_CHR_BTL_FACE_%s", "btl_face", [](const Look& l) { return framed_bust(l, 256, 160, 64); }},
+      {"CID_CHR_BTL_FACE_%s", "btl_face", [](const Look& l) { return member_face(l); }},
       {"CID_CHR_V4_FACE_%s", "v4_face", [](const Look& l) { return framed_bust(l, 220, 160, 84); }},
       {"CID_BTL_FACE_%s_A", "balloon_face", [](const Look& l) { return face_tile(l, Expr::normal, 112, true); }},
       {"CID_BTL_FACE_%s_B", "balloon_face", [](const Look& l) { return face_tile(l, Expr::troubled, 112, true); }},
