@@ -105,12 +105,26 @@ Image face_tile(const Look& l, Expr e, int size, bool frame) {
 
 // The upper body over the character's backdrop in a rounded frame, the
 // head's centre at (w / 2, head_y).
+// Darkens rows y0..bottom of a band x..x+w, from clear at y0 to dark at y1,
+// so light figures and digits drawn there read over the figure.
+void dark_foot(cairo_t* cr, double x, double w, double y0, double y1, double bottom) {
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
+  cairo_pattern_add_color_stop_rgba(g, 0, 0.02, 0.03, 0.06, 0);
+  cairo_pattern_add_color_stop_rgba(g, 1, 0.02, 0.03, 0.06, 0.72);
+  cairo_rectangle(cr, x, y0, w, bottom - y0);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+}
+
+// The bust in a rounded frame; its foot darkens under the points drawn there.
 Image framed_bust(const Look& l, int w, int h, double head_y) {
   return picture(w, h, [&](cairo_t* cr) {
     backdrop(cr, l, 1, 1, w - 2, h - 2, 10);
     cairo_round_rect(cr, 1, 1, w - 2, h - 2, 10);
     cairo_clip(cr);
     figure_at(cr, l, Expr::normal, w / 2.0, head_y, 0.42);
+    dark_foot(cr, 0, w, h - 42, h - 26, h);
   });
 }
 
@@ -124,13 +138,7 @@ Image member_face(const Look& l) {
     cairo_clip(cr);
     backdrop(cr, l, 66, 29, 122, 89, 6);
     figure_at(cr, l, Expr::normal, 127, 66, 0.3);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 78, 0, 94);
-    cairo_pattern_add_color_stop_rgba(g, 0, 0.02, 0.03, 0.06, 0);
-    cairo_pattern_add_color_stop_rgba(g, 1, 0.02, 0.03, 0.06, 0.72);
-    cairo_rectangle(cr, 64, 78, 128, 42);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
+    dark_foot(cr, 64, 128, 78, 94, 120);
   });
 }
 
