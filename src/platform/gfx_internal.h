@@ -288,4 +288,6 @@ void gfx_gl_download(GfxSurface* s);
 void gfx_gl_clear(GfxDevice* d, DWORD count, const D3DRECT* rects, D3DCOLOR color);
 void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8_t* data, UINT stride);
 void gfx_gl_present(GfxDevice* d, const RECT* src, const RECT* dst);
+// The device is going: a dialog no longer draws its last frame.
+void gfx_gl_forget(GfxDevice* d);
 bool gfx_gl_probe(std::string* renderer, std::string* vendor, std::string* version, int* max_texture);
