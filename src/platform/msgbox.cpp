@@ -82,8 +82,9 @@ void msgbox_set_automatic(bool on) { g_forced_auto = on; }
 namespace {
 
 // The nested modal loop: the dialog is drawn over the game window's last
-// frame (a window of its own starts black) until one of its buttons ends it. Closing the window presses Cancel and
-// leaves the close for the game's own pump.
+// frame (a window of its own stands on black) until one of its buttons ends
+// it. Closing the window presses Cancel and leaves the close for the game's
+// own pump.
 void dialog_loop(SDL_Window* w, const char* name, HWND self, DLGPROC proc, const Dialog& d) {
   int game_target = dialog_ui_target_window();
   while (!d.ended) {

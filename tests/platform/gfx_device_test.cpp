@@ -1,8 +1,7 @@
 // The graphics layer headless: survey, creation rows, loss rules, copies and
 // exact pixels of drawn quads.
-#include <gtest/gtest.h>
-
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 

@@ -103,8 +103,6 @@ Image face_tile(const Look& l, Expr e, int size, bool frame) {
   });
 }
 
-// The upper body over the character's backdrop in a rounded frame, the
-// head's centre at (w / 2, head_y).
 // Darkens rows y0..bottom of a band x..x+w, from clear at y0 to dark at y1,
 // so light figures and digits drawn there read over the figure.
 void dark_foot(cairo_t* cr, double x, double w, double y0, double y1, double bottom) {
@@ -117,7 +115,8 @@ void dark_foot(cairo_t* cr, double x, double w, double y0, double y1, double bot
   cairo_pattern_destroy(g);
 }
 
-// The bust in a rounded frame; its foot darkens under the points drawn there.
+// The upper body over the character's backdrop in a rounded frame, the
+// head's centre at (w / 2, head_y); its foot darkens under the points drawn there.
 Image framed_bust(const Look& l, int w, int h, double head_y) {
   return picture(w, h, [&](cairo_t* cr) {
     backdrop(cr, l, 1, 1, w - 2, h - 2, 10);
