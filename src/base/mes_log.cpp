@@ -212,6 +212,8 @@ void mes_log_ctrl() {
   }
   hit_mas* m = mes_log.menu;
   int32_t sel = m && m->selected >= 0 ? m->buttons[m->selected].row : -1;
+  // A row without a text lights nothing.
+  if (sel >= 0 && sel < kMesLogRows && mes_log.shown[sel] < 0) sel = -1;
   if (sel >= 0 && sel != mes_log.row) {
     mes_log.row = sel;
     sys_se_play(1);

@@ -446,7 +446,8 @@ void stat_chr_info() {
   if (c < 1 || !rec) return;
   spr_show(w.name_plate, w.chr_name_tex, 900, 440, 0, 24 * c, 118, 23, 9);
   const bool compact = w.tab_now >= 3 && w.tab_now <= 8;
-  if (!compact) spr_show(w.info_bg, w.info_bg_tex, 890, 432, 0, 0, 384, 216, 8);
+  // The backing reaches below the tenth technique name (y0 + 9 x 20 + 19).
+  if (!compact) spr_show(w.info_bg, w.info_bg_tex, 890, 432, 0, 0, 384, 262, 8);
   const int32_t x0 = compact ? 480 : 1078, y0 = compact ? 154 : 464;
   if (compact && w.text_layer) {
     w.text_layer->draw = compact_draw;

@@ -59,6 +59,8 @@ bool ensure_context(SDL_Window* w) {
   std::ifstream probe(kJapaneseFont);
   if (probe) io.Fonts->AddFontFromFileTTF(kJapaneseFont, 16.0f, nullptr, ranges.Data);
   ImGui::StyleColorsLight();
+  // Check boxes, radio buttons and sliders stand out from the panel.
+  ImGui::GetStyle().FrameBorderSize = 1.0f;
   ImGui_ImplSDL2_InitForOpenGL(w, SDL_GL_GetCurrentContext());
   ImGui_ImplOpenGL3_Init("#version 330 core");
   g_window = w;

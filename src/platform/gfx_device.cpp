@@ -81,6 +81,7 @@ GfxDevice::GfxDevice(GfxSystem* s, D3DDEVTYPE t, HWND f, DWORD fl) : sys(s), typ
 }
 
 GfxDevice::~GfxDevice() {
+  gfx_gl_forget(this);
   delete back_buffer;
   back_buffer = nullptr;
   if (gl_context) {

@@ -813,8 +813,18 @@ void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8
   finish_target(d);
 }
 
-void gfx_gl_present(GfxDevice* d, const RECT* src, const RECT* dst) {
-  DriverSpan span;
+namespace {
+
+// The device that presented last, with its rectangles, so a modal dialog
+// can draw that frame again under itself.
+struct Shown {
+  GfxDevice* device = nullptr;
+  bool has_src = false, has_dst = false;
+  RECT src{}, dst{};
+} g_shown;
+
+// The back buffer into the window's client area (the band above it black).
+void blit_to_window(GfxDevice* d, const RECT* src, const RECT* dst) {
   GfxSurface* b = d->back_buffer;
   prepare(b);
   int ww = 0, wh = 0;
@@ -842,8 +852,30 @@ void gfx_gl_present(GfxDevice* d, const RECT* src, const RECT* dst) {
   glBlitFramebuffer(s.left, s.top, s.right, s.bottom, x0, wh - y0, x1, wh - y1, GL_COLOR_BUFFER_BIT,
                     same ? GL_NEAREST : GL_LINEAR);
   glDisable(GL_SCISSOR_TEST);
+}
+
+}  // namespace
+
+void gfx_gl_present(GfxDevice* d, const RECT* src, const RECT* dst) {
+  DriverSpan span;
+  blit_to_window(d, src, dst);
+  g_shown.device = d;
+  g_shown.has_src = src != nullptr, g_shown.has_dst = dst != nullptr;
+  if (src) g_shown.src = *src;
+  if (dst) g_shown.dst = *dst;
   window_draw_menu_bar(d->window);
   SDL_GL_SwapWindow(static_cast<SDL_Window*>(d->window));
+}
+
+void gfx_gl_forget(GfxDevice* d) {
+  if (g_shown.device == d) g_shown = Shown{};
+}
+
+bool gfx_window_repaint(void* sdl_window) {
+  GfxDevice* d = g_shown.device;
+  if (!d || !sdl_window || d->window != sdl_window || !d->back_buffer) return false;
+  blit_to_window(d, g_shown.has_src ? &g_shown.src : nullptr, g_shown.has_dst ? &g_shown.dst : nullptr);
+  return true;
 }
 
 void gfx_driver_clock_enable(bool on) {

@@ -313,4 +313,6 @@ bool gfx_semantic_usage(const std::string& semantic, uint8_t* usage, uint8_t* in
 // Vertices per primitive count of a type; 0 for none.
 UINT gfx_vertex_count(D3DPRIMITIVETYPE type, UINT primitives);
 void gfx_gl_present(GfxDevice* d, const RECT* src, const RECT* dst);
+// The device is going: a dialog no longer draws its last frame.
+void gfx_gl_forget(GfxDevice* d);
 bool gfx_gl_probe(std::string* renderer, std::string* vendor, std::string* version, int* max_texture);

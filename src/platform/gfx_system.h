@@ -14,3 +14,8 @@ void gfx_free_library(GfxModule module);
 // resolver it is the window layer's window_sdl.
 using GfxWindowResolver = void* (*)(HWND);
 void gfx_set_window_resolver(GfxWindowResolver resolver);
+
+// Draws the frame the device of this SDL window presented last into the
+// window's bound framebuffer again, without showing it (a modal dialog's
+// backdrop); false when the window presented nothing.
+bool gfx_window_repaint(void* sdl_window);

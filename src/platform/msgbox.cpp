@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/dialog_ctl.h"
 #include "platform/dialog_ui.h"
+#include "platform/gfx_system.h"
 
 namespace {
 
@@ -80,9 +81,10 @@ void msgbox_set_automatic(bool on) { g_forced_auto = on; }
 
 namespace {
 
-// The nested modal loop: the dialog is drawn over a cleared game window
-// until one of its buttons ends it. Closing the window presses Cancel and
-// leaves the close for the game's own pump.
+// The nested modal loop: the dialog is drawn over the game window's last
+// frame (a window of its own stands on black) until one of its buttons ends
+// it. Closing the window presses Cancel and leaves the close for the game's
+// own pump.
 void dialog_loop(SDL_Window* w, const char* name, HWND self, DLGPROC proc, const Dialog& d) {
   int game_target = dialog_ui_target_window();
   while (!d.ended) {
@@ -99,6 +101,7 @@ void dialog_loop(SDL_Window* w, const char* name, HWND self, DLGPROC proc, const
     }
     if (d.ended) break;
     dialog_ui_clear();
+    gfx_window_repaint(w);
     int pressed = dialog_ui_frame(w, name);
     SDL_GL_SwapWindow(w);
     if (pressed) proc(self, WM_COMMAND, WPARAM(pressed), 0);

@@ -290,6 +290,16 @@ TEST_F(MesWindow, ScriptedInputScrollsAndClosesTheBacklogView) {
   input_trg = INPUT_WHEEL_DOWN;
   mes_log_ctrl();
   EXPECT_EQ(mes_log.first, 0);  // fewer than 5: first stays 0
+  // The pointer on a row lights it, on a row without a text nothing.
+  input_trg = 0;
+  for (int row : {1, 5}) {
+    hit_mas* m = mes_log.menu;
+    ASSERT_NE(m, nullptr);
+    m->selected = row;
+    mes_log_ctrl();
+    EXPECT_EQ(mes_log.row, row == 1 ? 1 : -1);
+    EXPECT_EQ(mes_log.highlight->visible, row == 1 ? 1 : 0);
+  }
   input_trg = INPUT_ESCAPE;
   mes_log_ctrl();
   EXPECT_EQ(mes_log.open, 0);

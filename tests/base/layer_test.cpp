@@ -46,6 +46,11 @@ TEST(LayerText, LinesEndAtCrAndAtTheColumnCount) {
       {"CRCRＡ", 10, 3, {{4, 42, A}}},
       {"", 10, 0, {}},
       {"ＡＢ", 0, 0, {}},  // no columns: nothing fits
+      // A closing mark never opens a line: it hangs at the end of the one before.
+      {"ＡＢ。Ｃ", 2, 2, {{4, 2, A}, {14, 2, B}, {24, 2, code_of("。")}, {4, 22, C}}},
+      {"ＡＢ。」", 2, 2, {{4, 2, A}, {14, 2, B}, {24, 2, code_of("。")}, {4, 22, code_of("」")}}},
+      {"ＡＢ」", 2, 1, {{4, 2, A}, {14, 2, B}, {24, 2, code_of("」")}}},
+      {"１５％Ｃ", 2, 2, {{4, 2, code_of("１")}, {14, 2, code_of("５")}, {24, 2, code_of("％")}, {4, 22, C}}},
   };
   for (const Case& c : cases) {
     int32_t lines = -1;

@@ -1,11 +1,13 @@
 // The graphics layer headless: survey, creation rows, loss rules, copies and
 // exact pixels of drawn quads.
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "platform/d3d9_api.h"
 #include "platform/gfx_pixels.h"
+#include "platform/gfx_system.h"
 #include "platform/gfx_test.h"
 
 namespace {
@@ -220,6 +222,29 @@ TEST_F(GfxDeviceTest, QuadsDrawExactTexelsAndBlends) {
   EXPECT_NEAR(int(half & 0xFF), 0x60 * 127 / 255, 1);
   EXPECT_EQ(back_pixel(31, 1), 0xFF103050u);
   tex->Release();
+}
+
+// A modal dialog draws over the frame its window showed last, and only while
+// the device that showed it lives.
+TEST_F(GfxDeviceTest, TheLastPresentedFrameIsDrawnAgainForItsWindowOnly) {
+  EXPECT_FALSE(gfx_window_repaint(window));
+  create();
+  ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060u, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ASSERT_TRUE(gfx_window_repaint(window));
+  uint8_t px[4] = {};
+  glReadPixels(32, 16, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  EXPECT_EQ(px[0], 0x20);
+  EXPECT_EQ(px[1], 0x40);
+  EXPECT_EQ(px[2], 0x60);
+  HWND__* other = gfx_test_window_create(16, 16);
+  EXPECT_FALSE(gfx_window_repaint(other));
+  gfx_test_window_destroy(other);
+  dev->Release();
+  dev = nullptr;
+  EXPECT_FALSE(gfx_window_repaint(window));
 }
 
 // Each draw's stage operations, arguments, alpha test and fog take effect

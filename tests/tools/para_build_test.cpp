@@ -118,6 +118,8 @@ TEST_F(BadSource, RefusedWithFileAndLine) {
       {"para/waza.tsv", "250\tX\t44\t1\t1\t2\t1\t1\t5\t40\t0\t0\t1\t30\t100\t100\t-\t" + std::string(420, 'a'),
        "longer than 407"},
       {"para/waza.tsv", "250\tX\t44\t1\t1\t2\t1\t1\t5\t40\t0\t0\t1\t30\t100\t100\t-\t\u00e9\u0301", "code page 932"},
+      {"para/waza.tsv", "250\tX\t44\t1\t1\t2\t1\t1\t5\t40\t0\t0\t1\t30\t100\t100\t0=2*L\t率を{p0}％上げる。",
+       "names {p0}, which is 0 at level 0"},
       {"para/item.tsv", "41\tX\tY", "bad or repeated id"},
       {"para/chr.tsv", "60\t1\t2", "expected 24 columns"},
       {"chr/chr_names.tsv", "70\tLONGCODE\tX", "bad code"},

@@ -136,6 +136,10 @@ bool build_variants(const TsvRow& r, Image& img, size_t row, std::string& err) {
     const size_t var = row + kVarBase + size_t(v) * kVarSize;
     LevelValues lvv;
     if (!eval_level(ex, lv, lvv, err)) return false;
+    if (const int n = zero_named_para(r.cells[W_DESC], lvv); n >= 0) {
+      err = "the description names {p" + std::to_string(n) + "}, which is 0 at level " + std::to_string(lv);
+      return false;
+    }
     std::string desc;
     if (!sjis_field(fill_desc(r.cells[W_DESC], lvv, lv), 408, desc, err)) return false;
     img.text(var, desc);

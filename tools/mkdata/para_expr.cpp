@@ -144,4 +144,15 @@ std::string fill_desc(const std::string& tmpl, const LevelValues& v, int level) 
   return out;
 }
 
+int zero_named_para(const std::string& tmpl, const LevelValues& v) {
+  for (size_t i = tmpl.find("{p"); i != std::string::npos; i = tmpl.find("{p", i + 2)) {
+    size_t end = i + 2;
+    while (end < tmpl.size() && std::isdigit(static_cast<unsigned char>(tmpl[end]))) ++end;
+    if (end == i + 2 || end >= tmpl.size() || tmpl[end] != '}' || end - i > 4) continue;
+    const int n = std::stoi(tmpl.substr(i + 2, end - i - 2));
+    if (n < 32 && v.para[size_t(n)] == 0) return n;
+  }
+  return -1;
+}
+
 }  // namespace qmtool

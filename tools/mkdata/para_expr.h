@@ -27,6 +27,9 @@ bool eval_expr(const std::string& expr, int level, int32_t& out, std::string& er
 // The description of one level: {pN} becomes parameter N and {lv} the level,
 // both in full-width digits.
 std::string fill_desc(const std::string& tmpl, const LevelValues& v, int level);
+// The first parameter the description names as {pN} whose value is 0, or -1:
+// a figure of 0 reads as an effect that does nothing.
+int zero_named_para(const std::string& tmpl, const LevelValues& v);
 // Full-width (UTF-8) digits of a number.
 std::string zen_digits(int32_t n);
 

@@ -48,7 +48,8 @@ void highlight(cairo_t* cr, double x, double y, double w, double h, double r, do
 // ---- Four-player select ----
 
 void draw_bg_p4(cairo_t* cr) {
-  tinted_room(cr, 0.24, 0.1, 0.2, "四人打ち", "四人を選ぶと対局が始まります。キャンセルで一人戻せます。");
+  tinted_room(cr, 0.24, 0.1, 0.2, "四人打ち",
+              "主人公から四人を選ぶと対局が始まります。キャンセルで一人戻せます。選べる主人公は物語を進めると増えます。");
 }
 
 // The face row along the bottom and the column of the four slots.

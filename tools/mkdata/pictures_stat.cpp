@@ -58,7 +58,7 @@ void draw_win(cairo_t* cr) {
 }
 
 // The backing of the character information beside the stand picture.
-void draw_info_bg(cairo_t* cr) { sel::panel(cr, 2, 2, 380, 212, 12, 0.82); }
+void draw_info_bg(cairo_t* cr) { sel::panel(cr, 2, 2, 380, 258, 12, 0.82); }
 
 void draw_ita(cairo_t* cr) {
   const std::map<int, const char*> tabs = {{0, "技レベル"}, {1, "パラメータ"}, {2, "アイテム"}, {3, "パーティ"},
@@ -91,7 +91,7 @@ void draw_com_sel(cairo_t* cr) {
   cairo_stroke(cr);
 }
 
-// Pips: empty (0, 0), owned (32, 0), pending (64, 0); arrow (0, 24); "Lv" (0, 48).
+// Pips: empty (0, 0), owned (32, 0), pending (64, 0); arrow (0, 24); minus and plus (0, 48).
 void draw_com_para(cairo_t* cr) {
   const double fill[3][3] = {{0.2, 0.25, 0.3}, {0.95, 0.75, 0.2}, {0.35, 0.85, 0.95}};
   for (int k = 0; k < 3; ++k) {
@@ -105,8 +105,21 @@ void draw_com_para(cairo_t* cr) {
   cairo_line_to(cr, 1, 40);
   cairo_close_path(cr);
   cairo_fill(cr);
-  rgb(cr, 0.85, 0.8, 0.6);
-  text_left(cr, "Lv", 2, 58, 14);
+  // The row's minus and plus buttons, 16 pixels each, over the zones the
+  // rows answer to.
+  for (int k = 0; k < 2; ++k) {
+    const double x = 16.0 * k;
+    cairo_round_rect(cr, x + 1, 50, 14, 16, 3);
+    rgb(cr, 0.2, 0.3, 0.4);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 1);
+    rgb(cr, 0.85, 0.7, 0.35);
+    cairo_stroke(cr);
+    rgb(cr, 1, 0.95, 0.8);
+    cairo_rectangle(cr, x + 4, 57, 8, 2);
+    if (k) cairo_rectangle(cr, x + 7, 54, 2, 8);
+    cairo_fill(cr);
+  }
 }
 
 void draw_com_waku(cairo_t* cr) {
@@ -151,7 +164,7 @@ void draw_waza_lv(cairo_t* cr) {
 
 // The totals panel beside the rows.
 void draw_waza_ex(cairo_t* cr) {
-  box(cr, 0, 0, 120, 380, 6, 0.85);
+  box(cr, 0, 0, 120, 362, 6, 0.85);  // ends inside the work area, above the help line
   const std::pair<double, const char*> rows[] = {{22, "所持ポイント"}, {86, "必要ポイント"}, {150, "残りポイント"}};
   for (const auto& [y, t] : rows) {
     rgb(cr, 0.85, 0.8, 0.6);
@@ -161,8 +174,8 @@ void draw_waza_ex(cairo_t* cr) {
     cairo_fill(cr);
   }
   rgb(cr, 0.75, 0.8, 0.85);
-  const char* hint[] = {"＋－で", "レベルを選び", "決定で強化"};
-  for (int i = 0; i < 3; ++i) text_left(cr, hint[i], 8, 230 + 20.0 * i, 12, false);
+  const char* hint[] = {"＋－で", "レベルを選び", "「強化する」で", "ポイントを払う"};
+  for (int i = 0; i < 4; ++i) text_left(cr, hint[i], 8, 230 + 20.0 * i, 12, false);
 }
 
 std::map<int, std::string> chr_names() {
@@ -353,7 +366,7 @@ const std::vector<SelectRecipe>& stat_recipes() {
       {"stat_bg", 1280, 720, draw_bg},
       {"stat_win", 1280, 720, draw_win},
       {"stat_ita", 352, 440, draw_ita},
-      {"stat_info_bg", 384, 216, draw_info_bg},
+      {"stat_info_bg", 384, 262, draw_info_bg},
       {"stat_com_sel", 560, 200, draw_com_sel},
       {"stat_com_para", 96, 72, draw_com_para},
       {"stat_com_waku", 176, 20, draw_com_waku},

@@ -103,14 +103,41 @@ Image face_tile(const Look& l, Expr e, int size, bool frame) {
   });
 }
 
+// Darkens rows y0..bottom of a band x..x+w, from clear at y0 to dark at y1,
+// so light figures and digits drawn there read over the figure.
+void dark_foot(cairo_t* cr, double x, double w, double y0, double y1, double bottom) {
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
+  cairo_pattern_add_color_stop_rgba(g, 0, 0.02, 0.03, 0.06, 0);
+  cairo_pattern_add_color_stop_rgba(g, 1, 0.02, 0.03, 0.06, 0.72);
+  cairo_rectangle(cr, x, y0, w, bottom - y0);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+}
+
 // The upper body over the character's backdrop in a rounded frame, the
-// head's centre at (w / 2, head_y).
+// head's centre at (w / 2, head_y); its foot darkens under the points drawn there.
 Image framed_bust(const Look& l, int w, int h, double head_y) {
   return picture(w, h, [&](cairo_t* cr) {
     backdrop(cr, l, 1, 1, w - 2, h - 2, 10);
     cairo_round_rect(cr, 1, 1, w - 2, h - 2, 10);
     cairo_clip(cr);
     figure_at(cr, l, Expr::normal, w / 2.0, head_y, 0.42);
+    dark_foot(cr, 0, w, h - 42, h - 26, h);
+  });
+}
+
+// The two-seat member block's portrait: the block is the picture's x 64..190,
+// below the panel's top row (y 28) and down to the panel's foot (y 120); the
+// rest stays clear, so the panel's marks and points and a second member's
+// block beside it show. The foot darkens under the SP, CLV and gauge.
+Image member_face(const Look& l) {
+  return picture(256, 160, [&](cairo_t* cr) {
+    cairo_round_rect(cr, 66, 29, 122, 89, 6);
+    cairo_clip(cr);
+    backdrop(cr, l, 66, 29, 122, 89, 6);
+    figure_at(cr, l, Expr::normal, 127, 66, 0.3);
+    dark_foot(cr, 64, 128, 78, 94, 120);
   });
 }
 
@@ -289,7 +316,7 @@ const std::vector<Family>& families() {
       {"CID_CHR_STAND_P4_%s", "stand_p4", [](const Look& l) {
          return picture(256, 720, [&](cairo_t* cr) { figure_at(cr, l, Expr::normal, 128, 110, 0.44); });
        }},
-      {"CID_CHR_BTL_FACE_%s", "btl_face", [](const Look& l) { return framed_bust(l, 256, 160, 64); }},
+      {"CID_CHR_BTL_FACE_%s", "btl_face", [](const Look& l) { return member_face(l); }},
       {"CID_CHR_V4_FACE_%s", "v4_face", [](const Look& l) { return framed_bust(l, 220, 160, 84); }},
       {"CID_BTL_FACE_%s_A", "balloon_face", [](const Look& l) { return face_tile(l, Expr::normal, 112, true); }},
       {"CID_BTL_FACE_%s_B", "balloon_face", [](const Look& l) { return face_tile(l, Expr::troubled, 112, true); }},
@@ -310,8 +337,10 @@ const std::vector<Family>& families() {
        }},
       {"CID_CHR_BTL_SEL_%s", "btl_sel", [](const Look& l) {
          return picture(256, 256, [&](cairo_t* cr) {
-           figure_at(cr, l, Expr::normal, 128, 96, 0.55);
-           fade_bottom(cr, 256, 200, 256);
+           // Head and shoulders in the lower half: the rows above are left clear
+           // for the help line and the technique cells the screens place there.
+           figure_at(cr, l, Expr::normal, 128, 180, 0.35);
+           fade_bottom(cr, 256, 238, 256);
          });
        }},
       {"CID_CHR_SAVE_%s", "save", [](const Look& l) {
