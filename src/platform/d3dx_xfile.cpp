@@ -162,12 +162,15 @@ void tokenize_binary(const uint8_t* d, size_t n, size_t at, bool doubles, std::v
         t.kind = id == 1 ? Tok::Name : Tok::String;
         t.text.assign(reinterpret_cast<const char*>(d + at), len);
         at += len;
-        if (id == 2) {  // the separator that ends the string
-          need(4);
-          const uint32_t sep = rd32(d + at);
-          at += 4;
+        if (id == 2) {
+          // The separator that ends the string: a token word, which some
+          // writers widen to a double word.
+          need(2);
+          const unsigned sep = unsigned(d[at]) | unsigned(d[at + 1]) << 8;
+          if (sep != 19 && sep != 20) fail(D3DXFERR_BADFILE, at, "a string without its separator");
+          at += (n - at >= 4 && d[at + 2] == 0 && d[at + 3] == 0) ? 4 : 2;
           out->push_back(std::move(t));
-          out->push_back(Token{sep == 19 ? Tok::Comma : Tok::Semicolon, at - 4, {}});
+          out->push_back(Token{sep == 19 ? Tok::Comma : Tok::Semicolon, at, {}});
           continue;
         }
         break;

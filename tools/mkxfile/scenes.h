@@ -16,8 +16,8 @@ struct Scene {
 // "rig": frames Root > Body (a cube of two materials, one textured) > Arm,
 // Root > Bone0 > Bone1 and a skinned strip on those two bones; the sets
 // "Swing" (rotation, position and scale keys) and "Pose" (matrix keys).
-// "loose": top-level meshes without a frame, unnamed objects, a key block
-// without keys and one of an unused type.
+// "loose": top-level meshes without a frame, unnamed objects and a key
+// block without keys.
 // "bones48", "bones49": skins of 48 and 49 bones on a chain of frames.
 // "orphan": a skin naming a bone no frame carries.
 std::vector<Scene> all();

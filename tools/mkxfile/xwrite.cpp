@@ -29,12 +29,10 @@ Object& Object::add(Object child) {
 }
 Object& Object::ints(const std::vector<uint32_t>& v) {
   for (size_t k = 0; k < v.size(); ++k) i(v[k], k + 1 < v.size() ? ',' : ';');
-  if (v.empty()) sep(';');
   return *this;
 }
 Object& Object::floats(const std::vector<float>& v) {
   for (size_t k = 0; k < v.size(); ++k) f(v[k], k + 1 < v.size() ? ',' : ';');
-  if (v.empty()) sep(';');
   return *this;
 }
 
@@ -67,7 +65,6 @@ void structs(Object& o, const std::vector<T>& v, F field) {
     field(v[k]);
     o.sep(k + 1 < v.size() ? ',' : ';');
   }
-  if (v.empty()) o.sep(';');
 }
 
 void faces(Object& o, const std::vector<std::vector<uint32_t>>& f) {
@@ -231,7 +228,7 @@ void binary_of(const Object& o, std::string* out) {
       dword(out, uint32_t(it.s.size()));
       *out += it.s;
       const bool comma = k + 1 < o.items.size() && o.items[k + 1].kind == Item::Sep && o.items[k + 1].s == ",";
-      dword(out, comma ? 19 : 20);
+      word(out, comma ? 19 : 20);  // the separator as a token of its own
       ++k;
       continue;
     }
