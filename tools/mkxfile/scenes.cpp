@@ -104,7 +104,6 @@ Scene loose() {
   Object set = animation_set("");
   Object a = animation("", "FRAME_ROOT");
   a.add(animation_key(2, {}));
-  a.add(animation_key(3, {{0, {1, 2, 3}}}));
   a.add(animation_key(2, {{0, {0, 0, 0}}, {40, {0, 5, 0}}}));
   set.add(a);
   return {"loose", {first, second, unnamed, set}};
