@@ -3,6 +3,7 @@
 // own create operations come with their object kinds.
 #pragma once
 #include "engine3d/CLine2D.h"
+#include "engine3d/CLine3D.h"
 #include "engine3d/CSheet.h"
 #include "engine3d/CPrimitive3D.h"
 #include "engine3d/CSprite2D.h"
@@ -15,8 +16,6 @@
 #include "framework/CSurface.h"
 #include "framework/CTexture.h"
 
-class CPoint3DMgr : public CPrimitive3DBaseMgr { using CPrimitive3DBaseMgr::CPrimitive3DBaseMgr; };
-class CLine3DMgr : public CPrimitive3DBaseMgr { using CPrimitive3DBaseMgr::CPrimitive3DBaseMgr; };
 class CModelMgr : public CDeviceObjectMgr { using CDeviceObjectMgr::CDeviceObjectMgr; };
 
 extern CSurfaceMgr* g_surface_mgr;

@@ -587,10 +587,20 @@ struct D3DLIGHT9 {
 };
 static_assert(sizeof(D3DLIGHT9) == 104);
 
-enum D3DDECLTYPE : uint8_t { D3DDECLTYPE_FLOAT2 = 1, D3DDECLTYPE_FLOAT3 = 2, D3DDECLTYPE_D3DCOLOR = 4, D3DDECLTYPE_UNUSED = 17 };
+enum D3DDECLTYPE : uint8_t {
+  D3DDECLTYPE_FLOAT1 = 0,
+  D3DDECLTYPE_FLOAT2 = 1,
+  D3DDECLTYPE_FLOAT3 = 2,
+  D3DDECLTYPE_FLOAT4 = 3,
+  D3DDECLTYPE_D3DCOLOR = 4,
+  D3DDECLTYPE_UBYTE4 = 5,
+  D3DDECLTYPE_UNUSED = 17
+};
 enum D3DDECLMETHOD : uint8_t { D3DDECLMETHOD_DEFAULT = 0 };
 enum D3DDECLUSAGE : uint8_t {
   D3DDECLUSAGE_POSITION = 0,
+  D3DDECLUSAGE_BLENDWEIGHT = 1,
+  D3DDECLUSAGE_BLENDINDICES = 2,
   D3DDECLUSAGE_NORMAL = 3,
   D3DDECLUSAGE_TEXCOORD = 5,
   D3DDECLUSAGE_TANGENT = 6,
@@ -751,6 +761,10 @@ class IDirect3DDevice9 : public IUnknownLike {
   virtual HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** decl) = 0;
   virtual HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) = 0;
   virtual HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) = 0;
+  virtual HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* decl) = 0;
+  virtual HRESULT SetIndices(IDirect3DIndexBuffer9* ib) = 0;
+  virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base_vertex, UINT min_index, UINT vertices,
+                                       UINT start_index, UINT primitive_count) = 0;
 };
 
 // Creates the system object; null when no OpenGL 3.3 context can be made.

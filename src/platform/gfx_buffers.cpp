@@ -1,7 +1,8 @@
-// Index buffers, vertex declarations and the transform states. None of them
-// reaches GL: the 3D batches keep their data here and the 2D draws use
-// transformed vertices.
+// Index buffers, vertex declarations, the transform states and the indexed
+// draw, which gathers the indexed vertices on the CPU and draws them as a
+// plain list.
 #include <cstring>
+#include <vector>
 
 #include "platform/gfx_internal.h"
 
@@ -56,7 +57,10 @@ GfxVertexDeclaration::GfxVertexDeclaration(GfxDevice* dev, std::vector<D3DVERTEX
   device->AddRef();
 }
 
-GfxVertexDeclaration::~GfxVertexDeclaration() { device->Release(); }
+GfxVertexDeclaration::~GfxVertexDeclaration() {
+  if (device->decl == this) device->decl = nullptr;
+  device->Release();
+}
 
 uint32_t GfxVertexDeclaration::Release() {
   int n = --refs;
@@ -122,4 +126,36 @@ HRESULT GfxDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* m) {
   if (!slot || !m) return D3DERR_INVALIDCALL;
   *m = *slot;
   return D3D_OK;
+}
+
+HRESULT GfxDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* d) {
+  gfx_log_call("SetVertexDeclaration");
+  decl = static_cast<GfxVertexDeclaration*>(d);
+  return D3D_OK;
+}
+
+HRESULT GfxDevice::SetIndices(IDirect3DIndexBuffer9* ib) {
+  gfx_log_call("SetIndices");
+  indices = static_cast<GfxIndexBuffer*>(ib);
+  return D3D_OK;
+}
+
+HRESULT GfxDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE ptype, INT base, UINT min_index, UINT vertices, UINT start,
+                                        UINT prims) {
+  gfx_log_call("DrawIndexedPrimitive %u %d %u %u %u %u", unsigned(ptype), int(base), min_index, vertices, start,
+               unsigned(prims));
+  if (!stream || !indices || !in_scene || stream_stride == 0) return D3DERR_INVALIDCALL;
+  const UINT n = gfx_vertex_count(ptype, prims);
+  const size_t width = indices->format == D3DFMT_INDEX32 ? 4 : 2;
+  if (n == 0 || (size_t(start) + n) * width > indices->bytes.size()) return D3DERR_INVALIDCALL;
+  std::vector<uint8_t> gathered(size_t(n) * stream_stride);
+  for (UINT i = 0; i < n; ++i) {
+    uint32_t index = 0;
+    std::memcpy(&index, indices->bytes.data() + (size_t(start) + i) * width, width);
+    const int64_t v = int64_t(index) + base;
+    const int64_t at = int64_t(stream_offset) + v * int64_t(stream_stride);
+    if (v < 0 || at + stream_stride > int64_t(stream->bytes.size())) return D3DERR_INVALIDCALL;
+    std::memcpy(&gathered[size_t(i) * stream_stride], stream->bytes.data() + at, stream_stride);
+  }
+  return draw(ptype, prims, gathered.data(), stream_stride);
 }

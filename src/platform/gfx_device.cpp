@@ -170,6 +170,7 @@ void GfxDevice::untrack(const void* r) {
   for (auto& t : textures)
     if (t == r) t = nullptr;
   if (stream == r) stream = nullptr;
+  if (indices == r) indices = nullptr;
   if (render_target && (render_target == r || render_target->container == r)) render_target = back_buffer;
 }
 

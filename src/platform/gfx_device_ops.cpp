@@ -19,7 +19,9 @@ void copy_pixels(GfxSurface* src, GfxSurface* dst) {
   dst->touch_cpu();
 }
 
-UINT vertex_count(D3DPRIMITIVETYPE type, UINT prims) {
+}  // namespace
+
+UINT gfx_vertex_count(D3DPRIMITIVETYPE type, UINT prims) {
   switch (type) {
     case D3DPT_POINTLIST: return prims;
     case D3DPT_LINELIST: return prims * 2;
@@ -30,7 +32,6 @@ UINT vertex_count(D3DPRIMITIVETYPE type, UINT prims) {
   }
 }
 
-}  // namespace
 
 HRESULT GfxDevice::UpdateSurface(IDirect3DSurface9* s, const RECT* sr, IDirect3DSurface9* d, const void* dst_point) {
   gfx_log_call("UpdateSurface");
@@ -241,6 +242,7 @@ HRESULT GfxDevice::SetSoftwareVertexProcessing(BOOL software) {
 HRESULT GfxDevice::SetFVF(DWORD code) {
   gfx_log_call("SetFVF %X", unsigned(code));
   fvf = code;
+  decl = nullptr;
   return D3D_OK;
 }
 
@@ -260,8 +262,8 @@ HRESULT GfxDevice::SetStreamSource(UINT index, IDirect3DVertexBuffer9* vb, UINT 
 }
 
 HRESULT GfxDevice::draw(D3DPRIMITIVETYPE ptype, UINT prims, const uint8_t* data, UINT stride) {
-  UINT n = vertex_count(ptype, prims);
-  if (n == 0 || stride == 0 || !(fvf & (D3DFVF_XYZRHW | D3DFVF_XYZ))) return D3DERR_INVALIDCALL;
+  UINT n = gfx_vertex_count(ptype, prims);
+  if (n == 0 || stride == 0 || (!decl && !(fvf & (D3DFVF_XYZRHW | D3DFVF_XYZ)))) return D3DERR_INVALIDCALL;
   if (state != State::Operational || !make_current()) return D3D_OK;
   gfx_gl_draw(this, ptype, n, data, stride);
   return D3D_OK;
@@ -271,7 +273,7 @@ HRESULT GfxDevice::DrawPrimitive(D3DPRIMITIVETYPE ptype, UINT start, UINT prims)
   gfx_log_call("DrawPrimitive %u %u %u", unsigned(ptype), start, prims);
   if (!stream || !in_scene) return D3DERR_INVALIDCALL;
   size_t first = size_t(stream_offset) + size_t(start) * stream_stride;
-  size_t need = first + size_t(vertex_count(ptype, prims)) * stream_stride;
+  size_t need = first + size_t(gfx_vertex_count(ptype, prims)) * stream_stride;
   if (need > stream->bytes.size()) return D3DERR_INVALIDCALL;
   return draw(ptype, prims, stream->bytes.data() + first, stream_stride);
 }

@@ -506,6 +506,65 @@ void set_attributes(DWORD fvf, UINT stride, const GfxProgram* p) {
   }
 }
 
+// A declaration element's components and GL type; false for a type this
+// layer does not draw.
+bool element_form(uint8_t type, GLint* size, GLenum* gl_type, GLboolean* normalised) {
+  *normalised = GL_FALSE;
+  if (type <= D3DDECLTYPE_FLOAT4) {
+    *size = GLint(type) + 1;
+    *gl_type = GL_FLOAT;
+    return true;
+  }
+  if (type == D3DDECLTYPE_D3DCOLOR) {
+    *size = GL_BGRA;
+    *gl_type = GL_UNSIGNED_BYTE;
+    *normalised = GL_TRUE;
+    return true;
+  }
+  if (type == D3DDECLTYPE_UBYTE4) {
+    *size = 4;
+    *gl_type = GL_UNSIGNED_BYTE;
+    return true;
+  }
+  return false;
+}
+
+// The fixed-function attribute of a declared usage: position 0, colours 0
+// and 1, texture sets 0..7; -1 for what fixed function does not read.
+int fixed_location(uint8_t usage, uint8_t index) {
+  if (usage == D3DDECLUSAGE_POSITION && index == 0) return 0;
+  if (usage == D3DDECLUSAGE_COLOR && index < 2) return 1 + index;
+  if (usage == D3DDECLUSAGE_TEXCOORD && index < 8) return 3 + index;
+  return -1;
+}
+
+}  // namespace
+
+void gfx_gl_declared_attributes(const GfxVertexDeclaration* decl, UINT stride, int (*location)(uint8_t, uint8_t),
+                                int locations) {
+  std::vector<bool> fed(size_t(locations), false);
+  for (const D3DVERTEXELEMENT9& e : decl->elements) {
+    if (e.Stream != 0) continue;
+    const int at = location(e.Usage, e.UsageIndex);
+    GLint size;
+    GLenum type;
+    GLboolean normalised;
+    if (at < 0 || at >= locations || fed[size_t(at)] || !element_form(e.Type, &size, &type, &normalised)) continue;
+    fed[size_t(at)] = true;
+    glEnableVertexAttribArray(GLuint(at));
+    glVertexAttribPointer(GLuint(at), size, type, normalised, GLsizei(stride), reinterpret_cast<void*>(size_t(e.Offset)));
+  }
+  for (int at = 0; at < locations; ++at) {
+    if (fed[size_t(at)]) continue;
+    glDisableVertexAttribArray(GLuint(at));
+    // Unfed colours read white, like a vertex without a diffuse colour.
+    const float c = at == 1 ? 1.0f : 0.0f;
+    glVertexAttrib4f(GLuint(at), c, c, c, at == 0 || at == 1 ? 1.0f : 0.0f);
+  }
+}
+
+namespace {
+
 GLenum gl_mode(D3DPRIMITIVETYPE t) {
   switch (t) {
     case D3DPT_POINTLIST: return GL_POINTS;
@@ -676,7 +735,12 @@ void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8
   glUniformMatrix4fv(p->u_wvp, 1, GL_FALSE, &wvp.m[0][0]);
   glBindBuffer(GL_ARRAY_BUFFER, gl->vbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(vertices) * stride), data, GL_STREAM_DRAW);
-  set_attributes(d->fvf, stride, p);
+  if (d->decl) {
+    glUniform1i(p->u_rhw, 0);
+    gfx_gl_declared_attributes(d->decl, stride, fixed_location, 11);
+  } else {
+    set_attributes(d->fvf, stride, p);
+  }
   // An effect pass in progress draws with its own program (stage 0 stays
   // bound); switched last, as the steps above set the device program's uniforms.
   if (GLuint effect = d3dx_effect_pass_program()) {

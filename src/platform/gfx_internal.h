@@ -228,6 +228,10 @@ class GfxDevice final : public IDirect3DDevice9 {
   HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** decl) override;
   HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
   HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
+  HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* decl) override;
+  HRESULT SetIndices(IDirect3DIndexBuffer9* ib) override;
+  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base_vertex, UINT min_index, UINT vertices,
+                               UINT start_index, UINT primitive_count) override;
 
   // Resource bookkeeping of the loss rules.
   void track(const void* resource, D3DPOOL pool, size_t bytes);
@@ -255,6 +259,9 @@ class GfxDevice final : public IDirect3DDevice9 {
   unsigned presents = 0;
   DWORD fvf = 0;
   GfxVertexBuffer* stream = nullptr;
+  // The declaration in use in place of the FVF code (SetFVF clears it).
+  GfxVertexDeclaration* decl = nullptr;
+  GfxIndexBuffer* indices = nullptr;
   UINT stream_offset = 0, stream_stride = 0;
   D3DVIEWPORT9 viewport{};
   DWORD rs[kRenderStateWords];
@@ -287,5 +294,12 @@ void gfx_gl_free_surface(GfxSurface* s);
 void gfx_gl_download(GfxSurface* s);
 void gfx_gl_clear(GfxDevice* d, DWORD count, const D3DRECT* rects, D3DCOLOR color);
 void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8_t* data, UINT stride);
+// Points the attributes at the declaration's stream-0 elements: location(usage,
+// index) gives each element's attribute, below `locations`, or -1; the rest
+// are switched off.
+void gfx_gl_declared_attributes(const GfxVertexDeclaration* decl, UINT stride, int (*location)(uint8_t, uint8_t),
+                                int locations);
+// Vertices per primitive count of a type; 0 for none.
+UINT gfx_vertex_count(D3DPRIMITIVETYPE type, UINT primitives);
 void gfx_gl_present(GfxDevice* d, const RECT* src, const RECT* dst);
 bool gfx_gl_probe(std::string* renderer, std::string* vendor, std::string* version, int* max_texture);

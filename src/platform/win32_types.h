@@ -8,6 +8,7 @@ using WORD = uint16_t;
 using DWORD = uint32_t;
 using LONG = int32_t;
 using UINT = uint32_t;
+using INT = int32_t;
 using HRESULT = int32_t;
 
 #ifndef TRUE

@@ -5,6 +5,7 @@
 #include "engine3d/Camera.h"
 #include "engine3d/CSprite3D.h"
 #include "frame.h"
+#include "test_camera.h"
 #include "framework/CFont.h"
 #include "framework/CFontSprite3D.h"
 #include "framework/CTexture.h"
@@ -19,34 +20,12 @@ uint32_t tiles(int x, int y) {
   return c;
 }
 
-// A left-handed camera at (0, 0, -200) looking along +z with a 60 degree
-// field, as the device reset would apply it.
-void set_camera(float aspect) {
-  ASSERT_TRUE(Camera::Initialize());
-  CameraEntry& e = Camera::Table()[0];
-  e.in_use = 1;
-  e.references = 1;
-  e.view.Identity();
-  e.view.at(3, 2) = 200;
-  const float zn = 1, zf = 1000, ys = 1.0f / std::tan(3.14159265f / 6), xs = ys / aspect;
-  float* p = e.projection.m();
-  for (int i = 0; i < 16; ++i) p[i] = 0;
-  e.projection.at(0, 0) = xs;
-  e.projection.at(1, 1) = ys;
-  e.projection.at(2, 2) = zf / (zf - zn);
-  e.projection.at(2, 3) = 1;
-  e.projection.at(3, 2) = -zn * zf / (zf - zn);
-  e.view.Multiply(&e.view_projection, &e.projection);
-  Camera::Current = 0;
-  Camera::Apply();
-}
-
 }  // namespace
 
 TEST_F(RenderFrame, Sprites3DThroughTheCamera) {
   open(320, 240);
   ASSERT_TRUE(CreateSprite3DMgr());
-  set_camera(320.0f / 240.0f);
+  SetTestCamera(320.0f / 240.0f);
   CTexture* t = texture(64, 64, tiles);
   ASSERT_NE(t, nullptr);
   CSprite3D* s = g_sprite3d_mgr->Create(3000, 1);
@@ -78,8 +57,7 @@ TEST_F(RenderFrame, Sprites3DThroughTheCamera) {
   compare("sprites3d");
   s->Release();
   t->Release();
-  Camera::Current = -1;
-  Camera::Release();
+  ReleaseTestCamera();
   DestroyMgr(g_sprite3d_mgr);
 }
 
@@ -87,7 +65,7 @@ TEST_F(RenderFrame, TextInSpaceFacingTheCamera) {
   open(320, 160);
   ASSERT_TRUE(CreateSprite3DMgr());
   ASSERT_TRUE(CreateFontSprite3DMgr());
-  set_camera(320.0f / 160.0f);
+  SetTestCamera(320.0f / 160.0f);
   CFont* font = g_font_mgr->Create("ＭＳ ゴシック", 24, false, false);
   ASSERT_NE(font, nullptr);
   CFontSprite3D* text = g_font_sprite3d_mgr->Create("麻雀の卓へようこそ\nRiichi 3D", 400, font, true);
@@ -114,8 +92,7 @@ TEST_F(RenderFrame, TextInSpaceFacingTheCamera) {
   compare("text_sprites3d");
   text->Release();
   font->Release();
-  Camera::Current = -1;
-  Camera::Release();
+  ReleaseTestCamera();
   DestroyMgr(g_font_sprite3d_mgr);
   DestroyMgr(g_sprite3d_mgr);
 }
