@@ -231,6 +231,8 @@ HRESULT D3DXLoadSkinMeshFromXof(ID3DXFileData* object, DWORD options, IDirect3DD
     }
   });
   if (bad != S_OK) return bad;
+  // Normals name one corner normal for every corner of every face.
+  if (!normal_faces.empty() && normal_faces.size() != polygons.size()) return D3DXFERR_BADVALUE;
   const bool has_normals = !normals.empty() && normal_faces.size() == polygons.size();
   if (has_normals)
     for (size_t f = 0; f < polygons.size(); ++f) {
