@@ -10,20 +10,6 @@
 
 CPrimitive2D* g_fade_primitive = nullptr;
 
-CShader::~CShader() {
-  if (effect) effect->Release();
-}
-
-void CShader::OnLostDevice() {
-  if (effect) effect->OnLostDevice();
-}
-
-void CShader::OnResetDevice() {
-  if (effect) effect->OnResetDevice();
-}
-
-bool CShader::Create(uint32_t, uint32_t, uint32_t, void*) { return false; }
-
 namespace VexaShaderFx {
 
 CShader* Create(uint32_t flags, uint32_t weights, uint32_t bones, void* mask) {
@@ -39,7 +25,7 @@ CShader* Create(uint32_t flags, uint32_t weights, uint32_t bones, void* mask) {
 }
 
 CShader* Adopt(CShader* s, uint32_t flags, uint32_t weights, uint32_t bones, void* mask) {
-  if (!s->Create(flags, weights, bones, mask)) {
+  if (!s->Create(flags, weights, bones, static_cast<ShaderParamMask*>(mask))) {
     s->Release();
     return nullptr;
   }

@@ -4,23 +4,9 @@
 #include <cstdint>
 
 #include "framework/CBaseObject.h"
+#include "framework/CShader.h"
 
-class ID3DXEffect;
 class CPrimitive2D;
-
-// An effect wrapper. Its create operation is the engine's effect generator;
-// until one is given, creation builds no effect and fails.
-class CShader : public CBaseObject {
- public:
-  CShader() = default;
-  ~CShader() override;
-  virtual void OnLostDevice();
-  virtual void OnResetDevice();
-  // True when an effect was built.
-  virtual bool Create(uint32_t flags, uint32_t weights, uint32_t bones, void* param_mask);
-
-  ID3DXEffect* effect = nullptr;
-};
 
 namespace VexaShaderFx {
 // A listed effect with one reference, or null.

@@ -1,16 +1,19 @@
-// The one effect the framework loads, in the shape of D3DX's effect
-// interface. An effect text is recognised by its interface: the technique
-// "TShader" with a pass and the float4 parameters "vSize" and "d2u" make the
-// bicubic stretch, which runs as a GLSL program of this layer. Any other
-// text fails to compile with an error text, as the effect compiler would.
+// Effects in the shape of D3DX's effect interface. The effect text's own
+// framework (parameters, techniques, passes and their states) is read by
+// this layer; its HLSL shader functions are compiled to GLSL programs of the
+// device (see d3dx_effect_compile.h). A text that does not compile fails
+// with the compiler's own messages.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/d3dx_math.h"
 #include "platform/win32_types.h"
 
 class IDirect3DDevice9;
+class IDirect3DBaseTexture9;
+struct EffectShaderCode;
 using D3DXHANDLE = const char*;
 
 class ID3DXBuffer {
@@ -25,33 +28,71 @@ class ID3DXBuffer {
   std::string text_;
 };
 
+// Handles are the names of parameters, techniques and annotations as the
+// effect keeps them; a name string is accepted wherever a handle is.
 class ID3DXEffect {
  public:
   virtual ~ID3DXEffect() = default;
   virtual uint32_t AddRef() = 0;
   virtual uint32_t Release() = 0;
   virtual D3DXHANDLE GetTechniqueByName(const char* name) = 0;
-  virtual D3DXHANDLE GetParameterByName(D3DXHANDLE parent, const char* name) = 0;
+  virtual D3DXHANDLE GetTechnique(UINT index) = 0;
+  virtual D3DXHANDLE GetCurrentTechnique() = 0;
   virtual HRESULT SetTechnique(D3DXHANDLE technique) = 0;
+  // Top-level parameters only: the parent handle must be null.
+  virtual D3DXHANDLE GetParameterByName(D3DXHANDLE parent, const char* name) = 0;
+  virtual D3DXHANDLE GetParameterBySemantic(D3DXHANDLE parent, const char* semantic) = 0;
+  // An annotation of a parameter, technique or pass (a pass by "technique.pass").
+  virtual D3DXHANDLE GetAnnotationByName(D3DXHANDLE object, const char* name) = 0;
+  virtual HRESULT SetBool(D3DXHANDLE parameter, BOOL value) = 0;
+  virtual HRESULT SetBoolArray(D3DXHANDLE parameter, const BOOL* values, UINT count) = 0;
+  virtual HRESULT SetInt(D3DXHANDLE parameter, INT value) = 0;
+  virtual HRESULT SetIntArray(D3DXHANDLE parameter, const INT* values, UINT count) = 0;
+  virtual HRESULT SetFloat(D3DXHANDLE parameter, float value) = 0;
+  virtual HRESULT SetFloatArray(D3DXHANDLE parameter, const float* values, UINT count) = 0;
   virtual HRESULT SetVector(D3DXHANDLE parameter, const D3DXVECTOR4* value) = 0;
+  virtual HRESULT SetVectorArray(D3DXHANDLE parameter, const D3DXVECTOR4* values, UINT count) = 0;
+  virtual HRESULT SetMatrix(D3DXHANDLE parameter, const D3DXMATRIX* value) = 0;
+  virtual HRESULT SetMatrixArray(D3DXHANDLE parameter, const D3DXMATRIX* values, UINT count) = 0;
+  virtual HRESULT SetMatrixTranspose(D3DXHANDLE parameter, const D3DXMATRIX* value) = 0;
+  virtual HRESULT SetMatrixTransposeArray(D3DXHANDLE parameter, const D3DXMATRIX* values, UINT count) = 0;
+  virtual HRESULT SetString(D3DXHANDLE parameter, const char* value) = 0;
+  virtual HRESULT SetTexture(D3DXHANDLE parameter, IDirect3DBaseTexture9* texture) = 0;
   virtual HRESULT GetVector(D3DXHANDLE parameter, D3DXVECTOR4* value) = 0;
+  virtual HRESULT GetFloatArray(D3DXHANDLE parameter, float* values, UINT count) = 0;
+  // A string parameter's or annotation's text.
+  virtual HRESULT GetString(D3DXHANDLE parameter, const char** value) = 0;
   virtual HRESULT Begin(UINT* passes, DWORD flags) = 0;
   virtual HRESULT BeginPass(UINT pass) = 0;
+  virtual HRESULT CommitChanges() = 0;
   virtual HRESULT EndPass() = 0;
   virtual HRESULT End() = 0;
   virtual HRESULT OnLostDevice() = 0;
   virtual HRESULT OnResetDevice() = 0;
 };
 
-// Compiles the effect text. On failure *errors (when asked for) holds the
-// error text; missing data fails without one.
+// Reads the effect framework and compiles every pass's shader functions. On
+// failure *errors (when asked for) holds the messages; missing data fails
+// without one.
 HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* data, UINT size, const void* defines, void* include,
                          DWORD flags, void* pool, ID3DXEffect** effect, ID3DXBuffer** errors);
 
-// For the device's draw: the GL program of the pass in progress (0 when
-// none), already current with its parameters set; the caller sets the
-// uniform "u_target" (render-target size) and binds stage 0 to unit 0.
-unsigned d3dx_effect_pass_program();
+// For the device's draw: the shaders of the pass in progress, or null.
+struct EffectPassProgram {
+  unsigned id;                     // unique to this compiled pass
+  const EffectShaderCode* vertex;  // null: fixed-function vertex processing
+  const EffectShaderCode* pixel;   // null: the fixed-function texture stages
+  // Semantics by compiler location of the vertex function's inputs and
+  // outputs and of the pixel function's inputs.
+  const std::vector<std::string>* vertex_inputs;
+  const std::vector<std::string>* vertex_outputs;
+  const std::vector<std::string>* pixel_inputs;
+};
+const EffectPassProgram* d3dx_effect_active_pass();
+// Sets the pass's parameters on the program in use (the program of the
+// active pass, made by the device).
+void d3dx_effect_set_uniforms(unsigned program);
 
-// The bicubic kernel the program applies (Catmull-Rom), for checks on the CPU.
+// The bicubic kernel of the game's stretch effect (Catmull-Rom), for checks
+// on the CPU.
 void d3dx_bicubic_weights(float t, float w[4]);

@@ -422,7 +422,7 @@ void set_stages(GfxDevice* d, GfxGl* gl, DrawChoices* c, GLint* tc) {
   c->b[15] = test ? op_choice(rs[D3DRS_ALPHAFUNC]) : 0;
 }
 
-GfxProgram make_program(const DrawChoices& c) {
+std::string fragment_text(const DrawChoices& c) {
   const uint8_t* b = c.b;
   char defs[640];
   std::snprintf(defs, sizeof defs,
@@ -432,9 +432,14 @@ GfxProgram make_program(const DrawChoices& c) {
                 "#define K_ALPHA_TEST %d\n#define K_FOG %d\n#define K_ALPHA_FUNC %d\n",
                 b[0], b[1], b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13],
                 b[14] & 1, b[14] >> 1 & 1, b[15]);
-  const std::string fragment = std::string(defs) + kFragmentShader;
+  return std::string(defs) + kFragmentShader;
+}
+
+// The uniforms of a linked program; the fixed-function stages' samplers on
+// units 0 and 1.
+GfxProgram finish_program(GLuint program) {
   GfxProgram p;
-  p.program = gfx_gl_link_program(kVertexShader, fragment.c_str());
+  p.program = program;
   if (!p.program) return p;
   glUseProgram(p.program);
   p.u_target = glGetUniformLocation(p.program, "u_target");
@@ -447,6 +452,24 @@ GfxProgram make_program(const DrawChoices& c) {
   glUniform1i(glGetUniformLocation(p.program, "u_tex0"), 0);
   glUniform1i(glGetUniformLocation(p.program, "u_tex1"), 1);
   return p;
+}
+
+GfxProgram make_program(const DrawChoices& c) {
+  return finish_program(gfx_gl_link_program(kVertexShader, fragment_text(c).c_str()));
+}
+
+// The program of an effect pass for these choices (which only matter to a
+// pass without a pixel function), made on first use; null when it does
+// not build.
+const GfxProgram* effect_program_for(GfxGl* gl, const DrawChoices& c, const EffectPassProgram& pass) {
+  std::string key = "effect " + std::to_string(pass.id) + " " + (pass.pixel ? std::string() : c.key());
+  auto it = gl->programs.find(key);
+  if (it == gl->programs.end()) {
+    const std::string vertex = gfx_effect_vertex_text(pass);
+    const std::string pixel = pass.pixel ? gfx_effect_pixel_text(pass) : fragment_text(c);
+    it = gl->programs.emplace(std::move(key), finish_program(gfx_gl_link_program(vertex.c_str(), pixel.c_str()))).first;
+  }
+  return it->second.program ? &it->second : nullptr;
 }
 
 // The program for these choices, made on first use; null when it does not build.
@@ -531,21 +554,53 @@ bool element_form(uint8_t type, GLint* size, GLenum* gl_type, GLboolean* normali
 
 // The fixed-function attribute of a declared usage: position 0, colours 0
 // and 1, texture sets 0..7; -1 for what fixed function does not read.
-int fixed_location(uint8_t usage, uint8_t index) {
+int fixed_location(uint8_t usage, uint8_t index, const void*) {
   if (usage == D3DDECLUSAGE_POSITION && index == 0) return 0;
   if (usage == D3DDECLUSAGE_COLOR && index < 2) return 1 + index;
   if (usage == D3DDECLUSAGE_TEXCOORD && index < 8) return 3 + index;
   return -1;
 }
 
+// The elements a flexible vertex format code stands for, for programs that
+// read their attributes by usage.
+std::vector<D3DVERTEXELEMENT9> fvf_elements(DWORD fvf) {
+  std::vector<D3DVERTEXELEMENT9> out;
+  uint16_t off = 0;
+  auto add = [&](uint8_t type, uint8_t usage, uint8_t index, uint16_t bytes) {
+    out.push_back({0, off, type, 0, usage, index});
+    off = uint16_t(off + bytes);
+  };
+  const bool rhw = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
+  add(rhw ? D3DDECLTYPE_FLOAT4 : D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0, rhw ? 16 : 12);
+  if (fvf & D3DFVF_NORMAL) add(D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0, 12);
+  if (fvf & D3DFVF_PSIZE) off = uint16_t(off + 4);
+  if (fvf & D3DFVF_DIFFUSE) add(D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0, 4);
+  if (fvf & D3DFVF_SPECULAR) add(D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 1, 4);
+  const UINT sets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
+  for (UINT i = 0; i < sets && i < 8; ++i) add(D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, uint8_t(i), 8);
+  out.push_back(D3DDECL_END());
+  return out;
+}
+
+// A compiled vertex function's input place of a declared usage: the
+// semantics by place come with the pass.
+int effect_location(uint8_t usage, uint8_t index, const void* context) {
+  const auto* semantics = static_cast<const std::vector<std::string>*>(context);
+  for (size_t at = 0; at < semantics->size(); ++at) {
+    uint8_t u = 0, i = 0;
+    if (gfx_semantic_usage((*semantics)[at], &u, &i) && u == usage && i == index) return int(at);
+  }
+  return -1;
+}
+
 }  // namespace
 
-void gfx_gl_declared_attributes(const GfxVertexDeclaration* decl, UINT stride, int (*location)(uint8_t, uint8_t),
-                                int locations) {
+void gfx_gl_declared_attributes(const std::vector<D3DVERTEXELEMENT9>& elements, UINT stride,
+                                int (*location)(uint8_t, uint8_t, const void*), const void* context, int locations) {
   std::vector<bool> fed(size_t(locations), false);
-  for (const D3DVERTEXELEMENT9& e : decl->elements) {
+  for (const D3DVERTEXELEMENT9& e : elements) {
     if (e.Stream != 0) continue;
-    const int at = location(e.Usage, e.UsageIndex);
+    const int at = location(e.Usage, e.UsageIndex, context);
     GLint size;
     GLenum type;
     GLboolean normalised;
@@ -719,7 +774,9 @@ void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8
   GLint tc[2];
   set_stages(d, gl, &choices, tc);
   bind_target(d);
-  const GfxProgram* p = program_for(gl, choices);
+  // An effect pass in progress draws with a program of its shaders.
+  const EffectPassProgram* pass = d3dx_effect_active_pass();
+  const GfxProgram* p = pass ? effect_program_for(gl, choices, *pass) : program_for(gl, choices);
   if (!p) {
     finish_target(d);
     return;
@@ -735,19 +792,16 @@ void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8
   glUniformMatrix4fv(p->u_wvp, 1, GL_FALSE, &wvp.m[0][0]);
   glBindBuffer(GL_ARRAY_BUFFER, gl->vbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(vertices) * stride), data, GL_STREAM_DRAW);
-  if (d->decl) {
+  if (pass && pass->vertex) {
+    const std::vector<D3DVERTEXELEMENT9> elements = d->decl ? d->decl->elements : fvf_elements(d->fvf);
+    gfx_gl_declared_attributes(elements, stride, effect_location, pass->vertex_inputs, 16);
+  } else if (d->decl) {
     glUniform1i(p->u_rhw, 0);
-    gfx_gl_declared_attributes(d->decl, stride, fixed_location, 11);
+    gfx_gl_declared_attributes(d->decl->elements, stride, fixed_location, nullptr, 11);
   } else {
     set_attributes(d->fvf, stride, p);
   }
-  // An effect pass in progress draws with its own program (stage 0 stays
-  // bound); switched last, as the steps above set the device program's uniforms.
-  if (GLuint effect = d3dx_effect_pass_program()) {
-    glUseProgram(effect);
-    glUniform2f(glGetUniformLocation(effect, "u_target"), float(d->render_target->px.width),
-                float(d->render_target->px.height));
-  }
+  if (pass) d3dx_effect_set_uniforms(p->program);
   glDrawArrays(gl_mode(type), 0, GLsizei(vertices));
   finish_target(d);
 }

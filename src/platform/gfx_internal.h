@@ -294,11 +294,19 @@ void gfx_gl_free_surface(GfxSurface* s);
 void gfx_gl_download(GfxSurface* s);
 void gfx_gl_clear(GfxDevice* d, DWORD count, const D3DRECT* rects, D3DCOLOR color);
 void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8_t* data, UINT stride);
-// Points the attributes at the declaration's stream-0 elements: location(usage,
-// index) gives each element's attribute, below `locations`, or -1; the rest
-// are switched off.
-void gfx_gl_declared_attributes(const GfxVertexDeclaration* decl, UINT stride, int (*location)(uint8_t, uint8_t),
-                                int locations);
+// Points the attributes at the elements' stream-0 entries: location(usage,
+// index, context) gives each element's attribute, below `locations`, or -1;
+// the rest are switched off.
+void gfx_gl_declared_attributes(const std::vector<D3DVERTEXELEMENT9>& elements, UINT stride,
+                                int (*location)(uint8_t, uint8_t, const void*), const void* context, int locations);
+// The program texts of an effect pass (gfx_effect_gl.cpp); the pixel text
+// only for a pass with a pixel function.
+struct EffectPassProgram;
+std::string gfx_effect_vertex_text(const EffectPassProgram& pass);
+std::string gfx_effect_pixel_text(const EffectPassProgram& pass);
+// The declaration usage and index of a semantic ("TEXCOORD3"); false when
+// it names none.
+bool gfx_semantic_usage(const std::string& semantic, uint8_t* usage, uint8_t* index);
 // Vertices per primitive count of a type; 0 for none.
 UINT gfx_vertex_count(D3DPRIMITIVETYPE type, UINT primitives);
 void gfx_gl_present(GfxDevice* d, const RECT* src, const RECT* dst);

@@ -18,7 +18,7 @@ class TestShader : public CShader {
  public:
   TestShader(const char* name, bool ok) : name_(name), ok_(ok) {}
   ~TestShader() override { ++g_destroyed; }
-  bool Create(uint32_t, uint32_t, uint32_t, void*) override { return ok_; }
+  bool Create(uint32_t, uint32_t, uint32_t, ShaderParamMask*) override { return ok_; }
   void OnLostDevice() override { g_calls.push_back(std::string("lost ") + name_); }
   void OnResetDevice() override { g_calls.push_back(std::string("reset ") + name_); }
 
@@ -59,8 +59,15 @@ TEST_F(EffectListTest, LossAndResetReachEveryEffectOldestFirst) {
   VexaShaderFx::Release(nullptr);
   EXPECT_EQ(EffectList.Count(), listed - 2);
   EXPECT_EQ(g_destroyed, 3);
-  // Without an effect generator the framework's own create fails cleanly.
-  EXPECT_EQ(VexaShaderFx::Create(1, 0, 0, nullptr), nullptr);
+  // The framework's own create generates the effect and lists it.
+  ShaderParamMask mask = 0;
+  CShader* made = VexaShaderFx::Create(1, 0, 0, &mask);
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made->effect, nullptr);
+  EXPECT_EQ(mask, 0x8E1u);
+  EXPECT_EQ(EffectList.Count(), listed - 1);
+  VexaShaderFx::Release(made);
+  EXPECT_EQ(EffectList.Count(), listed - 2);
 }
 
 TEST_F(EffectListTest, FillRectPushesTwoTrianglesToTheFadeQuad) {

@@ -90,16 +90,20 @@ TEST(BicubicEffect, TheDeviceDrawsTheKernel) {
   dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 0, 0);
   dev->BeginScene();
   dev->SetTexture(0, tex);
+  // The effect samples through stage 0's sampler: clamped at the edges, as
+  // the kernel below reads them.
+  dev->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+  dev->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
   dev->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX8);
   UINT passes = 0;
   effect->SetTechnique(effect->GetTechniqueByName("TShader"));
   effect->Begin(&passes, 0);
   ASSERT_EQ(effect->BeginPass(0), 0);
-  EXPECT_NE(d3dx_effect_pass_program(), 0u);
+  EXPECT_NE(d3dx_effect_active_pass(), nullptr);
   ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(EffectVertex)), D3D_OK);
   effect->EndPass();
   effect->End();
-  EXPECT_EQ(d3dx_effect_pass_program(), 0u);
+  EXPECT_EQ(d3dx_effect_active_pass(), nullptr);
   dev->EndScene();
 
   IDirect3DSurface9* bb = nullptr;
