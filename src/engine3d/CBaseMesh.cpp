@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "engine3d/CCollisionBuffer.h"
+#include "engine3d/CMaterial.h"
 #include "engine3d/CVertexBuffer.h"
 #include "framework/Game3D.h"
 #include "framework/GameLog.h"
@@ -113,9 +114,9 @@ void CBaseMesh::ComputeNormals() {
 }
 
 bool CBaseMesh::GetMaterial(uint32_t index, const char* tag, CMaterial** out) {
-  if (tag != g_tag_material || index >= material_count_ || !out) return false;
+  if (tag != kMaterialTypeTag || index >= material_count_ || !out) return false;
   materials_[index]->AddRef();
-  *out = reinterpret_cast<CMaterial*>(materials_[index]);
+  *out = materials_[index];
   return true;
 }
 
@@ -143,9 +144,10 @@ bool CBaseMesh::OnResetDevice() {
 void CBaseMesh::CollectMaterials() {
   MemFree(materials_);
   material_count_ = 0;
-  materials_ = static_cast<CBaseObject**>(MemAllocZero(sizeof(CBaseObject*) * (ChildCount() ? ChildCount() : 1)));
+  materials_ = static_cast<CMaterial**>(MemAllocZero(sizeof(CMaterial*) * (ChildCount() ? ChildCount() : 1)));
   if (!materials_) return;
-  for (CBaseObject* c = FirstChild(); c; c = c->NextSibling()) materials_[material_count_++] = c;
+  // The children are the loader's materials, in material order.
+  for (CBaseObject* c = FirstChild(); c; c = c->NextSibling()) materials_[material_count_++] = static_cast<CMaterial*>(c);
 }
 
 void CBaseMesh::SetEffect(CShader* effect, uint32_t mask) {

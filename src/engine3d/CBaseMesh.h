@@ -89,6 +89,17 @@ class CBaseMesh : public CBaseFrame {
   // from it (with blend data when `skinned`), bounds, indices (16-bit; a
   // 32-bit index that does not fit refuses the mesh), normals, buffers.
   bool ConvertVertices(ID3DXMesh* mesh, DWORD fvf, bool skinned);
+  // The materials the index picks: one within the table, else all.
+  template <class F>
+  void each_material(int32_t material, F f) {
+    if (material >= 0 && uint32_t(material) < material_count_) {
+      f(materials_[material]);
+    } else {
+      for (uint32_t i = 0; i < material_count_; ++i) f(materials_[i]);
+    }
+  }
+  // The effect the draws and parameters go to: the override when set.
+  CShader* target_effect() const;
 
   CVertexBuffer* vertices_ = nullptr;
   CMeshIndex* indices_ = nullptr;
@@ -100,7 +111,7 @@ class CBaseMesh : public CBaseFrame {
   CollisionBox world_box_{};
   uint32_t mask_ = 0;
   float slide_u_ = 0, slide_v_ = 0, extrusion_ = 0, morph_weight_ = 0;
-  CBaseObject** materials_ = nullptr;  // the children, borrowed
+  CMaterial** materials_ = nullptr;  // the children, borrowed
   uint32_t material_count_ = 0;
   uint16_t major_, minor_;
   uint8_t draw_flags_ = 0;
@@ -122,6 +133,8 @@ class CMesh : public CBaseMesh {
   uint32_t GetMaxInfluences() override { return 0; }
   uint32_t GetPaletteSize() override { return 0; }
   bool Convert(ID3DXMesh* mesh, const D3DXATTRIBUTERANGE* ranges, uint32_t count) override;
+  // The per-draw values of the effect's parameters, in the mesh's space.
+  virtual void SetEffectParameters(CMatrix* world);
 
   uint32_t RangeCount() const { return range_count_; }
   const D3DXATTRIBUTERANGE* Ranges() const { return ranges_; }
@@ -145,6 +158,8 @@ class CBoneMesh : public CBaseMesh {
   uint32_t GetMaxInfluences() override { return max_influences_; }
   uint32_t GetPaletteSize() override { return palette_size_; }
   bool Convert(ID3DXMesh* mesh, const D3DXATTRIBUTERANGE* ranges, uint32_t count) override;
+  // The per-draw values of the effect's parameters, in world space.
+  virtual void SetEffectParameters();
 
   // False once a bone was found without a frame.
   bool BonesBound() const { return bones_bound_; }

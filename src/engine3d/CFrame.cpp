@@ -9,7 +9,6 @@
 char g_tag_animation_set[32] = "LibModel::AnimasionSet";
 char g_tag_base_mesh[32] = "LibModel::CBaseMesh";
 char g_tag_frame[32] = "LibModel::CFrame";
-char g_tag_material[32] = "LibModel::CMaterial";
 
 int CBaseFrame::dump_depth = 0;
 

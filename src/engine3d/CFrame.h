@@ -17,7 +17,7 @@ class CBaseMesh;
 extern char g_tag_animation_set[32];
 extern char g_tag_base_mesh[32];
 extern char g_tag_frame[32];
-extern char g_tag_material[32];
+// (The material tag is kMaterialTypeTag, with the materials.)
 
 class CBaseFrame : public CBaseObject {
  public:

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine3d/CMaterial.h"
+
 #include "framework/FrameClock.h"
 #include "framework/GameLog.h"
 #include "framework/VexaShaderFx.h"
@@ -181,4 +183,43 @@ bool CModel::GetObject(uint32_t index, const char* tag, CBaseObject** out) {
 bool CModel::GetObjectByName(const char* name, const char* tag, CBaseObject** out) {
   const int32_t i = tag == g_tag_base_mesh ? FindMesh(name) : tag == g_tag_frame ? FindFrame(name) : -1;
   return i >= 0 && GetObject(uint32_t(i), tag, out);
+}
+
+template <class F>
+void CModel::each_material(int32_t mesh, int32_t material, F f) {
+  each_mesh(mesh, [&](CBaseMesh* m) {
+    const uint32_t count = m->GetMaterialCount();
+    const bool one = material >= 1 && uint32_t(material) < count;
+    for (uint32_t i = one ? uint32_t(material) : 0; i < (one ? uint32_t(material) + 1 : count); ++i) {
+      CMaterial* x = nullptr;
+      if (!m->GetMaterial(i, kMaterialTypeTag, &x)) continue;
+      f(x);
+      x->Release();
+    }
+  });
+}
+
+void CModel::SetMaterialUseStates(bool use, int32_t mesh, int32_t material) {
+  each_material(mesh, material, [&](CMaterial* m) { m->SetUseStates(use); });
+}
+void CModel::SetMaterialStageState(uint32_t stage, uint32_t type, uint32_t value, int32_t mesh, int32_t material) {
+  each_material(mesh, material, [&](CMaterial* m) { m->SetStageState(stage, type, value); });
+}
+void CModel::SetMaterialSamplerState(uint32_t stage, uint32_t type, uint32_t value, int32_t mesh, int32_t material) {
+  each_material(mesh, material, [&](CMaterial* m) { m->SetSamplerState(stage, type, value); });
+}
+void CModel::SetMaterialBlendMode(uint32_t mode, int32_t mesh, int32_t material) {
+  each_material(mesh, material, [&](CMaterial* m) { m->SetBlendMode(mode); });
+}
+void CModel::SetMaterialTextureFilter(bool linear, int32_t mesh, int32_t material) {
+  each_material(mesh, material, [&](CMaterial* m) { m->SetTextureFilter(linear); });
+}
+void CModel::SetMaterialAlphaTest(bool on, int32_t mesh, int32_t material) {
+  each_material(mesh, material, [&](CMaterial* m) { m->SetAlphaTest(on); });
+}
+void CModel::SetMaterialZEnable(bool on, int32_t mesh, int32_t material) {
+  each_material(mesh, material, [&](CMaterial* m) { m->SetZEnable(on); });
+}
+void CModel::SetMaterialZWrite(bool on, int32_t mesh, int32_t material) {
+  each_material(mesh, material, [&](CMaterial* m) { m->SetZWrite(on); });
 }

@@ -69,6 +69,17 @@ class CModel : public CDeviceObject, public CStyle {
   // An index within the meshes: that mesh; negative: all; past them: none.
   virtual void SetDrawFlags(uint8_t bits, uint8_t mask, int32_t mesh);
   virtual uint8_t GetDrawFlags(int32_t mesh);
+  // Material states: the mesh index as for the forwarders; within a mesh a
+  // material index of 1 up to its count - 1 picks that material, any other
+  // (0 included) every material.
+  virtual void SetMaterialUseStates(bool use, int32_t mesh, int32_t material);
+  virtual void SetMaterialStageState(uint32_t stage, uint32_t type, uint32_t value, int32_t mesh, int32_t material);
+  virtual void SetMaterialSamplerState(uint32_t stage, uint32_t type, uint32_t value, int32_t mesh, int32_t material);
+  virtual void SetMaterialBlendMode(uint32_t mode, int32_t mesh, int32_t material);
+  virtual void SetMaterialTextureFilter(bool linear, int32_t mesh, int32_t material);
+  virtual void SetMaterialAlphaTest(bool on, int32_t mesh, int32_t material);
+  virtual void SetMaterialZEnable(bool on, int32_t mesh, int32_t material);
+  virtual void SetMaterialZWrite(bool on, int32_t mesh, int32_t material);
   // With the mesh or frame tag: that object with a reference added.
   virtual bool GetObject(uint32_t index, const char* tag, CBaseObject** out);
   virtual bool GetObjectByName(const char* name, const char* tag, CBaseObject** out);
@@ -86,6 +97,9 @@ class CModel : public CDeviceObject, public CStyle {
       for (uint32_t i = 0; i < mesh_count_; ++i) f(meshes_[i]);
     }
   }
+
+  template <class F>
+  void each_material(int32_t mesh, int32_t material, F f);
 
   CMatrix matrix_;
   uint32_t frame_count_ = 0;

@@ -1,6 +1,8 @@
 #include <cstring>
+#include <new>
 
 #include "engine3d/AnimationTable.h"
+#include "engine3d/CMaterial.h"
 #include "engine3d/CModel.h"
 #include "framework/Game3D.h"
 #include "framework/GameFile.h"
@@ -366,6 +368,28 @@ bool CModelLoader::LoadAnimation(ID3DXFileData* data, CAnimation* track, CAnimat
   });
   set->SetLength(longest);
   return ok;
+}
+
+bool CModelLoader::LoadMaterials(CBaseMesh* mesh, uint32_t count, const D3DXMATERIAL* materials) {
+  for (uint32_t i = 0; i < count && materials; ++i) {
+    auto* m = new (std::nothrow) CMaterial;
+    if (!m) {
+      red_line("メモリの確保に失敗");
+      return false;
+    }
+    D3DMATERIAL9 colours = materials[i].MatD3D;
+    if (const char* file = materials[i].pTextureFilename; file && file[0]) {
+      const char* cut = std::strrchr(file, '\\');
+      m->SetTextureName(0, cut ? cut + 1 : file);
+      colours.Diffuse.r = colours.Diffuse.g = colours.Diffuse.b = 1.0f;
+    }
+    colours.Ambient.r = colours.Diffuse.r * 0.3f;
+    colours.Ambient.g = colours.Diffuse.g * 0.3f;
+    colours.Ambient.b = colours.Diffuse.b * 0.3f;
+    m->SetMaterial(&colours);
+    mesh->AddChild(m);
+  }
+  return true;
 }
 
 bool CModelLoader::EnsureNormals(ID3DXMesh** mesh) {

@@ -31,7 +31,7 @@ Layout layout_of(DWORD fvf) {
     case D3DFVF_XYZB3:
     case D3DFVF_XYZB4:
     case D3DFVF_XYZB5: {
-      const int betas = int(pos - D3DFVF_XYZ) / 2;
+      const int betas = int(pos - D3DFVF_XYZRHW) / 2;
       l.position = 0, l.position_bytes = 12, at = 12;
       l.weights = 12;
       l.weight_count = (fvf & D3DFVF_LASTBETA_UBYTE4) ? betas - 1 : betas;

@@ -10,6 +10,7 @@
 
 #include "engine3d/AnimationTable.h"
 #include "engine3d/CCollisionBuffer.h"
+#include "engine3d/CMaterial.h"
 #include "engine3d/CModel.h"
 #include "engine3d/CVertexBuffer.h"
 #include "framework/game3d_fixture.h"
@@ -70,10 +71,12 @@ TEST_F(Models, TheRigBuildsItsTreeMeshesAndSets) {
     const char* frames[] = {"Root", "Body", "Arm", "Bone0", "Bone1"};
     ASSERT_EQ(model_->GetFrameCount(), 5u);
     for (uint32_t i = 0; i < 5; ++i) EXPECT_STREQ(model_->Frames()[i]->Name(), frames[i]);
-    // Meshes in the same pre-order: the root's skin, then the body's box.
-    ASSERT_EQ(model_->GetMeshCount(), 2u);
+    // Meshes in the same pre-order: the root's skin, the body's box, the
+    // arm's bar.
+    ASSERT_EQ(model_->GetMeshCount(), 3u);
     EXPECT_STREQ(model_->GetMeshArray()[0]->Name(), "Skin");
     EXPECT_STREQ(model_->GetMeshArray()[1]->Name(), "Box");
+    EXPECT_STREQ(model_->GetMeshArray()[2]->Name(), "Hand");
     EXPECT_TRUE(model_->IsSkinned(0));
     EXPECT_FALSE(model_->IsSkinned(1));
     EXPECT_TRUE(model_->IsSkinned(99));
@@ -95,6 +98,16 @@ TEST_F(Models, TheRigBuildsItsTreeMeshesAndSets) {
     EXPECT_EQ(skin->GetMaxInfluences(), 2u);
     EXPECT_EQ(skin->Kind(), 2u);
     EXPECT_TRUE(skin->BonesBound());
+    // Palette slots and weights by height: the bottom on bone 0, the middle
+    // shared half and half, the top on bone 1.
+    ASSERT_EQ(skin->Vertices()->GetCount(), 6u);
+    for (uint32_t i = 0; i < 6; ++i) {
+      const MeshVertex& v = skin->Vertices()->GetData()[i];
+      const int row = int(v.position[1]);
+      EXPECT_EQ(v.blend_indices[0], row == 2 ? 1 : 0) << i;
+      EXPECT_EQ(v.blend_indices[1], row == 1 ? 1 : 0) << i;
+      EXPECT_FLOAT_EQ(v.blend_weights[0], row == 1 ? 0.5f : 1.0f) << i;
+    }
     // Bones read their frames' combined matrices in place.
     EXPECT_EQ(skin->BoneMatrix(1), Frame("Bone1")->GetCombinedMatrix()->m());
     CBaseObject* got = nullptr;
@@ -102,7 +115,7 @@ TEST_F(Models, TheRigBuildsItsTreeMeshesAndSets) {
     EXPECT_EQ(got, model_->GetRootFrame());
     EXPECT_EQ(got->RefCount(), 2);
     got->Release();
-    EXPECT_FALSE(model_->GetObject(0, g_tag_material, &got));
+    EXPECT_FALSE(model_->GetObject(0, kMaterialTypeTag, &got));
   }
   EXPECT_TRUE(Logged("[ Root ]"));
   EXPECT_TRUE(Logged("LoadMesh -> Bone [ 2 ]"));
@@ -122,6 +135,9 @@ TEST_F(Models, AnimateAndUpdateGiveTheKeyTimesMatrices) {
   Pose(20);
   const float arm20_world[16] = {-2, 0, 0, 0, 0, 2, 0, 0, 0, 0, -2, 0, 8, 1, 0, 1};
   ExpectMatrix(*Frame("Arm")->GetCombinedMatrix(), arm20_world, "arm's world at 20");
+  // The upper bone turned a quarter about z, a unit above the lower one.
+  const float bone1[16] = {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1};
+  ExpectMatrix(Frame("Bone1")->Animated(), bone1, "bone 1 at 20");
   // The skinned mesh follows the model's matrix, not its frame's.
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   ExpectMatrix(*model_->GetMeshArray()[0]->GetCombinedMatrix(), identity, "skin");

@@ -35,10 +35,24 @@ Object cube() {
   return m;
 }
 
-// Two bones: the bottom pair on Bone0, the middle pair shared, the top
-// pair on Bone1 (whose frame stands one unit up).
+// A bar from x 0 to `length` on the arm, one material, no texture.
+Object hand(float length) {
+  const float h = 0.2f;
+  const std::vector<Vec3> p = {{0, -h, -h}, {length, -h, -h}, {length, h, -h}, {0, h, -h},
+                               {0, -h, h},  {length, -h, h},  {length, h, h},  {0, h, h}};
+  Object m = mesh("Hand", p, {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}});
+  Object list = material_list(1, {0});
+  const float green[4] = {0.3f, 0.8f, 0.4f, 1.0f}, spec[3] = {0, 0, 0}, emit[3] = {0, 0, 0};
+  list.add(material("Leaf", green, 4.0f, spec, emit, ""));
+  m.add(list);
+  return m;
+}
+
+// Two bones: the bottom pair on Bone0 (which stands at x -2), the middle
+// pair shared, the top pair on Bone1 (one unit above Bone0).
 Object skinned_strip() {
-  const std::vector<Vec3> p = {{-0.25f, 0, 0}, {0.25f, 0, 0}, {-0.25f, 1, 0}, {0.25f, 1, 0}, {-0.25f, 2, 0}, {0.25f, 2, 0}};
+  const float l = -2.4f, r = -1.6f;
+  const std::vector<Vec3> p = {{l, 0, 0}, {r, 0, 0}, {l, 1, 0}, {r, 1, 0}, {l, 2, 0}, {r, 2, 0}};
   Object m = mesh("Skin", p, {{0, 2, 3, 1}, {2, 4, 5, 3}});
   m.add(normals({{0, 0, -1}}, {{0, 0, 0, 0}, {0, 0, 0, 0}}));
   m.add(texcoords({{0, 1}, {1, 1}, {0, 0.5f}, {1, 0.5f}, {0, 0}, {1, 0}}));
@@ -49,24 +63,28 @@ Object skinned_strip() {
   list.add(material("SkinMat", white, 1.0f, spec, emit, "skin.png"));
   m.add(list);
   m.add(skin_header(2, 2, 2));
-  float offset1[16];
-  translation(offset1, 0, -1, 0);
-  m.add(skin_weights("Bone0", {0, 1, 2, 3}, {1, 1, 0.5f, 0.5f}, kIdentity));
+  float offset0[16], offset1[16];
+  translation(offset0, 2, 0, 0);
+  translation(offset1, 2, -1, 0);
+  m.add(skin_weights("Bone0", {0, 1, 2, 3}, {1, 1, 0.5f, 0.5f}, offset0));
   m.add(skin_weights("Bone1", {2, 3, 4, 5}, {0.5f, 0.5f, 1, 1}, offset1));
   return m;
 }
 
 Scene rig() {
-  float body[16], arm[16], bone1[16];
+  float body[16], arm[16], bone0_at[16], bone1[16];
   translation(body, 0, 1, 0);
   translation(arm, 2, 0, 0);
+  translation(bone0_at, -2, 0, 0);
   translation(bone1, 0, 1, 0);
   Object root = frame("Root", kIdentity);
   Object b = frame("Body", body);
   b.add(cube());
-  b.add(frame("Arm", arm));
+  Object a_frame = frame("Arm", arm);
+  a_frame.add(hand(1.5f));
+  b.add(a_frame);
   root.add(b);
-  Object bone0 = frame("Bone0", kIdentity);
+  Object bone0 = frame("Bone0", bone0_at);
   bone0.add(frame("Bone1", bone1));
   root.add(bone0);
   root.add(skinned_strip());

@@ -13,8 +13,8 @@ struct Scene {
   std::vector<xwrite::Object> top;
 };
 
-// "rig": frames Root > Body (a cube of two materials, one textured) > Arm,
-// Root > Bone0 > Bone1 and a skinned strip on those two bones; the sets
+// "rig": frames Root > Body (a cube of two materials, one textured) > Arm
+// (a bar), Root > Bone0 > Bone1 and a skinned strip on those two bones; the sets
 // "Swing" (rotation, position and scale keys) and "Pose" (matrix keys).
 // "loose": top-level meshes without a frame, unnamed objects and a key
 // block without keys.
