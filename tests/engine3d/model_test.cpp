@@ -4,8 +4,11 @@
 // mends.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "engine3d/AnimationTable.h"
@@ -13,10 +16,17 @@
 #include "engine3d/CMaterial.h"
 #include "engine3d/CModel.h"
 #include "engine3d/CVertexBuffer.h"
+#include "framework/AppState.h"
+#include "framework/CTexture.h"
+#include "framework/GameFile.h"
 #include "framework/game3d_fixture.h"
 #include "mkxfile/scenes.h"
+#include "platform/d3dx_image.h"
+#include "platform/gfx_pixels.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class Models : public Game3DFixture {
  protected:
@@ -247,6 +257,72 @@ TEST_F(Models, FilesWithoutAModelAreRefused) {
   EXPECT_EQ(g_model_mgr->Count(), 0u);
   EXPECT_EQ(g_model_mgr->CreateFromFile("no_such_model.x", 2, 0, 0, 0), nullptr);
   EXPECT_TRUE(Logged("ファイルが読み込めませんでした"));
+}
+
+// Two meshes whose materials name one picture (behind a folder) and a
+// missing one: the name is cut to the file, textured colours turn white, the
+// picture is made once and shared, and the missing one leaves its stage
+// empty without failing the model.
+TEST_F(Models, MaterialsCarryTheFilesColoursAndTextures) {
+  const fs::path dir = fs::temp_directory_path() / ("qm_models_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  GameFile::MarkSlotsClosed();
+  GameFile::SetRootFolder("");
+  g_app_state.module_folder = dir.string();
+  GfxPixels picture;
+  picture.allocate(D3DFMT_A8R8G8B8, 4, 4);
+  ASSERT_TRUE(gfx_save_png(picture, (dir / "shared.png").c_str()));
+
+  using namespace xwrite;
+  const float grey[4] = {0.5f, 0.4f, 0.2f, 1}, none[3] = {0, 0, 0}, glow[3] = {0.1f, 0.1f, 0.1f};
+  auto textured = [&](const char* name, const char* a, const char* b) {
+    Object m = mesh(name, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 2, 1}, {1, 2, 3}});
+    Object list = material_list(2, {0, 1});
+    list.add(material("A", grey, 1, none, glow, a));
+    list.add(material("B", grey, 1, none, none, b));
+    m.add(list);
+    return m;
+  };
+  Object root = frame("Root", kIdentity);
+  root.add(textured("One", "pictures\\shared.png", ""));
+  Object child = frame("Child", kIdentity);
+  child.add(textured("Two", "shared.png", "missing.png"));
+  root.add(child);
+  ASSERT_NE(Load({root}), nullptr);
+  ASSERT_EQ(model_->GetMeshCount(), 2u);
+  CMaterial* m[4];
+  for (uint32_t i = 0; i < 4; ++i) ASSERT_TRUE(model_->GetMeshArray()[i / 2]->GetMaterial(i % 2, kMaterialTypeTag, &m[i]));
+  char name[260];
+  m[0]->GetTextureName(0, name);
+  EXPECT_STREQ(name, "shared.png");
+  EXPECT_FLOAT_EQ(m[0]->Material().Diffuse.r, 1.0f);
+  EXPECT_FLOAT_EQ(m[0]->Material().Diffuse.a, 1.0f);
+  EXPECT_FLOAT_EQ(m[1]->Material().Diffuse.r, 0.5f);  // no texture: the file's colour
+  EXPECT_FLOAT_EQ(m[0]->Material().Ambient.r, 0.3f + 0.1f);
+  ASSERT_NE(m[0]->Owned(0), nullptr);
+  EXPECT_EQ(m[0]->Owned(0), m[2]->Owned(0));
+  EXPECT_EQ(m[0]->Owned(0)->RefCount(), 2);
+  EXPECT_EQ(m[1]->Owned(0), nullptr);
+  EXPECT_EQ(m[3]->Owned(0), nullptr);
+  EXPECT_TRUE(Logged("} : Load Textures : {"));
+  EXPECT_TRUE(Logged("Success!"));
+
+  // Material indices: 1 up to the count picks one, 0 or past the count all.
+  model_->SetMaterialBlendMode(1, 0, 0);
+  EXPECT_EQ(m[0]->States().blend_mode, 1u);
+  EXPECT_EQ(m[1]->States().blend_mode, 1u);
+  EXPECT_NE(m[2]->States().blend_mode, 1u);
+  model_->SetMaterialBlendMode(2, -1, 1);
+  EXPECT_EQ(m[0]->States().blend_mode, 1u);
+  EXPECT_EQ(m[1]->States().blend_mode, 2u);
+  EXPECT_EQ(m[3]->States().blend_mode, 2u);
+  // The mesh setters' own rule: an index within the table is that material.
+  model_->SetMaterialAlpha(0.25f, -1, 0);
+  EXPECT_FLOAT_EQ(m[2]->Material().Diffuse.a, 0.25f);
+  EXPECT_FLOAT_EQ(m[3]->Material().Diffuse.a, 1.0f);
+  for (CMaterial* x : m) x->Release();
+  g_app_state.module_folder.clear();
+  fs::remove_all(dir);
 }
 
 // 32-bit meshes reach the 16-bit device buffers only when their indices fit.
