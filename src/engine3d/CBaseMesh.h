@@ -18,6 +18,16 @@ class CShader;
 class CTexture;
 class CVertexBuffer;
 
+// f on items[index] when the index is within the count, else on every item.
+template <class T, class F>
+void ForOneOrAll(T** items, uint32_t count, int32_t index, F f) {
+  if (index >= 0 && uint32_t(index) < count) {
+    f(items[index]);
+  } else {
+    for (uint32_t i = 0; i < count; ++i) f(items[i]);
+  }
+}
+
 // The in-place optimisation both loads run: adjacency, attribute sort, then
 // vertex-cache order.
 HRESULT OptimizeMeshInPlace(ID3DXMesh* mesh);
@@ -92,11 +102,7 @@ class CBaseMesh : public CBaseFrame {
   // The materials the index picks: one within the table, else all.
   template <class F>
   void each_material(int32_t material, F f) {
-    if (material >= 0 && uint32_t(material) < material_count_) {
-      f(materials_[material]);
-    } else {
-      for (uint32_t i = 0; i < material_count_; ++i) f(materials_[i]);
-    }
+    ForOneOrAll(materials_, material_count_, material, f);
   }
   // The effect the draws and parameters go to: the override when set.
   CShader* target_effect() const;

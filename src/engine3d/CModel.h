@@ -91,11 +91,7 @@ class CModel : public CDeviceObject, public CStyle {
  private:
   template <class F>
   void each_mesh(int32_t mesh, F f) {
-    if (mesh >= 0 && uint32_t(mesh) < mesh_count_) {
-      f(meshes_[mesh]);
-    } else {
-      for (uint32_t i = 0; i < mesh_count_; ++i) f(meshes_[i]);
-    }
+    ForOneOrAll(meshes_, mesh_count_, mesh, f);
   }
 
   template <class F>

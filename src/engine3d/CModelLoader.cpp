@@ -28,25 +28,6 @@ void name_of(ID3DXFileData* d, char* out, size_t size) {
   out[size - 1] = '\0';
 }
 
-GUID type_of(ID3DXFileData* d) {
-  GUID g{};
-  d->GetType(&g);
-  return g;
-}
-
-template <class F>
-void each_child(ID3DXFileData* d, F f) {
-  SIZE_T n = 0;
-  if (d->GetChildren(&n) != S_OK) return;
-  for (SIZE_T i = 0; i < n; ++i) {
-    ID3DXFileData* c = nullptr;
-    if (d->GetChild(i, &c) != S_OK || !c) continue;
-    const bool go_on = f(c);
-    c->Release();
-    if (!go_on) return;
-  }
-}
-
 void release(IUnknownLike* p) {
   if (p) p->Release();
 }
@@ -159,7 +140,7 @@ bool CModelLoader::LoadTopLevel(ID3DXFileEnumObject* enumeration) {
   for (SIZE_T i = 0; i < n; ++i) {
     ID3DXFileData* d = nullptr;
     if (enumeration->GetChild(i, &d) != S_OK || !d) continue;
-    const GUID t = type_of(d);
+    const GUID t = D3DXFileType(d);
     if (t == TID_D3DRMFrame) {
       auto* frame = new CFrame;
       ++frame_count_;
@@ -188,8 +169,8 @@ bool CModelLoader::LoadFrame(ID3DXFileData* data, CFrame* frame) {
   char name[64];
   name_of(data, name, sizeof name);
   frame->SetName(name[0] ? name : "NO_NAME");
-  each_child(data, [&](ID3DXFileData* c) {
-    const GUID t = type_of(c);
+  D3DXFileEachChild(data, [&](ID3DXFileData* c) {
+    const GUID t = D3DXFileType(c);
     if (t == TID_D3DRMFrameTransformMatrix) {
       LoadTransformMatrix(c, frame);
     } else if (t == TID_D3DRMFrame) {
@@ -276,8 +257,8 @@ bool CModelLoader::LoadAnimationSet(ID3DXFileData* data, CAnimationSet* set) {
   name_of(data, name, sizeof name);
   set->SetName(name);
   bool ok = true;
-  each_child(data, [&](ID3DXFileData* c) {
-    if (!(type_of(c) == TID_D3DRMAnimation)) return true;
+  D3DXFileEachChild(data, [&](ID3DXFileData* c) {
+    if (!(D3DXFileType(c) == TID_D3DRMAnimation)) return true;
     auto* track = new CAnimation;
     set->AddChild(track);
     if (!LoadAnimation(c, track, set)) {
@@ -292,14 +273,14 @@ bool CModelLoader::LoadAnimationSet(ID3DXFileData* data, CAnimationSet* set) {
 bool CModelLoader::LoadAnimation(ID3DXFileData* data, CAnimation* track, CAnimationSet* set) {
   uint32_t longest = 0;
   bool ok = true;
-  each_child(data, [&](ID3DXFileData* c) {
+  D3DXFileEachChild(data, [&](ID3DXFileData* c) {
     char name[260];
     name_of(c, name, sizeof name);
-    if (c->IsReference() || (name[0] && !(type_of(c) == TID_D3DRMAnimationKey))) {
+    if (c->IsReference() || (name[0] && !(D3DXFileType(c) == TID_D3DRMAnimationKey))) {
       if (name[0]) track->SetName(name);
       return true;
     }
-    if (!(type_of(c) == TID_D3DRMAnimationKey)) return true;
+    if (!(D3DXFileType(c) == TID_D3DRMAnimationKey)) return true;
     SIZE_T size = 0;
     const void* p = nullptr;
     if (c->Lock(&size, &p) != S_OK) return true;

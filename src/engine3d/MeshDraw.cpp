@@ -63,6 +63,33 @@ void set_lights(CShader* e, const LightConstants& c, const D3DXVECTOR4 parameter
   e->SetVectorArray("LightParameter", parameter, 4);
 }
 
+// The matrices and the lights. `wi` and `ri` (the inverse world matrix and
+// that of its rotation and scale) bring the camera-independent light
+// vectors into a mesh's space; null leaves them in world space.
+void set_space(CShader* e, ShaderParamMask mask, const D3DXMATRIX& wvp, const D3DXMATRIX& w, const D3DXMATRIX& wv,
+               const D3DXMATRIX* wi, const D3DXMATRIX* ri) {
+  if (mask & kTransform) e->SetMatrix("mTransform", &wvp);
+  if (mask & kWorld) e->SetMatrix("mWorld", &w);
+  if (mask & kWorldView) e->SetMatrix("mWorldView", &wv);
+  if (!(mask & kLights)) return;
+  LightConstants c;
+  Light::GetShaderConstants(&c);
+  D3DXVECTOR4 parameter[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    if (!c.use[i]) continue;
+    const float* v = c.directional[i] ? c.direction[i] : c.position[i];
+    D3DXVECTOR3 x{v[0], v[1], v[2]};
+    if (wi && c.directional[i]) {
+      D3DXVec3TransformNormal(&x, &x, ri);
+      D3DXVec3Normalize(&x, &x);
+    } else if (wi) {
+      D3DXVec3TransformCoord(&x, &x, wi);
+    }
+    parameter[i] = {x.x, x.y, x.z, 0};
+  }
+  set_lights(e, c, parameter);
+}
+
 }  // namespace
 
 CShader* CBaseMesh::target_effect() const { return CShader::OverrideEffect ? CShader::OverrideEffect : effect_; }
@@ -115,28 +142,7 @@ void CMesh::SetEffectParameters(CMatrix* world) {
     const D3DXVECTOR4 v{local.x, local.y, local.z, 0};
     e->SetVector("vCameraPos", &v);
   }
-  if (mask_ & kTransform) e->SetMatrix("mTransform", &d3dx(wvp));
-  if (mask_ & kWorld) e->SetMatrix("mWorld", &w);
-  if (mask_ & kWorldView) e->SetMatrix("mWorldView", &d3dx(wv));
-  if (mask_ & kLights) {
-    LightConstants c;
-    Light::GetShaderConstants(&c);
-    D3DXVECTOR4 parameter[4] = {};
-    for (int i = 0; i < 4; ++i) {
-      if (!c.use[i]) continue;
-      const D3DXVECTOR3 p{c.position[i][0], c.position[i][1], c.position[i][2]};
-      const D3DXVECTOR3 d{c.direction[i][0], c.direction[i][1], c.direction[i][2]};
-      D3DXVECTOR3 x;
-      if (c.directional[i]) {
-        D3DXVec3TransformNormal(&x, &d, &d3dx(ri));
-        D3DXVec3Normalize(&x, &x);
-      } else {
-        D3DXVec3TransformCoord(&x, &p, &d3dx(wi));
-      }
-      parameter[i] = {x.x, x.y, x.z, 0};
-    }
-    set_lights(e, c, parameter);
-  }
+  set_space(e, mask_, d3dx(wvp), w, d3dx(wv), &d3dx(wi), &d3dx(ri));
 }
 
 void CBoneMesh::SetEffectParameters() {
@@ -150,20 +156,7 @@ void CBoneMesh::SetEffectParameters() {
   }
   static CMatrix identity;
   identity.Identity();
-  if (mask_ & kTransform) e->SetMatrix("mTransform", &d3dx(Camera::ViewProjection));
-  if (mask_ & kWorld) e->SetMatrix("mWorld", &d3dx(identity));
-  if (mask_ & kWorldView) e->SetMatrix("mWorldView", &d3dx(Camera::View));
-  if (mask_ & kLights) {
-    LightConstants c;
-    Light::GetShaderConstants(&c);
-    D3DXVECTOR4 parameter[4] = {};
-    for (int i = 0; i < 4; ++i) {
-      if (!c.use[i]) continue;
-      const float* v = c.directional[i] ? c.direction[i] : c.position[i];
-      parameter[i] = {v[0], v[1], v[2], 0};
-    }
-    set_lights(e, c, parameter);
-  }
+  set_space(e, mask_, d3dx(Camera::ViewProjection), d3dx(identity), d3dx(Camera::View), nullptr, nullptr);
 }
 
 uint32_t CMesh::Draw() {

@@ -12,6 +12,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/d3d9_api.h"
 #include "platform/win32_types.h"
@@ -103,6 +104,31 @@ class ID3DXFile : public IUnknownLike {
 };
 
 HRESULT D3DXFileCreate(ID3DXFile** out);
+
+// Helpers of this layer: an object's template identity, and a walk over its
+// children (each released after f; an f that returns false stops it).
+inline GUID D3DXFileType(ID3DXFileData* d) {
+  GUID g{};
+  d->GetType(&g);
+  return g;
+}
+template <class F>
+void D3DXFileEachChild(ID3DXFileData* d, F f) {
+  SIZE_T n = 0;
+  if (d->GetChildren(&n) != S_OK) return;
+  for (SIZE_T i = 0; i < n; ++i) {
+    ID3DXFileData* c = nullptr;
+    if (d->GetChild(i, &c) != S_OK || !c) continue;
+    bool go_on = true;
+    if constexpr (std::is_void_v<decltype(f(c))>) {
+      f(c);
+    } else {
+      go_on = f(c);
+    }
+    c->Release();
+    if (!go_on) return;
+  }
+}
 // What the last failed parse met and where (byte offset), for logs and tests.
 const char* D3DXFileLastError();
 

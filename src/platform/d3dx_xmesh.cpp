@@ -63,24 +63,6 @@ class Data {
   bool ok_ = true;
 };
 
-GUID type_of(ID3DXFileData* d) {
-  GUID g{};
-  d->GetType(&g);
-  return g;
-}
-
-template <class F>
-void each_child(ID3DXFileData* d, F f) {
-  SIZE_T n = 0;
-  d->GetChildren(&n);
-  for (SIZE_T i = 0; i < n; ++i) {
-    ID3DXFileData* c = nullptr;
-    if (d->GetChild(i, &c) != S_OK || !c) continue;
-    f(c);
-    c->Release();
-  }
-}
-
 struct Corner {
   DWORD position;
   DWORD normal;  // 0xFFFFFFFF without normals
@@ -102,8 +84,8 @@ bool read_material(ID3DXFileData* d, Material* out) {
   m.Specular = {v[5], v[6], v[7], 1.0f};
   m.Emissive = {v[8], v[9], v[10], 1.0f};
   m.Ambient = {0, 0, 0, 1.0f};
-  each_child(d, [&](ID3DXFileData* c) {
-    if (!(type_of(c) == TID_D3DRMTextureFilename)) return;
+  D3DXFileEachChild(d, [&](ID3DXFileData* c) {
+    if (!(D3DXFileType(c) == TID_D3DRMTextureFilename)) return;
     Data t(c);
     const char* name = t.str();
     if (t.ok() && name) out->texture = name;
@@ -123,7 +105,7 @@ HRESULT D3DXLoadSkinMeshFromXof(ID3DXFileData* object, DWORD options, IDirect3DD
   if (effects) *effects = nullptr;
   if (skin) *skin = nullptr;
   if (material_count) *material_count = 0;
-  if (!(type_of(object) == TID_D3DRMMesh)) return D3DXFERR_BADTYPE;
+  if (!(D3DXFileType(object) == TID_D3DRMMesh)) return D3DXFERR_BADTYPE;
 
   // Positions and polygons.
   std::vector<D3DXVECTOR3> positions;
@@ -161,8 +143,8 @@ HRESULT D3DXLoadSkinMeshFromXof(ID3DXFileData* object, DWORD options, IDirect3DD
   };
   std::vector<Weights> bones;
   HRESULT bad = S_OK;
-  each_child(object, [&](ID3DXFileData* c) {
-    const GUID t = type_of(c);
+  D3DXFileEachChild(object, [&](ID3DXFileData* c) {
+    const GUID t = D3DXFileType(c);
     if (t == TID_D3DRMMeshNormals) {
       Data d(c);
       normals.resize(d.count(12));
@@ -203,8 +185,8 @@ HRESULT D3DXLoadSkinMeshFromXof(ID3DXFileData* object, DWORD options, IDirect3DD
         for (DWORD& m : face_material) m = d.u32();
         if (!d.ok()) bad = D3DXFERR_BADVALUE;
       }
-      each_child(c, [&](ID3DXFileData* m) {
-        if (!(type_of(m) == TID_D3DRMMaterial)) return;
+      D3DXFileEachChild(c, [&](ID3DXFileData* m) {
+        if (!(D3DXFileType(m) == TID_D3DRMMaterial)) return;
         Material mat;
         if (read_material(m, &mat)) {
           mats.push_back(std::move(mat));

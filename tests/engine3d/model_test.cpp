@@ -9,13 +9,17 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine3d/AnimationTable.h"
 #include "engine3d/CCollisionBuffer.h"
 #include "engine3d/CMaterial.h"
 #include "engine3d/CModel.h"
 #include "engine3d/CVertexBuffer.h"
+#include "engine3d/Light.h"
+#include "framework/CShader.h"
 #include "framework/AppState.h"
 #include "framework/CTexture.h"
 #include "framework/GameFile.h"
@@ -27,6 +31,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace ShaderParam;
 
 class Models : public Game3DFixture {
  protected:
@@ -323,6 +328,72 @@ TEST_F(Models, MaterialsCarryTheFilesColoursAndTextures) {
   for (CMaterial* x : m) x->Release();
   g_app_state.module_folder.clear();
   fs::remove_all(dir);
+}
+
+// The override effect records what a mesh hands its effect.
+class RecordingShader : public CShader {
+ public:
+  void SetMatrix(D3DXHANDLE p, const D3DXMATRIX* v) override { matrices[p] = *v; }
+  void SetVector(D3DXHANDLE p, const D3DXVECTOR4* v) override { vectors[p] = *v; }
+  void SetVectorArray(D3DXHANDLE p, const D3DXVECTOR4* v, uint32_t n) override { arrays[p].assign(v, v + n); }
+  void SetFloatArray(D3DXHANDLE p, const float* v, uint32_t n) override { floats[p].assign(v, v + n); }
+  void SetFloat(D3DXHANDLE p, float v) override { floats[p] = {v}; }
+  void SetBoolArray(D3DXHANDLE p, const BOOL*, uint32_t) override { floats[p] = {}; }
+  size_t Count() const { return matrices.size() + vectors.size() + arrays.size() + floats.size(); }
+  void Clear() {
+    matrices.clear();
+    vectors.clear();
+    arrays.clear();
+    floats.clear();
+  }
+  std::map<std::string, D3DXMATRIX> matrices;
+  std::map<std::string, D3DXVECTOR4> vectors;
+  std::map<std::string, std::vector<D3DXVECTOR4>> arrays;
+  std::map<std::string, std::vector<float>> floats;
+};
+
+TEST_F(Models, EffectParametersFollowTheMaskAndTheMeshSpace) {
+  ASSERT_NE(Load("rig"), nullptr);
+  auto* box = static_cast<CMesh*>(model_->GetMeshArray()[1]);
+  auto* skin = static_cast<CBoneMesh*>(model_->GetMeshArray()[0]);
+  ASSERT_TRUE(Light::Initialize());
+  Light::Enabled[0] = Light::Enabled[1] = 1;
+  Light::Lights[0].Type = D3DLIGHT_DIRECTIONAL;
+  Light::Lights[0].Direction = {0, 0, 1};
+  Light::Lights[1].Type = D3DLIGHT_POINT;
+  Light::Lights[1].Position = {4, 6, 8};
+  Game3D::SetFog(0, 0.0f, 1.0f);
+  RecordingShader shader;
+  CShader::OverrideEffect = &shader;
+  // Nothing without a mask.
+  CMatrix world;
+  world.Scaling(2, 2, 2);
+  box->SetEffect(nullptr, 0);
+  box->SetEffectParameters(&world);
+  EXPECT_EQ(shader.Count(), 0u);
+
+  box->SetEffect(nullptr, 0xFFFF);
+  box->SetEffectParameters(&world);
+  const D3DXMATRIX& edit = shader.matrices.at("MatrixEdit");
+  EXPECT_EQ(edit.m[0][0], 1.0f);
+  EXPECT_EQ(edit.m[3][3], 1.0f);
+  EXPECT_EQ(shader.matrices.at("mWorld").m[1][1], 2.0f);
+  const std::vector<D3DXVECTOR4>& lights = shader.arrays.at("LightParameter");
+  ASSERT_EQ(lights.size(), 4u);
+  EXPECT_FLOAT_EQ(lights[0].z, 1.0f);  // a direction stays of unit length
+  EXPECT_FLOAT_EQ(lights[1].x, 2.0f);  // a position comes into the mesh's space
+  EXPECT_FLOAT_EQ(lights[1].z, 4.0f);
+  EXPECT_FLOAT_EQ(lights[2].x, 0.0f);
+  EXPECT_EQ(shader.floats.at("FogParameter"), (std::vector<float>{-1.0f, 1.0f}));
+
+  // The skinned mesh works in world space whatever its matrix.
+  shader.Clear();
+  skin->SetEffect(nullptr, kWorld | kWorldView | kLights);
+  skin->SetEffectParameters();
+  EXPECT_EQ(shader.matrices.at("mWorld").m[0][0], 1.0f);
+  EXPECT_EQ(shader.matrices.count("AddPos"), 0u);
+  EXPECT_FLOAT_EQ(shader.arrays.at("LightParameter")[1].z, 8.0f);
+  CShader::OverrideEffect = nullptr;
 }
 
 // 32-bit meshes reach the 16-bit device buffers only when their indices fit.
