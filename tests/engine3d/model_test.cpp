@@ -330,6 +330,44 @@ TEST_F(Models, MaterialsCarryTheFilesColoursAndTextures) {
   fs::remove_all(dir);
 }
 
+TEST_F(Models, MorphTargetsBoundsAndDrawFlags) {
+  ASSERT_NE(Load("rig"), nullptr);
+  CModel* first = model_;
+  first->AddRef();
+  ASSERT_NE(Load("rig"), nullptr);
+  // A mesh of the same vertex count lends its shape: the static box becomes
+  // a morph, the skin widens its kind but is no morph; another count
+  // changes nothing.
+  model_->CopyMorphTarget(1, first, 1);
+  EXPECT_TRUE(model_->GetMeshArray()[1]->IsMorph());
+  EXPECT_EQ(model_->GetMeshArray()[1]->Kind(), 1u);
+  model_->CopyMorphTarget(0, first, 0);
+  EXPECT_EQ(model_->GetMeshArray()[0]->Kind(), 5u);
+  EXPECT_FALSE(model_->GetMeshArray()[0]->IsMorph());
+  model_->CopyMorphTarget(2, first, 1);
+  EXPECT_EQ(model_->GetMeshArray()[2]->Kind(), 0u);
+  first->Release();
+
+  // Draw flags: a mask of 0 changes nothing, an index past the meshes
+  // reaches none, a negative one all.
+  model_->SetDrawFlags(1, 0, -1);
+  EXPECT_EQ(model_->GetDrawFlags(0), 0u);
+  model_->SetDrawFlags(1, 1, 5);
+  EXPECT_EQ(model_->GetDrawFlags(2), 0u);
+  model_->SetDrawFlags(1, 1, -1);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(model_->GetDrawFlags(i), 1u);
+  EXPECT_EQ(model_->GetDrawFlags(99), 0u);
+  EXPECT_EQ(model_->Draw(), 0u);
+
+  // A flat mesh gets a box 0.002 deep around its plane.
+  ASSERT_NE(Load("loose"), nullptr);
+  float lo[3], hi[3];
+  model_->GetMeshArray()[0]->GetBoundingBox(lo, hi, nullptr);
+  EXPECT_FLOAT_EQ(lo[2], -0.001f);
+  EXPECT_FLOAT_EQ(hi[2], 0.001f);
+  EXPECT_FLOAT_EQ(hi[0], 1.0f);
+}
+
 // The override effect records what a mesh hands its effect.
 class RecordingShader : public CShader {
  public:
