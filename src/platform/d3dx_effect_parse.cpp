@@ -189,19 +189,22 @@ class Parser {
       while (peek() == "linear" || peek() == "centroid" || peek() == "nointerpolation" || peek() == "noperspective")
         ++p_;
       name("a member type");
-      name("a member name");
       unsigned places = 1;
-      if (accept("[")) {
-        places = unsigned(std::strtoul(peek().c_str(), nullptr, 10));
-        skip_group_rest("]");
-      }
-      std::string semantic;
-      if (accept(":")) semantic = name("a semantic");
+      const std::string semantic = declarator("a member name", &places);
       expect(";");
       members.push_back({semantic, places ? places : 1});
     }
     accept(";");
     structs_[id] = members;
+  }
+  // A name with an optional array size and semantic; the semantic.
+  std::string declarator(const char* what, unsigned* count) {
+    name(what);
+    if (accept("[")) {
+      *count = unsigned(std::strtoul(peek().c_str(), nullptr, 10));
+      skip_group_rest("]");
+    }
+    return accept(":") ? name("a semantic") : std::string();
   }
   void skip_group_rest(const char* close) {
     while (ok_ && !accept(close)) {
@@ -244,15 +247,9 @@ class Parser {
         else if (!accept("const")) more = false;
       }
       const std::string ptype = name("a parameter type");
-      name("a parameter name");
       unsigned count = 1;
-      if (accept("[")) {
-        count = unsigned(std::strtoul(peek().c_str(), nullptr, 10));
-        skip_group_rest("]");
-      }
-      std::string semantic;
-      if (accept(":")) semantic = name("a semantic");
-      while (ok_ && peek() != "," && peek() != ")") ++p_;  // default values
+      const std::string semantic = declarator("a parameter name", &count);
+      while (ok_ && !at_end() && peek() != "," && peek() != ")") ++p_;  // default values
       accept(",");
       if (is_uniform) continue;
       if (in) places(ptype, semantic, count ? count : 1, &f.inputs);

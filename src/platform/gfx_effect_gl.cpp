@@ -74,22 +74,6 @@ std::string pixel_sink(const EffectPassProgram& pass, const Sources& s) {
   return decls + "void qm_hand_over() {\n" + body + "}\n";
 }
 
-const char* kFixedTransform = R"(layout(location = 0) in vec4 a_pos;
-layout(location = 1) in vec4 a_diffuse;
-layout(location = 2) in vec4 a_specular;
-layout(location = 3) in vec2 a_tc[8];
-uniform vec2 u_target;
-uniform int u_rhw;
-uniform mat4 u_wvp;
-vec4 qm_position() {
-  if (u_rhw == 1) {
-    vec2 p = (a_pos.xy + 0.5) / u_target * 2.0 - 1.0;
-    return vec4(p, clamp(a_pos.z, 0.0, 1.0) * 2.0 - 1.0, 1.0);
-  }
-  vec4 c = u_wvp * vec4(a_pos.xyz, 1.0);
-  return vec4(c.x, -c.y, 2.0 * c.z - c.w, c.w);
-}
-)";
 
 }  // namespace
 
@@ -107,7 +91,7 @@ std::string gfx_effect_vertex_text(const EffectPassProgram& pass) {
     }
     position = "vec4 P = " + position + ";\n  gl_Position = vec4(P.x, -P.y, 2.0 * P.z - P.w, P.w);\n";
   } else {
-    text += kFixedTransform;
+    text += kGfxFixedTransform;
     s.by_semantic["COLOR0"] = "a_diffuse";
     s.by_semantic["COLOR1"] = "a_specular";
     for (int i = 0; i < 8; ++i)

@@ -73,31 +73,38 @@ struct DriverSpan {
   DriverSpan& operator=(const DriverSpan&) = delete;
 };
 
-const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec4 a_pos;
+}  // namespace
+
+const char* const kGfxFixedTransform = R"(layout(location = 0) in vec4 a_pos;
 layout(location = 1) in vec4 a_diffuse;
 layout(location = 2) in vec4 a_specular;
 layout(location = 3) in vec2 a_tc[8];
 uniform vec2 u_target;
 uniform int u_rhw;
-uniform ivec2 u_tc_index;
 uniform mat4 u_wvp;
+vec4 qm_position() {
+  if (u_rhw == 1) {
+    // Pretransformed pixels: Direct3D 9 puts pixel centres on integers.
+    vec2 p = (a_pos.xy + 0.5) / u_target * 2.0 - 1.0;
+    return vec4(p, clamp(a_pos.z, 0.0, 1.0) * 2.0 - 1.0, 1.0);
+  }
+  // World, view and projection of row vectors, uploaded as they are:
+  // column-major reading makes them the column-vector matrix. Direct3D's
+  // clip depth runs 0..w, and row 0 of a target is its top.
+  vec4 c = u_wvp * vec4(a_pos.xyz, 1.0);
+  return vec4(c.x, -c.y, 2.0 * c.z - c.w, c.w);
+}
+)";
+
+namespace {
+
+const std::string kVertexShader = std::string("#version 330 core\n") + kGfxFixedTransform + R"(uniform ivec2 u_tc_index;
 out vec4 v_diffuse;
 out vec4 v_specular;
 out vec2 v_tc0;
 out vec2 v_tc1;
 void main() {
-  if (u_rhw == 1) {
-    // Pretransformed pixels: Direct3D 9 puts pixel centres on integers.
-    vec2 p = (a_pos.xy + 0.5) / u_target * 2.0 - 1.0;
-    gl_Position = vec4(p, clamp(a_pos.z, 0.0, 1.0) * 2.0 - 1.0, 1.0);
-  } else {
-    // World, view and projection of row vectors, uploaded as they are:
-    // column-major reading makes them the column-vector matrix. Direct3D's
-    // clip depth runs 0..w, and row 0 of a target is its top.
-    vec4 c = u_wvp * vec4(a_pos.xyz, 1.0);
-    gl_Position = vec4(c.x, -c.y, 2.0 * c.z - c.w, c.w);
-  }
+  gl_Position = qm_position();
   v_diffuse = a_diffuse;
   v_specular = a_specular;
   v_tc0 = a_tc[u_tc_index.x];
@@ -455,7 +462,7 @@ GfxProgram finish_program(GLuint program) {
 }
 
 GfxProgram make_program(const DrawChoices& c) {
-  return finish_program(gfx_gl_link_program(kVertexShader, fragment_text(c).c_str()));
+  return finish_program(gfx_gl_link_program(kVertexShader.c_str(), fragment_text(c).c_str()));
 }
 
 // The program of an effect pass for these choices (which only matter to a

@@ -299,6 +299,9 @@ void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8
 // the rest are switched off.
 void gfx_gl_declared_attributes(const std::vector<D3DVERTEXELEMENT9>& elements, UINT stride,
                                 int (*location)(uint8_t, uint8_t, const void*), const void* context, int locations);
+// The fixed-function vertex attributes, their uniforms and qm_position(), the
+// clip position of pretransformed or untransformed vertices.
+extern const char* const kGfxFixedTransform;
 // The program texts of an effect pass (gfx_effect_gl.cpp); the pixel text
 // only for a pass with a pixel function.
 struct EffectPassProgram;

@@ -205,6 +205,7 @@ TEST(D3dxEffect, TextsThatDoNotCompileFailWithTheCompilersMessage) {
   } cases[] = {
       {"no technique", body, "no technique"},
       {"unbalanced", body + "technique T { pass P0 { VertexShader = compile vs_2_0 f(); } ", "end of file"},
+      {"a parameter list cut short", "float4 f(float4 p : POSITION = 1", "end of file"},
       {"a stray brace", "}\n" + body, "(1,1)"},
       {"an unknown function", body + "technique T { pass { VertexShader = compile vs_2_0 g(); } }", "'g'"},
       {"a pixel profile for a vertex shader", body + "technique T { pass { VertexShader = compile ps_2_0 f(); } }",
@@ -222,7 +223,7 @@ TEST(D3dxEffect, TextsThatDoNotCompileFailWithTheCompilersMessage) {
     EXPECT_NE(r.error.find(c.in_error), std::string::npos) << c.what << ": " << r.error;
   }
   // The compiler's message names the line of the fault.
-  Compiled r = compile(cases[6].text);
+  Compiled r = compile(cases[7].text);
   EXPECT_NE(r.error.find(":2:"), std::string::npos) << r.error;
   ID3DXEffect* e = reinterpret_cast<ID3DXEffect*>(1);
   ID3DXBuffer* err = reinterpret_cast<ID3DXBuffer*>(1);
