@@ -1,6 +1,7 @@
 // The .x reader over the input: the standard and skinning templates are
 // registered, the image is enumerated, every data object is walked (names,
-// types, data, children, references) and every Mesh object is loaded.
+// types, data, children, references) and every Mesh object is loaded; then
+// the image is loaded as a frame hierarchy and destroyed.
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +10,36 @@
 #include "platform/d3dx_xfile.h"
 
 namespace {
+
+// Frames and containers of the plain records, holding what they are given.
+class Alloc final : public ID3DXAllocateHierarchy {
+ public:
+  HRESULT CreateFrame(const char*, D3DXFRAME** out) override {
+    *out = new D3DXFRAME{};
+    D3DXMatrixIdentity(&(*out)->TransformationMatrix);
+    return S_OK;
+  }
+  HRESULT CreateMeshContainer(const char*, const D3DXMESHDATA* mesh, const D3DXMATERIAL*, const void*, DWORD,
+                              const DWORD*, ID3DXSkinInfo* skin, D3DXMESHCONTAINER** out) override {
+    *out = new D3DXMESHCONTAINER{};
+    (*out)->MeshData = *mesh;
+    mesh->pMesh->AddRef();
+    (*out)->pSkinInfo = skin;
+    if (skin) skin->AddRef();
+    return S_OK;
+  }
+  HRESULT DestroyFrame(D3DXFRAME* frame) override {
+    delete frame;
+    return S_OK;
+  }
+  HRESULT DestroyMeshContainer(D3DXMESHCONTAINER* c) override {
+    c->MeshData.pMesh->Release();
+    if (c->pSkinInfo) c->pSkinInfo->Release();
+    delete c;
+    return S_OK;
+  }
+  virtual ~Alloc() = default;
+};
 
 void walk(ID3DXFileData* d, int depth) {
   char name[64];
@@ -75,5 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     e->Release();
   }
   file->Release();
+  Alloc alloc;
+  D3DXFRAME* root = nullptr;
+  if (D3DXLoadMeshHierarchyFromXInMemory(data, DWORD(size), 0, nullptr, &alloc, nullptr, &root, nullptr) == S_OK)
+    D3DXFrameDestroy(root, &alloc);
   return 0;
 }

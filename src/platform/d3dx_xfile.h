@@ -145,3 +145,16 @@ class ID3DXSkinInfo;
 HRESULT D3DXLoadSkinMeshFromXof(ID3DXFileData* data, DWORD options, IDirect3DDevice9* device,
                                 ID3DXBuffer** adjacency, ID3DXBuffer** materials, ID3DXBuffer** effects,
                                 DWORD* material_count, ID3DXSkinInfo** skin, ID3DXMesh** mesh);
+
+class ID3DXAllocateHierarchy;
+class ID3DXAnimationController;
+struct D3DXFRAME;
+// The frames and meshes of a .x image as a tree made through the allocator:
+// every Frame becomes a frame (its FrameTransformMatrix as its matrix,
+// children and siblings in file order), every Mesh a mesh container of its
+// frame; a top-level Mesh gets an unnamed frame of its own, and top-level
+// frames are siblings. No animation controller is made (*controller null).
+// A failure hands everything built back to the allocator.
+HRESULT D3DXLoadMeshHierarchyFromXInMemory(const void* data, DWORD size, DWORD options, IDirect3DDevice9* device,
+                                           ID3DXAllocateHierarchy* alloc, void* user_data, D3DXFRAME** root,
+                                           ID3DXAnimationController** controller);
