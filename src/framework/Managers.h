@@ -3,6 +3,7 @@
 // own create operations come with their object kinds.
 #pragma once
 #include "engine3d/CLine2D.h"
+#include "engine3d/CModel.h"
 #include "engine3d/CLine3D.h"
 #include "engine3d/CSheet.h"
 #include "engine3d/CPrimitive3D.h"
@@ -16,7 +17,6 @@
 #include "framework/CSurface.h"
 #include "framework/CTexture.h"
 
-class CModelMgr : public CDeviceObjectMgr { using CDeviceObjectMgr::CDeviceObjectMgr; };
 
 extern CSurfaceMgr* g_surface_mgr;
 extern CTextureMgr* g_texture_mgr;

@@ -49,3 +49,16 @@ HRESULT D3DXComputeBoundingBox(const D3DXVECTOR3* first, DWORD count, DWORD stri
                                D3DXVECTOR3* max);
 HRESULT D3DXComputeBoundingSphere(const D3DXVECTOR3* first, DWORD count, DWORD stride, D3DXVECTOR3* centre,
                                   float* radius);
+
+// Rotations as unit quaternions (x, y, z, w) in the library's convention: the
+// matrix of a quaternion rotates row vectors, and a rotation of angle a about
+// the unit axis n is (n sin(a/2), cos(a/2)).
+struct D3DXQUATERNION {
+  float x, y, z, w;
+};
+// The shorter arc from a to b at t (0 gives a, 1 gives b); nearly equal
+// quaternions are blended linearly.
+D3DXQUATERNION* D3DXQuaternionSlerp(D3DXQUATERNION* out, const D3DXQUATERNION* a, const D3DXQUATERNION* b, float t);
+D3DXMATRIX* D3DXMatrixRotationQuaternion(D3DXMATRIX* out, const D3DXQUATERNION* q);
+// The rotation of the upper 3x3 of a matrix whose rows are unit length.
+D3DXQUATERNION* D3DXQuaternionRotationMatrix(D3DXQUATERNION* out, const D3DXMATRIX* m);

@@ -27,12 +27,28 @@ struct D3DXATTRIBUTERANGE {
 };
 
 inline constexpr DWORD D3DXMESH_32BIT = 0x001;
+inline constexpr DWORD D3DXMESHOPT_COMPACT = 0x01000000;
+inline constexpr DWORD D3DXMESHOPT_ATTRSORT = 0x02000000;
+inline constexpr DWORD D3DXMESHOPT_VERTEXCACHE = 0x04000000;
+inline constexpr DWORD D3DXMESHOPT_STRIPREORDER = 0x08000000;
+// Position with blend values: XYZB1..XYZB5 carry 1..5 floats after the
+// position; with D3DFVF_LASTBETA_UBYTE4 the last of them is four palette
+// index bytes.
+inline constexpr DWORD D3DFVF_XYZB1 = 0x006;
+inline constexpr DWORD D3DFVF_XYZB2 = 0x008;
+inline constexpr DWORD D3DFVF_XYZB3 = 0x00A;
+inline constexpr DWORD D3DFVF_XYZB4 = 0x00C;
+inline constexpr DWORD D3DFVF_XYZB5 = 0x00E;
+inline constexpr DWORD D3DFVF_LASTBETA_UBYTE4 = 0x1000;
+
+class ID3DXBuffer;
 inline constexpr DWORD D3DXMESH_MANAGED = 0x220;
 inline constexpr DWORD D3DXMESH_SYSTEMMEM = 0x110;
 
 enum D3DXMESHDATATYPE : DWORD { D3DXMESHTYPE_MESH = 1, D3DXMESHTYPE_PMESH = 2, D3DXMESHTYPE_PATCHMESH = 3 };
 
-// Faces are three 16-bit indices each; every face carries an attribute id.
+// Faces are three indices each, 16-bit, or 32-bit with D3DXMESH_32BIT;
+// every face carries an attribute id.
 class ID3DXMesh : public IUnknownLike {
  public:
   virtual DWORD GetNumFaces() = 0;
@@ -52,6 +68,24 @@ class ID3DXMesh : public IUnknownLike {
   virtual HRESULT UnlockAttributeBuffer() = 0;
   // The runs of faces of one attribute id; with a null table only the size.
   virtual HRESULT GetAttributeTable(D3DXATTRIBUTERANGE* table, DWORD* size) = 0;
+  // Three entries per face: the face across each edge (corners 0-1, 1-2,
+  // 2-0), or 0xFFFFFFFF. Corners within epsilon of each other count as one.
+  virtual HRESULT GenerateAdjacency(float epsilon, DWORD* adjacency) = 0;
+  // Attribute sort (stable) for every flag; VERTEXCACHE also renumbers the
+  // vertices in the order the faces first use them. The adjacency out
+  // follows the new face order; the remaps give the old number of each new
+  // face and vertex.
+  virtual HRESULT OptimizeInplace(DWORD flags, const DWORD* adjacency_in, DWORD* adjacency_out, DWORD* face_remap,
+                                  ID3DXBuffer** vertex_remap) = 0;
+};
+
+struct D3DXBONECOMBINATION {
+  DWORD AttribId;
+  DWORD FaceStart;
+  DWORD FaceCount;
+  DWORD VertexStart;
+  DWORD VertexCount;
+  DWORD* BoneId;  // palette-size entries, 0xFFFFFFFF where unused
 };
 
 struct D3DXMESHDATA {
@@ -64,6 +98,24 @@ class ID3DXSkinInfo : public IUnknownLike {
   virtual DWORD GetNumBones() = 0;
   virtual const D3DXMATRIX* GetBoneOffsetMatrix(DWORD bone) = 0;
   virtual HRESULT SetBoneOffsetMatrix(DWORD bone, const D3DXMATRIX* matrix) = 0;
+  virtual const char* GetBoneName(DWORD bone) = 0;
+  virtual HRESULT SetBoneName(DWORD bone, const char* name) = 0;
+  virtual DWORD GetNumBoneInfluences(DWORD bone) = 0;
+  virtual HRESULT SetBoneInfluence(DWORD bone, DWORD count, const DWORD* vertices, const float* weights) = 0;
+  virtual HRESULT GetBoneInfluence(DWORD bone, DWORD* vertices, float* weights) = 0;
+  // The most bones acting on one vertex.
+  virtual HRESULT GetMaxVertexInfluences(DWORD* count) = 0;
+  // The mesh for indexed vertex blending: each vertex carries its (at most
+  // four, heaviest first) bones' weights, the last given as what remains,
+  // and their palette indices; faces are grouped into combinations of one
+  // attribute whose bones fit the palette (vertices are copied into each
+  // combination that uses them). The output format is XYZB4 with
+  // LASTBETA_UBYTE4 plus the input's normal, colours and coordinates.
+  virtual HRESULT ConvertToIndexedBlendedMesh(ID3DXMesh* mesh, DWORD options, DWORD palette_size,
+                                              const DWORD* adjacency_in, DWORD* adjacency_out, DWORD* face_remap,
+                                              ID3DXBuffer** vertex_remap, DWORD* max_face_influences,
+                                              DWORD* combination_count, ID3DXBuffer** combinations,
+                                              ID3DXMesh** out) = 0;
 };
 
 class ID3DXAnimationController : public IUnknownLike {};

@@ -20,16 +20,6 @@ inline constexpr HRESULT DIERR_OBJECTNOTFOUND = HRESULT(0x80070002u);
 inline constexpr HRESULT DIERR_UNSUPPORTED = HRESULT(0x80004001u);
 
 // --- object identities ------------------------------------------------------
-struct GUID {
-  uint32_t Data1;
-  uint16_t Data2, Data3;
-  uint8_t Data4[8];
-};
-inline bool operator==(const GUID& a, const GUID& b) {
-  for (int i = 0; i < 8; i++)
-    if (a.Data4[i] != b.Data4[i]) return false;
-  return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3;
-}
 // The object-type GUIDs share one family; only Data1 tells them apart.
 #define QM_DI_GUID(n) GUID{0xA36D02E0u + (n), 0xC9F3, 0x11CF, {0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0, 0}}
 inline constexpr GUID GUID_XAxis = QM_DI_GUID(0);
