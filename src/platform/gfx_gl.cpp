@@ -506,6 +506,12 @@ void set_attributes(DWORD fvf, UINT stride, const GfxProgram* p) {
   }
 }
 
+// Whether the windows are SDL's offscreen ones (headless runs and tests).
+bool window_unseen() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "offscreen") == 0;
+}
+
 GLenum gl_mode(D3DPRIMITIVETYPE t) {
   switch (t) {
     case D3DPT_POINTLIST: return GL_POINTS;
@@ -692,6 +698,13 @@ void gfx_gl_present(GfxDevice* d, const RECT* src, const RECT* dst) {
   DriverSpan span;
   GfxSurface* b = d->back_buffer;
   prepare(b);
+  if (window_unseen()) {
+    // Nothing shows a window of the offscreen driver, so the picture is not
+    // copied into it; the flush still has the frame drawn into the back buffer.
+    glFlush();
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(d->window));
+    return;
+  }
   int ww = 0, wh = 0;
   SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(d->window), &ww, &wh);
   // The destination is in client pixels; the client lies below the menu
