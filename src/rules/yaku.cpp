@@ -37,6 +37,28 @@ pai agari_pai(const seki_rec* k) {
 
 namespace {
 
+int kind_sum(const uint8_t* cnt, int lo, int hi) {
+  int n = 0;
+  for (int kind = lo; kind <= hi; ++kind) n += cnt[kind];
+  return n;
+}
+
+// Kind tables of the run and terminal tests, indexed by kind.
+struct kind_tables {
+  bool terminal[HAI_CNT_SIZE] = {};
+  bool runs_end[HAI_CNT_SIZE] = {};  // lowest kind of a run holding a terminal: 1 or 7
+};
+constexpr kind_tables make_kind_tables() {
+  kind_tables t;
+  for (int kind = 1; kind < PAI_TON; ++kind) {
+    const int num = pai_num(kind);
+    t.terminal[kind] = num == 1 || num == 9;
+    t.runs_end[kind] = num == 1 || num == 7;
+  }
+  return t;
+}
+constexpr kind_tables kKindTables = make_kind_tables();
+
 int set_kind(const agari_kekka* e, int i) { return pai_kind(e->mentu_pai[i][0]); }
 bool type_open(int t) { return t >= MENTU_CHI && t <= MENTU_KAKAN; }
 bool type_kotu(int t) { return t == MENTU_ANKAN || t == MENTU_PON || t == MENTU_MINKAN || t == MENTU_KAKAN || t == MENTU_ANKO; }
@@ -45,22 +67,11 @@ int kind_at(const agari_kekka* e, int i, int j) {
   int k = pai_kind(e->mentu_pai[i][j]);
   return k <= PAI_KINDS ? k : 0;
 }
-bool is_terminal(int kind) { return kind >= 1 && kind < PAI_TON && (pai_num(kind) == 1 || pai_num(kind) == 9); }
+bool is_terminal(int kind) { return kind >= 1 && kind < HAI_CNT_SIZE && kKindTables.terminal[kind]; }
 bool is_dragon(int kind) { return kind >= PAI_HAKU && kind <= PAI_TYUN; }
 int round_wind() { return pai_wind(rk3()->bakaze); }
 int seat_wind(const seki_rec* k) { return pai_wind(k->kaze); }
 bool is_value(int kind, const seki_rec* k) { return is_dragon(kind) || kind == round_wind() || kind == seat_wind(k); }
-
-// Tiles of the sets by kind: three per set (a kan counts three), two per pair.
-void kekka_tile_cnt(const agari_kekka* e, uint8_t* cnt) {
-  std::memset(cnt, 0, HAI_CNT_SIZE);
-  for (int i = 0; i < set_num(e); ++i) {
-    int t = e->mentu_type[i];
-    if (t < 1 || t == 6 || t > 9) continue;
-    for (int j = 0; j < (t == MENTU_TOITU ? 2 : 3); ++j) ++cnt[kind_at(e, i, j)];
-  }
-  cnt[0] = 0;
-}
 
 int run_low(const agari_kekka* e, int i) {
   int lo = 99;
@@ -70,6 +81,16 @@ int run_low(const agari_kekka* e, int i) {
 }
 
 }  // namespace
+
+void kekka_tile_cnt(const agari_kekka* e, uint8_t* cnt) {
+  std::memset(cnt, 0, HAI_CNT_SIZE);
+  for (int i = 0; i < set_num(e); ++i) {
+    int t = e->mentu_type[i];
+    if (t < 1 || t == 6 || t > 9) continue;
+    for (int j = 0; j < (t == MENTU_TOITU ? 2 : 3); ++j) ++cnt[kind_at(e, i, j)];
+  }
+  cnt[0] = 0;
+}
 
 bool kekka_is_open(const agari_kekka* e) {
   for (int i = 0; i < set_num(e); ++i)
@@ -116,8 +137,13 @@ void tanyao_chk(agari_kekka* e) {
 void iro_yaku_chk(agari_kekka* e) {
   uint8_t cnt[HAI_CNT_SIZE];
   kekka_tile_cnt(e, cnt);
-  int suit[4] = {};
-  for (int kind = 1; kind <= PAI_KINDS; ++kind) suit[pai_suit_tbl[kind]] += cnt[kind];
+  iro_yaku_chk(e, cnt);
+}
+
+void iro_yaku_chk(agari_kekka* e, const uint8_t* cnt) {
+  // Characters, bamboo and circles hold nine kinds each from kind 1 on,
+  // the honours the last seven.
+  int suit[4] = {kind_sum(cnt, 1, 9), kind_sum(cnt, 10, 18), kind_sum(cnt, 19, 27), kind_sum(cnt, PAI_TON, PAI_KINDS)};
   bool open = kekka_is_open(e);
   int yaochu = 0;
   for (uint32_t kind : pai_yaochu_tbl)
@@ -207,9 +233,14 @@ void sangen_suusii_chk(agari_kekka* e, const uint8_t* c) {
 // Step 8: consecutive triplets and the same triplet in three suits.
 void renkou_chk(agari_kekka* e) {
   uint8_t c[HAI_CNT_SIZE] = {};
+  int sets = 0;
   for (int i = 0; i < set_num(e); ++i)
-    if (type_kotu(e->mentu_type[i]))
+    if (type_kotu(e->mentu_type[i])) {
+      ++sets;
       for (int j = 0; j < 3; ++j) ++c[kind_at(e, i, j)];
+    }
+  // Each of these yaku needs three kinds of three, one set each at least.
+  if (sets < 3) return;
   int longest = 0;
   for (int base = 0; base < 27; base += 9) {
     for (int run = 0, n = 1; n <= 9; ++n) {
@@ -303,8 +334,8 @@ void sansyoku_ittu_chk(agari_kekka* e, const syuntu_tally& t) {
 void tyanta_chk(agari_kekka* e, const syuntu_tally& t) {
   int term = 0, honour = 0, open = 0;
   for (int kind = 1; kind <= PAI_KINDS; ++kind) {
-    bool runs_end = kind < PAI_TON && (pai_num(kind) == 1 || pai_num(kind) == 7);
-    if (is_terminal(kind)) term += t.closed[kind] + t.open[kind], open += t.open[kind];
+    bool runs_end = kKindTables.runs_end[kind];
+    if (kKindTables.terminal[kind]) term += t.closed[kind] + t.open[kind], open += t.open[kind];
     if (runs_end) term += t.run[kind] + t.chi[kind], open += t.chi[kind];
     if (kind >= PAI_TON) honour += t.closed[kind] + t.open[kind];
   }
@@ -334,9 +365,15 @@ void syuntu_yaku_chk(agari_kekka* e) {
 void ryuiso_tyuren_chk(agari_kekka* e, const seki_rec* k) {
   uint8_t c[HAI_CNT_SIZE];
   kekka_tile_cnt(e, c);
+  ryuiso_tyuren_chk(e, k, c);
+}
+
+void ryuiso_tyuren_chk(agari_kekka* e, const seki_rec* k, const uint8_t* c) {
   if (c[11] + c[12] + c[13] + c[15] + c[17] + c[PAI_HATU] >= 14) yaku_add(e, YAKU_RYUUIISOU, YAKU_V_YAKUMAN);
   int wk = pai_kind(agari_pai(k));
   for (int base : {0, 18, 9}) {
+    // Nine gates holds all fourteen tiles in the one suit.
+    if (kind_sum(c, base + 1, base + 9) < 14) continue;
     int sum = 0, extra = 0;
     bool all = true;
     for (int n = 1; n <= 9; ++n) {
