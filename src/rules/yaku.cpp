@@ -43,21 +43,10 @@ int kind_sum(const uint8_t* cnt, int lo, int hi) {
   return n;
 }
 
-// Kind tables of the run and terminal tests, indexed by kind.
-struct kind_tables {
-  bool terminal[HAI_CNT_SIZE] = {};
-  bool runs_end[HAI_CNT_SIZE] = {};  // lowest kind of a run holding a terminal: 1 or 7
-};
-constexpr kind_tables make_kind_tables() {
-  kind_tables t;
-  for (int kind = 1; kind < PAI_TON; ++kind) {
-    const int num = pai_num(kind);
-    t.terminal[kind] = num == 1 || num == 9;
-    t.runs_end[kind] = num == 1 || num == 7;
-  }
-  return t;
-}
-constexpr kind_tables kKindTables = make_kind_tables();
+// The terminal kinds (1 and 9 of each suit), and the lowest kinds of the
+// runs that hold a terminal (1 and 7).
+constexpr int kTerminalKinds[6] = {1, 9, 10, 18, 19, 27};
+constexpr int kRunEndKinds[6] = {1, 7, 10, 16, 19, 25};
 
 int set_kind(const agari_kekka* e, int i) { return pai_kind(e->mentu_pai[i][0]); }
 bool type_open(int t) { return t >= MENTU_CHI && t <= MENTU_KAKAN; }
@@ -67,7 +56,7 @@ int kind_at(const agari_kekka* e, int i, int j) {
   int k = pai_kind(e->mentu_pai[i][j]);
   return k <= PAI_KINDS ? k : 0;
 }
-bool is_terminal(int kind) { return kind >= 1 && kind < HAI_CNT_SIZE && kKindTables.terminal[kind]; }
+bool is_terminal(int kind) { return kind >= 1 && kind < PAI_TON && (pai_num(kind) == 1 || pai_num(kind) == 9); }
 bool is_dragon(int kind) { return kind >= PAI_HAKU && kind <= PAI_TYUN; }
 int round_wind() { return pai_wind(rk3()->bakaze); }
 int seat_wind(const seki_rec* k) { return pai_wind(k->kaze); }
@@ -333,12 +322,9 @@ void sansyoku_ittu_chk(agari_kekka* e, const syuntu_tally& t) {
 
 void tyanta_chk(agari_kekka* e, const syuntu_tally& t) {
   int term = 0, honour = 0, open = 0;
-  for (int kind = 1; kind <= PAI_KINDS; ++kind) {
-    bool runs_end = kKindTables.runs_end[kind];
-    if (kKindTables.terminal[kind]) term += t.closed[kind] + t.open[kind], open += t.open[kind];
-    if (runs_end) term += t.run[kind] + t.chi[kind], open += t.chi[kind];
-    if (kind >= PAI_TON) honour += t.closed[kind] + t.open[kind];
-  }
+  for (int kind : kTerminalKinds) term += t.closed[kind] + t.open[kind], open += t.open[kind];
+  for (int kind : kRunEndKinds) term += t.run[kind] + t.chi[kind], open += t.chi[kind];
+  for (int kind = PAI_TON; kind <= PAI_KINDS; ++kind) honour += t.closed[kind] + t.open[kind];
   if (term == 5) {
     yaku_add(e, YAKU_JUNTYAN, open ? 2 : 3);
     return;
