@@ -73,9 +73,7 @@ struct DriverSpan {
   DriverSpan& operator=(const DriverSpan&) = delete;
 };
 
-// The vertex program's body; K_INTERP, the varyings' interpolation, is
-// defined ahead of it.
-const char* kVertexShader = R"(
+const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec4 a_pos;
 layout(location = 1) in vec4 a_diffuse;
 layout(location = 2) in vec4 a_specular;
@@ -84,10 +82,10 @@ uniform vec2 u_target;
 uniform int u_rhw;
 uniform ivec2 u_tc_index;
 uniform mat4 u_wvp;
-K_INTERP out vec4 v_diffuse;
-K_INTERP out vec4 v_specular;
-K_INTERP out vec2 v_tc0;
-K_INTERP out vec2 v_tc1;
+out vec4 v_diffuse;
+out vec4 v_specular;
+out vec2 v_tc0;
+out vec2 v_tc1;
 void main() {
   if (u_rhw == 1) {
     // Pretransformed pixels: Direct3D 9 puts pixel centres on integers.
@@ -109,12 +107,12 @@ void main() {
 
 // The fragment program's body; its choices (K_HAS_TEX, K_COLOROP,
 // K_ALPHAOP, K_CARG1, K_CARG2, K_AARG1, K_AARG2, K_ALPHA_TEST,
-// K_ALPHA_FUNC, K_FOG, K_INTERP) are defined ahead of it for each program.
+// K_ALPHA_FUNC, K_FOG) are defined ahead of it for each program.
 const char* kFragmentShader = R"(
-K_INTERP in vec4 v_diffuse;
-K_INTERP in vec4 v_specular;
-K_INTERP in vec2 v_tc0;
-K_INTERP in vec2 v_tc1;
+in vec4 v_diffuse;
+in vec4 v_specular;
+in vec2 v_tc0;
+in vec2 v_tc1;
 uniform sampler2D u_tex0;
 uniform sampler2D u_tex1;
 uniform vec4 u_tfactor;
@@ -420,10 +418,7 @@ void set_stages(GfxDevice* d, GfxGl* gl, DrawChoices* c, GLint* tc) {
   }
   const DWORD* rs = d->rs;
   const bool test = rs[D3DRS_ALPHATESTENABLE] != 0;
-  // Pretransformed vertices all have w 1, where interpolation without the
-  // perspective divide gives the same values for less work per pixel.
-  const bool rhw = (d->fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
-  c->b[14] = uint8_t((test ? 1 : 0) | (fog_on(d) ? 2 : 0) | (rhw ? 4 : 0));
+  c->b[14] = uint8_t((test ? 1 : 0) | (fog_on(d) ? 2 : 0));
   c->b[15] = test ? op_choice(rs[D3DRS_ALPHAFUNC]) : 0;
 }
 
@@ -437,11 +432,9 @@ GfxProgram make_program(const DrawChoices& c) {
                 "#define K_ALPHA_TEST %d\n#define K_FOG %d\n#define K_ALPHA_FUNC %d\n",
                 b[0], b[1], b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13],
                 b[14] & 1, b[14] >> 1 & 1, b[15]);
-  const char* interp = b[14] & 4 ? "#define K_INTERP noperspective\n" : "#define K_INTERP\n";
-  const std::string vertex = std::string("#version 330 core\n") + interp + kVertexShader;
-  const std::string fragment = std::string(defs) + interp + kFragmentShader;
+  const std::string fragment = std::string(defs) + kFragmentShader;
   GfxProgram p;
-  p.program = gfx_gl_link_program(vertex.c_str(), fragment.c_str());
+  p.program = gfx_gl_link_program(kVertexShader, fragment.c_str());
   if (!p.program) return p;
   glUseProgram(p.program);
   p.u_target = glGetUniformLocation(p.program, "u_target");
