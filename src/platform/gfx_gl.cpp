@@ -61,6 +61,12 @@ int64_t thread_cpu_ns() {
   return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+// Whether the windows are SDL's offscreen ones (headless runs and tests).
+bool window_unseen() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "offscreen") == 0;
+}
+
 struct DriverSpan {
   int64_t start = 0;
   DriverSpan() {
@@ -506,12 +512,6 @@ void set_attributes(DWORD fvf, UINT stride, const GfxProgram* p) {
   }
 }
 
-// Whether the windows are SDL's offscreen ones (headless runs and tests).
-bool window_unseen() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return driver && std::strcmp(driver, "offscreen") == 0;
-}
-
 GLenum gl_mode(D3DPRIMITIVETYPE t) {
   switch (t) {
     case D3DPT_POINTLIST: return GL_POINTS;
@@ -700,8 +700,10 @@ void gfx_gl_present(GfxDevice* d, const RECT* src, const RECT* dst) {
   prepare(b);
   if (window_unseen()) {
     // Nothing shows a window of the offscreen driver, so the picture is not
-    // copied into it; the flush still has the frame drawn into the back buffer.
+    // copied into it; the flush still has the frame drawn into the back
+    // buffer, and the menu bar still takes its clicks.
     glFlush();
+    window_draw_menu_bar(d->window);
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(d->window));
     return;
   }
