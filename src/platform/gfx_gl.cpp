@@ -698,15 +698,6 @@ void gfx_gl_present(GfxDevice* d, const RECT* src, const RECT* dst) {
   DriverSpan span;
   GfxSurface* b = d->back_buffer;
   prepare(b);
-  if (window_unseen()) {
-    // Nothing shows a window of the offscreen driver, so the picture is not
-    // copied into it; the flush still has the frame drawn into the back
-    // buffer, and the menu bar still takes its clicks.
-    glFlush();
-    window_draw_menu_bar(d->window);
-    SDL_GL_SwapWindow(static_cast<SDL_Window*>(d->window));
-    return;
-  }
   int ww = 0, wh = 0;
   SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(d->window), &ww, &wh);
   // The destination is in client pixels; the client lies below the menu
@@ -723,14 +714,17 @@ void gfx_gl_present(GfxDevice* d, const RECT* src, const RECT* dst) {
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
+  // Nothing shows a window of the offscreen driver, so the picture is not
+  // copied into it; the flush still has the frame drawn into the back buffer.
+  if (window_unseen()) glFlush(); else glClear(GL_COLOR_BUFFER_BIT);
   // What falls outside the client area is clipped, as a window clips it.
   GLint cx1 = px(a.x, a.scale, a.width), cy1 = px(a.y, a.scale, a.height);
   glEnable(GL_SCISSOR_TEST);
   glScissor(px(a.x, 1.0f, 0), wh - cy1, cx1 - px(a.x, 1.0f, 0), cy1 - px(a.y, 1.0f, 0));
   bool same = s.right - s.left == x1 - x0 && s.bottom - s.top == y1 - y0;
-  glBlitFramebuffer(s.left, s.top, s.right, s.bottom, x0, wh - y0, x1, wh - y1, GL_COLOR_BUFFER_BIT,
-                    same ? GL_NEAREST : GL_LINEAR);
+  if (!window_unseen())
+    glBlitFramebuffer(s.left, s.top, s.right, s.bottom, x0, wh - y0, x1, wh - y1, GL_COLOR_BUFFER_BIT,
+                      same ? GL_NEAREST : GL_LINEAR);
   glDisable(GL_SCISSOR_TEST);
   window_draw_menu_bar(d->window);
   SDL_GL_SwapWindow(static_cast<SDL_Window*>(d->window));
