@@ -36,6 +36,7 @@
 #include "frontend/scene.h"
 #include "frontend/scene_services.h"
 #include "match/cpu.h"
+#include "match_game/match_player.h"
 #include "match/match_drv.h"
 #include "match/ser_mng.h"
 #include "platform/gfx_test.h"
@@ -157,9 +158,9 @@ void BM_frame_select(benchmark::State& state) {
 }
 BENCHMARK(BM_frame_select)->Iterations(300)->Unit(benchmark::kMillisecond);
 
-// A four-seat match of the test teams played with decide presses until the
-// own seat holds its drawn tile after a few discards; the frames then wait
-// for its discard.
+// A four-seat match of the test teams, the own seat played at the mouse by
+// the tests' player, until it holds its drawn tile after a few discards; the
+// frames then wait for its discard.
 bool deal_and_wait() {
   match_set_test();
   game_rand_state g{};
@@ -169,12 +170,18 @@ bool deal_and_wait() {
   rand100_make(game_rand());
   scene_no = SCENE_MATCH;
   match_init();
+  match_player player;
+  player.extra_pons = false;
   for (int f = 0; f < 20000; ++f) {
     if (scene_no == SCENE_FADE_WAIT) {
       if (fade_ended) scene_no = scene_next;
     } else if (scene_no == SCENE_MATCH) {
-      input_trg = f % 2 ? INPUT_DECIDE : 0;
+      const match_player::hand_state h = player.step();
+      key_mode = 0;
+      mouse_x = h.x, mouse_y = h.y;
+      input_trg = (h.left ? INPUT_LBUTTON : 0) | (h.right ? INPUT_RBUTTON : 0);
       match_main();
+      hit_ctrl();
     } else {
       return false;
     }

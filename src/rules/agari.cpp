@@ -37,7 +37,19 @@ void pair_push(agari_kekka* e, int kind) {
   set_push(e, MENTU_TOITU, p, 4);
 }
 
+// The dora counts of the hand a kekka_build is reading, counted once for
+// all its readings (the hand does not change while it is read).
+struct build_dora {
+  bool known;
+  int dora, ura;
+} g_build_dora{};
+
 void dora_fill(agari_kekka* e, const seki_rec* k) {
+  if (g_build_dora.known) {
+    e->dora = g_build_dora.dora;
+    e->ura = g_build_dora.ura;
+    return;
+  }
   e->dora = dora_cnt_get(k, 0);
   e->ura = dora_cnt_get(k, 1);
 }
@@ -56,10 +68,12 @@ bool mentu_entry(int idx, seki_rec* k, const mentu_kumi* kumi, int pair) {
   tenho_chk(e, k);
   jokyo_yaku_chk(e, k);
   tanyao_chk(e);
-  iro_yaku_chk(e);
+  uint8_t tiles[HAI_CNT_SIZE];
+  kekka_tile_cnt(e, tiles);
+  iro_yaku_chk(e, tiles);
   kotu_yaku_chk(e, k);
   syuntu_yaku_chk(e);
-  ryuiso_tyuren_chk(e, k);
+  ryuiso_tyuren_chk(e, k, tiles);
   pinfu_chk(e, k);
   return e->yaku_num > 0;
 }
@@ -188,9 +202,11 @@ void kekka_build(seki_rec* k) {
   std::memset(kekka_list, 0, sizeof(agari_kekka) * size_t(g_kekka_touched));
   g_kekka_touched = 0;
   kekka_num = 0;
+  g_build_dora = build_dora{true, dora_cnt_get(k, 0), dora_cnt_get(k, 1)};
   kokusi_kekka(k);
   titoi_kekka(k);
   mentu_kekka(k);
+  g_build_dora.known = false;
 }
 
 int agari_chk(seki_rec* k) {

@@ -30,18 +30,24 @@ bool kumi_add(mentu_kumi* m, uint8_t type, int kind) {
   return true;
 }
 
+// Whether the nine kinds of a suit hold no tile.
+bool suit_empty(const uint8_t* c, suit_span s) {
+  uint64_t w;
+  std::memcpy(&w, c + s.lo, sizeof w);
+  return w == 0 && c[s.hi] == 0;
+}
+
 // Takes the runs of one suit greedily from its lowest kind; false when a
 // tile of the suit is left over (or the set buffer is full).
 bool kumi_runs(uint8_t* c, mentu_kumi* m, suit_span s) {
+  if (suit_empty(c, s)) return true;
   for (int k = s.lo; k <= s.hi - 2; ++k) {
     for (int t = 0; t < 4 && c[k] && c[k + 1] && c[k + 2]; ++t) {
       if (!kumi_add(m, KUMI_SYUNTU, k)) return false;
       --c[k], --c[k + 1], --c[k + 2];
     }
   }
-  for (int k = s.lo; k <= s.hi; ++k)
-    if (c[k]) return false;
-  return true;
+  return suit_empty(c, s);
 }
 
 int naki_kind(const naki_opt& n, int i) { return pai_kind(n.hai[i]); }
@@ -131,22 +137,27 @@ int mentu_kumi_make(const uint8_t* cnt, mentu_kumi* kumi, const uint8_t* kotu) {
   for (const suit_span& s : kRunSuits)
     if (!kumi_runs(c, kumi, s)) return 0;
   // Honour tiles left over are the callers' business (their set count).
+  // The eight counts from the last circle on are read at once: the circle
+  // is known empty here, so a zero word means no honour tile.
+  uint64_t honours;
+  std::memcpy(&honours, c + PAI_TON - 1, sizeof honours);
+  static_assert(PAI_TON - 1 + sizeof honours == HAI_CNT_SIZE);
+  if (honours == 0) return kumi->num;
   for (int k = PAI_TON; k <= PAI_TYUN; ++k)
     if (c[k] >= 3 && kumi_add(kumi, KUMI_KOTU, k)) c[k] -= 3;
   return kumi->num;
 }
 
 int mentu_kumi_all(const uint8_t* cnt, mentu_kumi* buf, const uint8_t* kouho) {
+  // A subset naming an absent candidate is skipped.
+  unsigned present = 0;
+  for (int b = 0; b < 4; ++b) present |= kouho[b] ? 1u << b : 0u;
   int n = 0;
   for (uint8_t mask : kKumiSubsets) {
+    if (mask & ~present) continue;
     uint8_t kotu[4] = {0, 0, 0, 0};
-    bool absent = false;
-    for (int b = 0; b < 4; ++b) {
-      if (!(mask & (1 << b))) continue;
-      if (!kouho[b]) absent = true;
-      kotu[b] = kouho[b];
-    }
-    if (absent) continue;
+    for (int b = 0; b < 4; ++b)
+      if (mask & (1 << b)) kotu[b] = kouho[b];
     if (mentu_kumi_make(cnt, &buf[n], kotu)) ++n;
   }
   return n;
@@ -159,16 +170,17 @@ namespace {
 int nokori_enum(const pai* rest, mentu_kumi* buf) {
   uint8_t cnt[HAI_CNT_SIZE] = {};
   int suit[5] = {};
+  bool triple = false;
   for (int i = 0; i < 12; ++i) {
     int k = pai_kind(rest[i]);
     if (k < 1 || k > PAI_KINDS) continue;
-    ++cnt[k];
+    triple = ++cnt[k] == 3 || triple;
     ++suit[pai_suit_tbl[k]];
   }
   for (int s = 0; s < 4; ++s)
     if (suit[s] % 3) return -1;
   uint8_t kouho[4] = {0, 0, 0, 0};
-  for (int k = 1, n = 0; k <= PAI_KINDS && n < 4; ++k)
+  for (int k = 1, n = 0; triple && k <= PAI_KINDS && n < 4; ++k)
     if (cnt[k] >= 3) kouho[n++] = uint8_t(k);
   return mentu_kumi_all(cnt, buf, kouho);
 }

@@ -182,10 +182,16 @@ void log_entry_yaku(const ten_rec& rec, const agari_kekka* e) {
 }
 
 // Step 3: the kept reading's list in yaku_id order, dropped yaku left out.
+// Only the reading's own ids and the dora can come out, so only those are
+// visited, in id order.
 void yaku_list_rebuild(agari_kekka* out, const agari_kekka* src, const ten_rec& rec) {
   out->yaku_num = 0;
   std::memset(out->yaku, 0, sizeof out->yaku);
-  for (int id = 0; id < YAKU_ID_NUM; ++id) {
+  yaku_set ids = yaku_bit(YAKU_DORA);
+  for (int i = 0; i < src->yaku_num; ++i)
+    if (src->yaku[i].id >= 0 && src->yaku[i].id < YAKU_ID_NUM) ids |= yaku_bit(src->yaku[i].id);
+  for (; ids; ids &= ids - 1) {
+    const int id = __builtin_ctzll(ids);
     if (!rec.v[id]) continue;
     if (id == YAKU_DORA) {
       yaku_add(out, id, rec.v[id]);
@@ -212,21 +218,22 @@ int agari_ten_best(seki_rec* k) {
   std::memcpy(kekka_work, kekka_list, sizeof(agari_kekka) * size_t(kekka_num));
   int best = -1;
   bool trace = trace_on();
-  ten_rec rec;
+  ten_rec rec, best_rec;
   for (int i = 0; i < kekka_num; ++i) {
     ten_calc(k, &rec, &kekka_work[i]);
-    if (best < 0 || kekka_better(&kekka_work[i], &kekka_work[best])) best = i;
+    if (best < 0 || kekka_better(&kekka_work[i], &kekka_work[best])) best = i, best_rec = rec;
     if (!trace) continue;
     const agari_kekka* e = &kekka_work[i];
     log_print("   #ten:%8d fan:%3d fu::%3d  :%x:%x\n", e->ten, e->fan, e->fu, unsigned(i), unsigned(best));
     log_entry_yaku(rec, e);
   }
   if (best < 0) return 0;
+  // The kept reading's record is the one its scoring made (scoring a
+  // reading again gives the same record and fields).
   agari_kekka* e = &kekka_work[best];
-  ten_calc(k, &rec, e);
   if (trace) log_print("#set_ten:%8d fan:%3d fu::%3d  :%x\n", e->ten, e->fan, e->fu, unsigned(best));
   k->kekka = *e;
-  yaku_list_rebuild(&k->kekka, e, rec);
+  yaku_list_rebuild(&k->kekka, e, best_rec);
   for (int i = 0; trace && i < k->kekka.yaku_num; ++i) {
     const yaku_ent& y = k->kekka.yaku[i];
     log_print("#t_yaku %d %-16s %d ten:%d fu:%d fan:%d yt:%d\n", i,

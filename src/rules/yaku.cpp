@@ -37,6 +37,17 @@ pai agari_pai(const seki_rec* k) {
 
 namespace {
 
+int kind_sum(const uint8_t* cnt, int lo, int hi) {
+  int n = 0;
+  for (int kind = lo; kind <= hi; ++kind) n += cnt[kind];
+  return n;
+}
+
+// The terminal kinds (1 and 9 of each suit), and the lowest kinds of the
+// runs that hold a terminal (1 and 7).
+constexpr int kTerminalKinds[6] = {1, 9, 10, 18, 19, 27};
+constexpr int kRunEndKinds[6] = {1, 7, 10, 16, 19, 25};
+
 int set_kind(const agari_kekka* e, int i) { return pai_kind(e->mentu_pai[i][0]); }
 bool type_open(int t) { return t >= MENTU_CHI && t <= MENTU_KAKAN; }
 bool type_kotu(int t) { return t == MENTU_ANKAN || t == MENTU_PON || t == MENTU_MINKAN || t == MENTU_KAKAN || t == MENTU_ANKO; }
@@ -51,7 +62,15 @@ int round_wind() { return pai_wind(rk3()->bakaze); }
 int seat_wind(const seki_rec* k) { return pai_wind(k->kaze); }
 bool is_value(int kind, const seki_rec* k) { return is_dragon(kind) || kind == round_wind() || kind == seat_wind(k); }
 
-// Tiles of the sets by kind: three per set (a kan counts three), two per pair.
+int run_low(const agari_kekka* e, int i) {
+  int lo = 99;
+  for (int j = 0; j < 3; ++j)
+    if (kind_at(e, i, j) && kind_at(e, i, j) < lo) lo = kind_at(e, i, j);
+  return lo == 99 ? 0 : lo;
+}
+
+}  // namespace
+
 void kekka_tile_cnt(const agari_kekka* e, uint8_t* cnt) {
   std::memset(cnt, 0, HAI_CNT_SIZE);
   for (int i = 0; i < set_num(e); ++i) {
@@ -61,15 +80,6 @@ void kekka_tile_cnt(const agari_kekka* e, uint8_t* cnt) {
   }
   cnt[0] = 0;
 }
-
-int run_low(const agari_kekka* e, int i) {
-  int lo = 99;
-  for (int j = 0; j < 3; ++j)
-    if (kind_at(e, i, j) && kind_at(e, i, j) < lo) lo = kind_at(e, i, j);
-  return lo == 99 ? 0 : lo;
-}
-
-}  // namespace
 
 bool kekka_is_open(const agari_kekka* e) {
   for (int i = 0; i < set_num(e); ++i)
@@ -116,8 +126,13 @@ void tanyao_chk(agari_kekka* e) {
 void iro_yaku_chk(agari_kekka* e) {
   uint8_t cnt[HAI_CNT_SIZE];
   kekka_tile_cnt(e, cnt);
-  int suit[4] = {};
-  for (int kind = 1; kind <= PAI_KINDS; ++kind) suit[pai_suit_tbl[kind]] += cnt[kind];
+  iro_yaku_chk(e, cnt);
+}
+
+void iro_yaku_chk(agari_kekka* e, const uint8_t* cnt) {
+  // Characters, bamboo and circles hold nine kinds each from kind 1 on,
+  // the honours the last seven.
+  int suit[4] = {kind_sum(cnt, 1, 9), kind_sum(cnt, 10, 18), kind_sum(cnt, 19, 27), kind_sum(cnt, PAI_TON, PAI_KINDS)};
   bool open = kekka_is_open(e);
   int yaochu = 0;
   for (uint32_t kind : pai_yaochu_tbl)
@@ -207,9 +222,14 @@ void sangen_suusii_chk(agari_kekka* e, const uint8_t* c) {
 // Step 8: consecutive triplets and the same triplet in three suits.
 void renkou_chk(agari_kekka* e) {
   uint8_t c[HAI_CNT_SIZE] = {};
+  int sets = 0;
   for (int i = 0; i < set_num(e); ++i)
-    if (type_kotu(e->mentu_type[i]))
+    if (type_kotu(e->mentu_type[i])) {
+      ++sets;
       for (int j = 0; j < 3; ++j) ++c[kind_at(e, i, j)];
+    }
+  // Each of these yaku needs three kinds of three, one set each at least.
+  if (sets < 3) return;
   int longest = 0;
   for (int base = 0; base < 27; base += 9) {
     for (int run = 0, n = 1; n <= 9; ++n) {
@@ -302,12 +322,9 @@ void sansyoku_ittu_chk(agari_kekka* e, const syuntu_tally& t) {
 
 void tyanta_chk(agari_kekka* e, const syuntu_tally& t) {
   int term = 0, honour = 0, open = 0;
-  for (int kind = 1; kind <= PAI_KINDS; ++kind) {
-    bool runs_end = kind < PAI_TON && (pai_num(kind) == 1 || pai_num(kind) == 7);
-    if (is_terminal(kind)) term += t.closed[kind] + t.open[kind], open += t.open[kind];
-    if (runs_end) term += t.run[kind] + t.chi[kind], open += t.chi[kind];
-    if (kind >= PAI_TON) honour += t.closed[kind] + t.open[kind];
-  }
+  for (int kind : kTerminalKinds) term += t.closed[kind] + t.open[kind], open += t.open[kind];
+  for (int kind : kRunEndKinds) term += t.run[kind] + t.chi[kind], open += t.chi[kind];
+  for (int kind = PAI_TON; kind <= PAI_KINDS; ++kind) honour += t.closed[kind] + t.open[kind];
   if (term == 5) {
     yaku_add(e, YAKU_JUNTYAN, open ? 2 : 3);
     return;
@@ -334,9 +351,15 @@ void syuntu_yaku_chk(agari_kekka* e) {
 void ryuiso_tyuren_chk(agari_kekka* e, const seki_rec* k) {
   uint8_t c[HAI_CNT_SIZE];
   kekka_tile_cnt(e, c);
+  ryuiso_tyuren_chk(e, k, c);
+}
+
+void ryuiso_tyuren_chk(agari_kekka* e, const seki_rec* k, const uint8_t* c) {
   if (c[11] + c[12] + c[13] + c[15] + c[17] + c[PAI_HATU] >= 14) yaku_add(e, YAKU_RYUUIISOU, YAKU_V_YAKUMAN);
   int wk = pai_kind(agari_pai(k));
   for (int base : {0, 18, 9}) {
+    // Nine gates holds all fourteen tiles in the one suit.
+    if (kind_sum(c, base + 1, base + 9) < 14) continue;
     int sum = 0, extra = 0;
     bool all = true;
     for (int n = 1; n <= 9; ++n) {

@@ -44,6 +44,10 @@ pai agari_pai(const seki_rec* k);
 // A reading is open when it holds a chi, pon, open or added kan.
 bool kekka_is_open(const agari_kekka* e);
 
+// Tiles of a reading's sets by kind (HAI_CNT_SIZE counts): three per set,
+// a kan counting three, two per pair.
+void kekka_tile_cnt(const agari_kekka* e, uint8_t* cnt);
+
 void tenho_chk(agari_kekka* e, const seki_rec* k);
 void jokyo_yaku_chk(agari_kekka* e, const seki_rec* k);
 void tanyao_chk(agari_kekka* e);
@@ -52,4 +56,7 @@ void daisyarin_chk(agari_kekka* e);
 void kotu_yaku_chk(agari_kekka* e, const seki_rec* k);
 void syuntu_yaku_chk(agari_kekka* e);
 void ryuiso_tyuren_chk(agari_kekka* e, const seki_rec* k);
+// The same two tests with the reading's kekka_tile_cnt counts already made.
+void iro_yaku_chk(agari_kekka* e, const uint8_t* cnt);
+void ryuiso_tyuren_chk(agari_kekka* e, const seki_rec* k, const uint8_t* cnt);
 void pinfu_chk(agari_kekka* e, const seki_rec* k);

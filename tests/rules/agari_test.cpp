@@ -142,6 +142,22 @@ TEST_F(Readings, DoraCountsKansWholeAndUraOnlyInRiichi) {
   EXPECT_EQ(dora_cnt_get(k, 1), 2);  // the empty second ura cell counts nothing
 }
 
+// The dora are counted once per build for all its readings: a later build,
+// or a reading made outside a build, counts the indicators shown then.
+TEST_F(Readings, EveryReadingCountsTheDoraShownWhenItIsMade) {
+  tehai("234m678s88m345p33p", "3p");  // all simples
+  dora("4p");                            // dora 5p: one
+  ASSERT_EQ(agari_chk(k), 1);
+  for (int i = 0; i < kekka_num; ++i) EXPECT_EQ(kekka_list[i].dora, 1) << i;
+  dora("2p");  // dora 3p: all four
+  ASSERT_EQ(agari_chk(k), 1);
+  for (int i = 0; i < kekka_num; ++i) EXPECT_EQ(kekka_list[i].dora, 4) << i;
+  dora("7m");  // dora 8m: two
+  kekka_num = 0;
+  ASSERT_GE(mentu_kekka(k), 1);
+  EXPECT_EQ(kekka_list[0].dora, 2);
+}
+
 TEST_F(Readings, ComputerCopyHoldsTheUnscoredList) {
   tehai("1112223334445z", "5z");
   EXPECT_EQ(agari_kekka_cpu(k), 16);
