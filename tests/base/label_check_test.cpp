@@ -120,6 +120,11 @@ const std::map<std::string, Expand>& formats() {
       return v;
     };
     m["CID_CHR_SEL_%s"] = [](const Tables& t) { return over(t.roster, "CID_CHR_SEL_%s"); };
+    m["CID_CHR_FACE32_%s"] = [](const Tables& t) {
+      auto v = over(t.codes, "CID_CHR_FACE32_%s");
+      v.push_back("CID_CHR_FACE32_MAX");  // the history rows' opponent not met yet (id 63)
+      return v;
+    };
     m["CID_CHR_BTL_%s_%s"] = [](const Tables& t) {
       std::vector<std::string> v;
       for (const char* kind : {"RITI", "TUMO", "RON", "LOSE", "RGUHO", "GUHO"})

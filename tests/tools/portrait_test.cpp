@@ -87,7 +87,8 @@ TEST(CharacterPictures, EveryCharacterHasItsFamiliesAndTheyDiffer) {
   std::set<std::string> labels;
   for (const auto& j : jobs) EXPECT_TRUE(labels.insert(j.label).second) << j.label << " twice";
   for (const char* l : {"CID_CHR_STAND_SORA", "CID_BTL_FACE_LUKAV_D", "CID_CHR_BTL_RITI_KAGE", "CID_WAZA_SORA_01",
-                        "CID_CHR_STAND_SP01", "CID_CHR_S_SD_00_OFF", "CID_CHR_FACE48_MAX"})
+                        "CID_CHR_STAND_SP01", "CID_CHR_S_SD_00_OFF", "CID_CHR_FACE48_MAX",
+                        "CID_CHR_FACE32_MAX"})
     EXPECT_TRUE(labels.count(l)) << l;
   // The faces of different characters, and of different expressions, are different pictures.
   std::vector<qmtool::PicJob> some;

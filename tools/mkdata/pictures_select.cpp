@@ -433,7 +433,9 @@ void draw_waza_type(cairo_t* cr) {
 }
 
 void draw_party_para_bg(cairo_t* cr) {
-  cairo_round_rect(cr, 336, 586, 944 - 336 + 300, 108, 8);
+  // Behind the rows only: the last column's badges end at x 883, and the
+  // status screen's character panel stands from x 892.
+  cairo_round_rect(cr, 336, 586, 888 - 336, 108, 8);
   rgb(cr, 0.02, 0.06, 0.08, 0.85);
   cairo_fill(cr);
 }

@@ -409,7 +409,10 @@ bool chr_picture_jobs(const std::string& data_dir, std::vector<PicJob>& jobs, st
     }
   // Empty partner slots load the number 0's SD picture; it shows nothing.
   jobs.push_back({"CID_CHR_S_SD_00_OFF", "sd", 5, [] { return picture(128, 128, [](cairo_t*) {}); }});
+  // The face of an opponent not met yet: the difficulty screen's and the
+  // history rows' placeholder.
   jobs.push_back({"CID_CHR_FACE48_MAX", "small_face", 5, [] { return unknown_face(48); }});
+  jobs.push_back({"CID_CHR_FACE32_MAX", "small_face", 5, [] { return unknown_face(32); }});
   for (const auto& [id, code] : roster->code) {
     if (id < 1 || id > 24) continue;
     const Look* l = look_find(roster->looks, code);

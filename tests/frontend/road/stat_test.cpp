@@ -203,6 +203,20 @@ TEST_F(StatTest, TheHistoryShowsTheRecordsAMatchWrote) {
     }
   }
   look("stat_history");
+  // An opponent not met yet is listed as the unknown face: its cell on the
+  // first row shows the face's dark shoulders, not the bare cell frame.
+  int placeholder = -1;
+  for (int k = 0; vs_list[k] >= 0 && placeholder < 0; ++k)
+    if (gameflag_i32(GF_TEKI_STATE + 4 * vs_list[k]) == 0) placeholder = k;
+  ASSERT_GE(placeholder, 0) << "the first stage still has opponents to meet";
+  {
+    const GfxPixels px = read_back();
+    const uint32_t p = px.get(uint32_t(224 + 32 * placeholder + 6), uint32_t(145 + 41 + 28)) & 0xFFFFFF;
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    EXPECT_NEAR(r, 31, 8) << std::hex << p;
+    EXPECT_NEAR(g, 33, 8) << std::hex << p;
+    EXPECT_NEAR(b, 43, 8) << std::hex << p;
+  }
   click(84, 20 + 20);
   EXPECT_EQ(stat_ptr->tab_now, 1) << "and back to the parameters";
 }
