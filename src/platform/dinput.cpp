@@ -119,7 +119,8 @@ bool mouse_button_down(int vk) {
   if (g_script.on) return g_script.buttons[i];
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
   static const Uint32 masks[3] = {SDL_BUTTON_LMASK, SDL_BUTTON_RMASK, SDL_BUTTON_MMASK};
-  return (SDL_GetMouseState(nullptr, nullptr) & masks[i]) != 0;
+  bool latched = window_button_latched(i);
+  return latched || (SDL_GetMouseState(nullptr, nullptr) & masks[i]) != 0;
 }
 
 SDL_Joystick* joystick_of(const IDirectInputDevice8A* d) {

@@ -185,6 +185,7 @@ void translate_button(HWND h, const SDL_MouseButtonEvent& e) {
   window_point_to_client(h, &x, &y);
   if (y < 0 && e.type == SDL_MOUSEBUTTONDOWN && menu_band(h)) return;  // a click on the menu bar
   LPARAM pos = MAKELPARAM(x, y);
+  if (e.type == SDL_MOUSEBUTTONDOWN) window_button_latch(i == 1 ? 2 : i == 2 ? 1 : 0);
   if (e.type == SDL_MOUSEBUTTONUP) post(h, up[i], 0, pos);
   else if (e.clicks == 2 && (h->class_style & CS_DBLCLKS)) post(h, dbl[i], 0, pos);
   else post(h, down[i], 0, pos);
@@ -231,7 +232,16 @@ void translate(const SDL_Event& e) {
   }
 }
 
+// Presses held for the game's reading: set by a press, marked when read,
+// dropped by the first pump after the reading.
+struct ButtonLatch {
+  bool held = false, seen = false;
+};
+ButtonLatch g_latch[3];
+
 void pump_sdl() {
+  for (ButtonLatch& l : g_latch)
+    if (l.seen) l = ButtonLatch{};
   media_notify_pending();
   if (!g_video_ok) return;
   SDL_Event e;
@@ -693,6 +703,16 @@ void inject_button(HWND hwnd, int button, int clicks, int x, int y) {
 }  // namespace
 
 void window_inject_double_click(HWND hwnd, int button) { inject_button(hwnd, button, 2, 0, 0); }
+
+void window_button_latch(int button) {
+  if (button >= 0 && button < 3) g_latch[button] = ButtonLatch{true, false};
+}
+
+bool window_button_latched(int button) {
+  if (button < 0 || button >= 3 || !g_latch[button].held) return false;
+  g_latch[button].seen = true;
+  return true;
+}
 
 void window_inject_key(HWND hwnd, int vk) {
   if (!alive(hwnd)) return;

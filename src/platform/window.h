@@ -247,6 +247,12 @@ void window_point_to_client(HWND hwnd, int* x, int* y);
 void window_draw_menu_bar(void* sdl_window);
 // Whether a menu bar has the keyboard (F10 gave it; the game reads no keys then).
 bool window_menu_has_keys();
+// A press of the client area held for the game's next reading of the
+// buttons (0 left, 1 right, 2 middle), so that a press and release that
+// both arrive between two frames (a quick tap) still count as one press.
+// The reading marks the hold seen; the next pump of events drops it.
+void window_button_latch(int button);
+bool window_button_latched(int button);
 // Queues a close request as the desktop would send it (tests).
 void window_request_close(HWND hwnd);
 // Whether the desktop's screen saver is allowed (tests and diagnostics).

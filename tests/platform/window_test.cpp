@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/dinput.h"
 #include "platform/msgbox.h"
 
 namespace {
@@ -205,6 +206,35 @@ TEST_F(Window, TheMenuBarTakesF10ArrowsReturnAndClicksOnItsBand) {
   window_inject_click(hwnd, 1, 30, 40);  // in the client area
   drain();
   EXPECT_EQ(std::count_if(g_seen.begin(), g_seen.end(), [](auto p) { return p.first == WM_LBUTTONDOWN; }), 1);
+}
+
+// A press whose release came in the same batch of events (a quick tap)
+// still reads as down once, in the reading after the pump that brought it;
+// the next pump drops it. A press on the menu band is not the game's.
+TEST_F(Window, AQuickTapReadsAsOnePress) {
+  HMENU menu = LoadMenuA(nullptr, "MENU_SYS");
+  hwnd = CreateWindowExA(0, "qm test", "tap", WS_POPUP | WS_CAPTION, 0, 0, 700, 500, nullptr, menu, nullptr, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  drain();
+  auto left = [] { return (GetKeyState(VK_LBUTTON) & 0x8000) != 0; };
+  auto right = [] { return (GetKeyState(VK_RBUTTON) & 0x8000) != 0; };
+  EXPECT_FALSE(left());
+  window_inject_click(hwnd, 1, 30, 40);  // the offscreen desktop keeps the button up
+  drain();
+  EXPECT_TRUE(left());
+  EXPECT_TRUE(left()) << "every reading of the same frame sees it";
+  EXPECT_FALSE(right());
+  drain();
+  EXPECT_FALSE(left()) << "the next pump drops the press";
+  window_inject_click(hwnd, 3, 30, 40);
+  drain();
+  drain();  // pumps before the reading keep it
+  EXPECT_TRUE(right());
+  EXPECT_FALSE(left());
+  drain();
+  window_inject_click(hwnd, 1, 30, 5);  // on the band
+  drain();
+  EXPECT_FALSE(left());
 }
 
 // The offscreen display lists one mode of no size; it offers its desktop.
