@@ -291,6 +291,7 @@ void prepare(GfxSurface* s) {
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   s->cpu_newer = false;
+  s->alpha_map.built = false;
 }
 
 GLenum gl_blend(DWORD b, bool src) {
@@ -811,6 +812,17 @@ void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8
   glUniform2iv(p->u_tc_index, 1, tc);
   set_pixel_uniforms(d, p);
   set_blend(d);
+  // A picture blended over the target draws only where its texels can
+  // change it, and without the blend where they are all of full alpha.
+  GfxQuadCover cover;
+  if (!pass && gfx_quad_cover(d, type, vertices, data, stride, &cover)) {
+    if (cover.x0 >= cover.x1 || cover.y0 >= cover.y1) {
+      finish_target(d);
+      return;
+    }
+    glScissor(cover.x0, cover.y0, cover.x1 - cover.x0, cover.y1 - cover.y0);
+    if (cover.opaque) glDisable(GL_BLEND);
+  }
   glUniform2f(p->u_target, float(d->render_target->px.width), float(d->render_target->px.height));
   D3DXMATRIX wv, wvp;
   D3DXMatrixMultiply(&wv, &d->world, &d->view);
