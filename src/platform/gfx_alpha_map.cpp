@@ -45,13 +45,29 @@ void GfxAlphaMap::build(const GfxPixels& px) {
   if (hi >= 0) x0 = lo, x1 = hi, y0 = top, y1 = bottom;
 }
 
-bool GfxAlphaMap::opaque(int32_t tx0, int32_t ty0, int32_t tx1, int32_t ty1) const {
+bool GfxAlphaMap::opaque(const GfxPixels& px, int32_t tx0, int32_t ty0, int32_t tx1, int32_t ty1) const {
   if (!known || tx0 < 0 || ty0 < 0 || tx1 >= int32_t(width) || ty1 >= int32_t(height) || tx0 > tx1 || ty0 > ty1)
     return false;
-  const uint32_t stride = blocks_w + 1;
-  const uint32_t bx0 = uint32_t(tx0) / kBlock, by0 = uint32_t(ty0) / kBlock;
-  const uint32_t bx1 = uint32_t(tx1) / kBlock + 1, by1 = uint32_t(ty1) / kBlock + 1;
-  const uint32_t n = partial[size_t(by1) * stride + bx1] - partial[size_t(by0) * stride + bx1] -
-                     partial[size_t(by1) * stride + bx0] + partial[size_t(by0) * stride + bx0];
-  return n == 0;
+  if (px.format == D3DFMT_X8R8G8B8) return true;
+  // Whole blocks inside the range by their sums, the texels around them
+  // one by one.
+  const int32_t b = int32_t(kBlock);
+  const int32_t bx0 = (tx0 + b - 1) / b, by0 = (ty0 + b - 1) / b, bx1 = (tx1 + 1) / b, by1 = (ty1 + 1) / b;
+  int32_t ix0 = tx1 + 1, ix1 = tx1, iy0 = ty1 + 1, iy1 = ty1;  // the inner texels, inclusive
+  if (bx0 < bx1 && by0 < by1) {
+    const uint32_t stride = blocks_w + 1;
+    auto at = [&](int32_t x, int32_t y) { return partial[size_t(y) * stride + size_t(x)]; };
+    if (at(bx1, by1) - at(bx1, by0) - at(bx0, by1) + at(bx0, by0) != 0) return false;
+    ix0 = bx0 * b, ix1 = bx1 * b - 1, iy0 = by0 * b, iy1 = by1 * b - 1;
+  }
+  for (int32_t y = ty0; y <= ty1; ++y) {
+    const uint8_t* a = px.row(uint32_t(y)) + 3;
+    const bool inner_row = y >= iy0 && y <= iy1;
+    for (int32_t x = tx0; x <= tx1; ++x) {
+      if (inner_row && x == ix0) x = ix1 + 1;
+      if (x > tx1) break;
+      if (a[size_t(x) * 4] != 255) return false;
+    }
+  }
+  return true;
 }

@@ -22,7 +22,8 @@ struct GfxAlphaMap {
 
   // Reads the pixels (A8R8G8B8 and X8R8G8B8; any other format stays unknown).
   void build(const GfxPixels& px);
-  // Whether every texel of the inclusive range has full alpha; false when
-  // the range leaves the texture or the format is unknown.
-  bool opaque(int32_t tx0, int32_t ty0, int32_t tx1, int32_t ty1) const;
+  // Whether every texel of the inclusive range of px (the pixels it was
+  // built from) has full alpha; false when the range leaves the texture or
+  // the format is unknown.
+  bool opaque(const GfxPixels& px, int32_t tx0, int32_t ty0, int32_t tx1, int32_t ty1) const;
 };

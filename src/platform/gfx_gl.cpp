@@ -744,11 +744,12 @@ bool gfx_gl_make_target(GfxSurface* s) {
 
 void gfx_gl_free_surface(GfxSurface* s) {
   DriverSpan span;
-  if (!s->gl_tex && !s->gl_fbo) return;
+  if (!s->gl_tex && !s->gl_fbo && !s->gl_read_fbo) return;
   if (!s->device->make_current()) return;
   if (s->gl_fbo) glDeleteFramebuffers(1, &s->gl_fbo);
+  if (s->gl_read_fbo) glDeleteFramebuffers(1, &s->gl_read_fbo);
   if (s->gl_tex) glDeleteTextures(1, &s->gl_tex);
-  s->gl_fbo = s->gl_tex = 0;
+  s->gl_fbo = s->gl_tex = s->gl_read_fbo = 0;
 }
 
 void gfx_gl_download(GfxSurface* s) {
@@ -789,6 +790,27 @@ void gfx_gl_clear(GfxDevice* d, DWORD count, const D3DRECT* rects, D3DCOLOR colo
   finish_target(d);
 }
 
+namespace {
+
+// The texels of stage 0's texture onto the cover's rectangle of the target,
+// through a read framebuffer made for the texture on first use; false when
+// it cannot be made.
+bool copy_texels(GfxDevice* d, const GfxQuadCover& c) {
+  GfxSurface* s = d->textures[0]->levels[0];
+  if (!s->gl_read_fbo) {
+    glGenFramebuffers(1, &s->gl_read_fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s->gl_read_fbo);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->gl_tex, 0);
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s->gl_read_fbo);
+  if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+  glBlitFramebuffer(c.x0 + c.tx, c.y0 + c.ty, c.x1 + c.tx, c.y1 + c.ty, c.x0, c.y0, c.x1, c.y1, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  return true;
+}
+
+}  // namespace
+
 void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8_t* data, UINT stride) {
   DriverSpan span;
   GfxGl* gl = d->gl;
@@ -821,6 +843,10 @@ void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8
       return;
     }
     glScissor(cover.x0, cover.y0, cover.x1 - cover.x0, cover.y1 - cover.y0);
+    if (cover.copy && copy_texels(d, cover)) {
+      finish_target(d);
+      return;
+    }
     if (cover.opaque) glDisable(GL_BLEND);
   }
   glUniform2f(p->u_target, float(d->render_target->px.width), float(d->render_target->px.height));

@@ -51,6 +51,7 @@ class GfxSurface final : public IDirect3DSurface9 {
   bool gpu_newer = false;
   unsigned gl_tex = 0;  // colour texture (render targets and sampled level 0)
   unsigned gl_fbo = 0;  // render targets only
+  unsigned gl_read_fbo = 0;  // sampled levels copied from by the quad copy
   GfxAlphaMap alpha_map;  // sampled levels: made on first asking after each upload
   int refs = 1;
 };
@@ -323,9 +324,13 @@ void gfx_gl_present(GfxDevice* d, const RECT* src, const RECT* dst);
 // it was; `opaque`, the pixels inside sample only texels of full alpha at
 // full diffuse alpha, so the blend leaves the source as it is. False when
 // the draw is not of that kind, or nothing can be left out.
+// `copy`, moreover, each pixel (x, y) of the rectangle takes texel (x + tx,
+// y + ty) as it is, so a copy of the texels gives the same pixels.
 struct GfxQuadCover {
   LONG x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   bool opaque = false;
+  bool copy = false;
+  int32_t tx = 0, ty = 0;
 };
 bool gfx_quad_cover(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8_t* data, UINT stride,
                     GfxQuadCover* out);

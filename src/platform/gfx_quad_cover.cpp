@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -57,10 +58,19 @@ bool footprint(double s, double eps, bool point, uint32_t n, DWORD address, Runs
 // texels, and the texels nz0..nz1 of alpha above 0. Gives the pixels
 // keep0..keep1 that may read such a texel (keep1 < keep0 when none) and the
 // texels those pixels may read.
+// `shift` is set when the pixels keep0..keep1 each read the one texel i +
+// shift, and the rectangle covers them whole: its sides lie half-way
+// between pixel centres. `trimmed`, when some pixel of the axis was left out.
 bool axis_cover(double p0, double t0, double p1, double t1, LONG first, LONG last, uint32_t n, bool point,
-                DWORD address, int32_t nz0, int32_t nz1, LONG* keep0, LONG* keep1, Runs* read) {
+                DWORD address, int32_t nz0, int32_t nz1, LONG* keep0, LONG* keep1, Runs* read,
+                std::optional<int32_t>* shift, bool* trimmed) {
   if (p0 > p1) std::swap(p0, p1), std::swap(t0, t1);
-  const LONG a = std::max(first, LONG(std::floor(p0 - 0.02))), b = std::min(last, LONG(std::ceil(p1 + 0.02)));
+  shift->reset();
+  // Sides half-way between pixel centres cover exactly the pixels between
+  // them; any other side may or may not take the pixel next to it.
+  const bool halves = p0 - std::floor(p0) == 0.5 && p1 - std::floor(p1) == 0.5;
+  const LONG a = std::max(first, halves ? LONG(p0 + 0.5) : LONG(std::floor(p0 - 0.02)));
+  const LONG b = std::min(last, halves ? LONG(p1 - 0.5) : LONG(std::ceil(p1 + 0.02)));
   *keep0 = 0, *keep1 = -1;
   read->clear();
   const double slope = (t1 - t0) / (p1 - p0);
@@ -76,12 +86,23 @@ bool axis_cover(double p0, double t0, double p1, double t1, LONG first, LONG las
         *keep1 = i;
       }
   }
+  *trimmed = *keep0 > a || *keep1 < b;
   if (*keep1 < *keep0) return true;
   std::vector<uint8_t> marked(n, 0);
+  bool one_each = point && halves;
   for (LONG i = *keep0; i <= *keep1; ++i) {
     footprint((t0 + (double(i) - p0) * slope) * double(n), eps, point, n, address, &runs);
     for (const auto& [l, h] : runs) std::fill(marked.begin() + l, marked.begin() + h + 1, uint8_t(1));
+    if (!one_each) continue;
+    if (runs.size() != 1 || runs[0].first != runs[0].second) {
+      one_each = false;
+      continue;
+    }
+    const int32_t k = runs[0].first - int32_t(i);
+    if (i > *keep0 && k != **shift) one_each = false;
+    *shift = k;
   }
+  if (!one_each) shift->reset();
   for (uint32_t t = 0; t < n;) {
     if (!marked[t]) {
       ++t;
@@ -189,10 +210,12 @@ bool gfx_quad_cover(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const ui
   }
   LONG kx0, kx1, ky0, ky1;
   Runs cols, rows;
+  std::optional<int32_t> shift_x, shift_y;
+  bool trimmed_x = false, trimmed_y = false;
   if (!axis_cover(x[0], u[0], x[1], u[1], fx, lx, map.width, point, ss[D3DSAMP_ADDRESSU], map.x0, map.x1, &kx0, &kx1,
-                  &cols) ||
+                  &cols, &shift_x, &trimmed_x) ||
       !axis_cover(y[0], w[0], y[1], w[1], fy, ly, map.height, point, ss[D3DSAMP_ADDRESSV], map.y0, map.y1, &ky0, &ky1,
-                  &rows))
+                  &rows, &shift_y, &trimmed_y))
     return false;
   if (kx1 < kx0 || ky1 < ky0) {
     *out = GfxQuadCover{};
@@ -211,11 +234,34 @@ bool gfx_quad_cover(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const ui
   else if (sel != D3DTA_SPECULAR) other_full = diffuse_full;
   out->opaque = other_full;
   for (const auto& [c0, c1] : cols)
-    for (const auto& [r0, r1] : rows) out->opaque = out->opaque && map.opaque(c0, r0, c1, r1);
-  const bool whole = kx0 <= std::max(fx, LONG(std::floor(x[0] - 0.02))) &&
-                     kx1 >= std::min(lx, LONG(std::ceil(x[1] + 0.02))) &&
-                     ky0 <= std::max(fy, LONG(std::floor(y[0] - 0.02))) && ky1 >= std::min(ly, LONG(std::ceil(y[1] + 0.02)));
-  if (!out->opaque && whole) return false;
+    for (const auto& [r0, r1] : rows) out->opaque = out->opaque && map.opaque(level->px, c0, r0, c1, r1);
+  // A copy where the draw would only put each texel on its pixel: the
+  // colour is the texture's (times a white diffuse), nothing after the
+  // stage changes it, and both triangles are drawn and meet on a diagonal.
+  out->copy = false;
+  if (out->opaque && shift_x && shift_y && vertices == 4 && type != D3DPT_TRIANGLELIST &&
+      rs[D3DRS_CULLMODE] == D3DCULL_NONE && !rs[D3DRS_ALPHATESTENABLE] && !rs[D3DRS_FOGENABLE] &&
+      (rs[D3DRS_COLORWRITEENABLE] & 0xF) == 0xF && level->px.format == D3DFMT_A8R8G8B8) {
+    const DWORD cop = st[D3DTSS_COLOROP], c1 = st[D3DTSS_COLORARG1] & 63, c2 = st[D3DTSS_COLORARG2] & 63;
+    bool white = true;
+    if (fvf & D3DFVF_DIFFUSE)
+      for (UINT i = 0; i < vertices; ++i) white = white && std::memcmp(data + size_t(i) * stride + diffuse, "\xff\xff\xff\xff", 4) == 0;
+    const bool texture_colour = (cop == D3DTOP_SELECTARG1 && c1 == D3DTA_TEXTURE) ||
+                                (cop == D3DTOP_SELECTARG2 && c2 == D3DTA_TEXTURE) ||
+                                (cop == D3DTOP_MODULATE && white &&
+                                 ((c1 == D3DTA_TEXTURE && (c2 == D3DTA_DIFFUSE || c2 == D3DTA_CURRENT)) ||
+                                  (c2 == D3DTA_TEXTURE && (c1 == D3DTA_DIFFUSE || c1 == D3DTA_CURRENT))));
+    // The two triangles share the rectangle's diagonal: a fan's first and
+    // third corners, a strip's second and third.
+    const uint8_t* a = data + (type == D3DPT_TRIANGLEFAN ? 0 : size_t(stride));
+    const uint8_t* b = data + 2 * size_t(stride);
+    const bool opposite = read_float(a) != read_float(b) && read_float(a + 4) != read_float(b + 4);
+    if (texture_colour && opposite) {
+      out->copy = true;
+      out->tx = *shift_x, out->ty = *shift_y;
+    }
+  }
+  if (!out->opaque && !trimmed_x && !trimmed_y) return false;
   ++g_cover_uses;
   return true;
 }

@@ -121,7 +121,7 @@ TEST_F(QuadCoverTest, PicturesDrawTheSamePixelsAsTheWholeBlendedDraw) {
       {"opaque block, linear reaching the padding", 20 + h, 30 + h, 212 + h, 82 + h, 16 / 256.f, 8 / 128.f,
        208 / 256.f, 60 / 128.f, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 0xFFFFFFFF, false},
       {"opaque block at half diffuse alpha", 20 + h, 30 + h, 212 + h, 82 + h, 16 / 256.f, 8 / 128.f, 208 / 256.f,
-       60 / 128.f, D3DTEXF_POINT, D3DTADDRESS_WRAP, 0x80FFFFFF, true},
+       60 / 128.f, D3DTEXF_POINT, D3DTADDRESS_WRAP, 0x80FFFFFF, false},
       {"stretched, clamped", 0.3f, 0.7f, 300.6f, 150.2f, 0, 0, 1, 1, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 0xFFC08040, true},
       {"shrunk off the pixel centres", 3.25f, 2.75f, 203.25f, 102.75f, 0, 0, 1, 1, D3DTEXF_POINT, D3DTADDRESS_WRAP,
        0xFFFFFFFF, true},
