@@ -7,7 +7,8 @@ void GfxAlphaMap::build(const GfxPixels& px) {
   width = px.width, height = px.height;
   x0 = y0 = 0, x1 = y1 = -1;
   blocks_w = (width + kBlock - 1) / kBlock, blocks_h = (height + kBlock - 1) / kBlock;
-  known = px.format == D3DFMT_A8R8G8B8 || px.format == D3DFMT_X8R8G8B8;
+  known = (px.format == D3DFMT_A8R8G8B8 || px.format == D3DFMT_X8R8G8B8) && px.pitch >= width * 4 &&
+          px.bytes.size() >= size_t(px.pitch) * height;
   partial.clear();
   if (!known || width == 0 || height == 0) return;
   const uint32_t stride = blocks_w + 1;

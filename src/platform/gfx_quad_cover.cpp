@@ -167,7 +167,7 @@ bool gfx_quad_cover(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const ui
   for (UINT i = 0; i < vertices; ++i) {
     const uint8_t* v = data + size_t(i) * stride;
     const float vx = read_float(v), vy = read_float(v + 4);
-    if (!std::isfinite(vx) || !std::isfinite(vy)) return false;
+    if (!std::isfinite(vx) || !std::isfinite(vy) || std::fabs(vx) > 1e6f || std::fabs(vy) > 1e6f) return false;
     if (i == 0) x[0] = x[1] = vx, y[0] = y[1] = vy;
     x[0] = std::min(x[0], vx), x[1] = std::max(x[1], vx), y[0] = std::min(y[0], vy), y[1] = std::max(y[1], vy);
     if (fvf & D3DFVF_DIFFUSE && v[diffuse + 3] != 255) diffuse_full = false;
