@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/test_device.h"
 #include "platform/d3d9_api.h"
 #include "platform/gfx_pixels.h"
-#include "platform/gfx_system.h"
 #include "platform/gfx_test.h"
 
 namespace {
@@ -32,21 +32,7 @@ uint32_t noise(uint32_t x, uint32_t y) {
 class QuadCoverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gfx_faults_clear();
-    window = gfx_test_window_create(kW, kH);
-    ASSERT_NE(window, nullptr);
-    d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(d3d, nullptr);
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = kW;
-    pp.BackBufferHeight = kH;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.hDeviceWindow = window;
-    pp.Windowed = TRUE;
-    pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_REF, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+    ASSERT_NE(dev, nullptr);
     // The background: noise over the whole target.
     background = texture(kW, kH, D3DFMT_X8R8G8B8, [](uint32_t x, uint32_t y) { return noise(x, y); });
     // The picture: transparent padding around an opaque block, a
@@ -60,9 +46,6 @@ class QuadCoverTest : public ::testing::Test {
   void TearDown() override {
     if (picture) picture->Release();
     if (background) background->Release();
-    if (dev) dev->Release();
-    if (d3d) d3d->Release();
-    gfx_test_window_destroy(window);
     gfx_quad_cover_enable(true);
   }
   template <class F>
@@ -98,9 +81,8 @@ class QuadCoverTest : public ::testing::Test {
     bb->Release();
     return out;
   }
-  HWND__* window = nullptr;
-  IDirect3D9* d3d = nullptr;
-  IDirect3DDevice9* dev = nullptr;
+  TestDevice test_device{kW, kH};
+  IDirect3DDevice9* dev = test_device.device;
   IDirect3DTexture9* background = nullptr;
   IDirect3DTexture9* picture = nullptr;
 };
