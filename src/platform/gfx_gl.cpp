@@ -104,11 +104,13 @@ vec4 qm_position() {
 
 namespace {
 
-const std::string kVertexShader = std::string("#version 330 core\n") + kGfxFixedTransform + R"(uniform ivec2 u_tc_index;
-out vec4 v_diffuse;
-out vec4 v_specular;
-out vec2 v_tc0;
-out vec2 v_tc1;
+// The vertex program's outputs and main; K_INTERP, their interpolation, is
+// defined ahead of it.
+const char* kVertexMain = R"(uniform ivec2 u_tc_index;
+K_INTERP out vec4 v_diffuse;
+K_INTERP out vec4 v_specular;
+K_INTERP out vec2 v_tc0;
+K_INTERP out vec2 v_tc1;
 void main() {
   gl_Position = qm_position();
   v_diffuse = a_diffuse;
@@ -120,12 +122,12 @@ void main() {
 
 // The fragment program's body; its choices (K_HAS_TEX, K_COLOROP,
 // K_ALPHAOP, K_CARG1, K_CARG2, K_AARG1, K_AARG2, K_ALPHA_TEST,
-// K_ALPHA_FUNC, K_FOG) are defined ahead of it for each program.
+// K_ALPHA_FUNC, K_FOG, K_INTERP) are defined ahead of it for each program.
 const char* kFragmentShader = R"(
-in vec4 v_diffuse;
-in vec4 v_specular;
-in vec2 v_tc0;
-in vec2 v_tc1;
+K_INTERP in vec4 v_diffuse;
+K_INTERP in vec4 v_specular;
+K_INTERP in vec2 v_tc0;
+K_INTERP in vec2 v_tc1;
 uniform sampler2D u_tex0;
 uniform sampler2D u_tex1;
 uniform vec4 u_tfactor;
@@ -289,6 +291,7 @@ void prepare(GfxSurface* s) {
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   s->cpu_newer = false;
+  s->alpha_map.built = false;
 }
 
 GLenum gl_blend(DWORD b, bool src) {
@@ -378,6 +381,8 @@ void set_blend(GfxDevice* d) {
 // The fixed-function choices of a draw, one byte each: operations and the
 // alpha function as the program compares them (any value it has no case
 // for stays one such value), arguments by the bits the program reads.
+// Byte 14 holds the alpha test (1), fog (2) and interpolation without the
+// perspective divide (4).
 struct DrawChoices {
   uint8_t b[16] = {};
   std::string key() const { return std::string(reinterpret_cast<const char*>(b), sizeof b); }
@@ -435,6 +440,10 @@ void set_stages(GfxDevice* d, GfxGl* gl, DrawChoices* c, GLint* tc) {
   c->b[15] = test ? op_choice(rs[D3DRS_ALPHAFUNC]) : 0;
 }
 
+const char* interp_define(const DrawChoices& c) {
+  return c.b[14] & 4 ? "#define K_INTERP noperspective\n" : "#define K_INTERP\n";
+}
+
 std::string fragment_text(const DrawChoices& c) {
   const uint8_t* b = c.b;
   char defs[640];
@@ -445,7 +454,7 @@ std::string fragment_text(const DrawChoices& c) {
                 "#define K_ALPHA_TEST %d\n#define K_FOG %d\n#define K_ALPHA_FUNC %d\n",
                 b[0], b[1], b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13],
                 b[14] & 1, b[14] >> 1 & 1, b[15]);
-  return std::string(defs) + kFragmentShader;
+  return std::string(defs) + interp_define(c) + kFragmentShader;
 }
 
 // The uniforms of a linked program; the fixed-function stages' samplers on
@@ -468,7 +477,8 @@ GfxProgram finish_program(GLuint program) {
 }
 
 GfxProgram make_program(const DrawChoices& c) {
-  return finish_program(gfx_gl_link_program(kVertexShader.c_str(), fragment_text(c).c_str()));
+  const std::string vertex = std::string("#version 330 core\n") + interp_define(c) + kGfxFixedTransform + kVertexMain;
+  return finish_program(gfx_gl_link_program(vertex.c_str(), fragment_text(c).c_str()));
 }
 
 // The program of an effect pass for these choices (which only matter to a
@@ -734,11 +744,12 @@ bool gfx_gl_make_target(GfxSurface* s) {
 
 void gfx_gl_free_surface(GfxSurface* s) {
   DriverSpan span;
-  if (!s->gl_tex && !s->gl_fbo) return;
+  if (!s->gl_tex && !s->gl_fbo && !s->gl_read_fbo) return;
   if (!s->device->make_current()) return;
   if (s->gl_fbo) glDeleteFramebuffers(1, &s->gl_fbo);
+  if (s->gl_read_fbo) glDeleteFramebuffers(1, &s->gl_read_fbo);
   if (s->gl_tex) glDeleteTextures(1, &s->gl_tex);
-  s->gl_fbo = s->gl_tex = 0;
+  s->gl_fbo = s->gl_tex = s->gl_read_fbo = 0;
 }
 
 void gfx_gl_download(GfxSurface* s) {
@@ -779,6 +790,27 @@ void gfx_gl_clear(GfxDevice* d, DWORD count, const D3DRECT* rects, D3DCOLOR colo
   finish_target(d);
 }
 
+namespace {
+
+// The texels of stage 0's texture onto the cover's rectangle of the target,
+// through a read framebuffer made for the texture on first use; false when
+// it cannot be made.
+bool copy_texels(GfxDevice* d, const GfxQuadCover& c) {
+  GfxSurface* s = d->textures[0]->levels[0];
+  if (!s->gl_read_fbo) {
+    glGenFramebuffers(1, &s->gl_read_fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s->gl_read_fbo);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->gl_tex, 0);
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s->gl_read_fbo);
+  if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+  glBlitFramebuffer(c.x0 + c.tx, c.y0 + c.ty, c.x1 + c.tx, c.y1 + c.ty, c.x0, c.y0, c.x1, c.y1, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  return true;
+}
+
+}  // namespace
+
 void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8_t* data, UINT stride) {
   DriverSpan span;
   GfxGl* gl = d->gl;
@@ -789,6 +821,10 @@ void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8
   bind_target(d);
   // An effect pass in progress draws with a program of its shaders.
   const EffectPassProgram* pass = d3dx_effect_active_pass();
+  // Pretransformed vertices all have w 1, where interpolation without the
+  // perspective divide gives the same values for less work per pixel; an
+  // effect's programs keep the usual interpolation their own texts declare.
+  if (!pass && !d->decl && (d->fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW) choices.b[14] |= 4;
   const GfxProgram* p = pass ? effect_program_for(gl, choices, *pass) : program_for(gl, choices);
   if (!p) {
     finish_target(d);
@@ -798,6 +834,21 @@ void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8
   glUniform2iv(p->u_tc_index, 1, tc);
   set_pixel_uniforms(d, p);
   set_blend(d);
+  // A picture blended over the target draws only where its texels can
+  // change it, and without the blend where they are all of full alpha.
+  GfxQuadCover cover;
+  if (!pass && gfx_quad_cover(d, type, vertices, data, stride, &cover)) {
+    if (cover.x0 >= cover.x1 || cover.y0 >= cover.y1) {
+      finish_target(d);
+      return;
+    }
+    glScissor(cover.x0, cover.y0, cover.x1 - cover.x0, cover.y1 - cover.y0);
+    if (cover.copy && copy_texels(d, cover)) {
+      finish_target(d);
+      return;
+    }
+    if (cover.opaque) glDisable(GL_BLEND);
+  }
   glUniform2f(p->u_target, float(d->render_target->px.width), float(d->render_target->px.height));
   D3DXMATRIX wv, wvp;
   D3DXMatrixMultiply(&wv, &d->world, &d->view);

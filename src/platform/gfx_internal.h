@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/d3d9_api.h"
+#include "platform/gfx_alpha_map.h"
 #include "platform/gfx_pixels.h"
 #include "platform/gfx_test.h"
 
@@ -50,6 +51,8 @@ class GfxSurface final : public IDirect3DSurface9 {
   bool gpu_newer = false;
   unsigned gl_tex = 0;  // colour texture (render targets and sampled level 0)
   unsigned gl_fbo = 0;  // render targets only
+  unsigned gl_read_fbo = 0;  // sampled levels copied from by the quad copy
+  GfxAlphaMap alpha_map;  // sampled levels: made on first asking after each upload
   int refs = 1;
 };
 
@@ -313,6 +316,24 @@ bool gfx_semantic_usage(const std::string& semantic, uint8_t* usage, uint8_t* in
 // Vertices per primitive count of a type; 0 for none.
 UINT gfx_vertex_count(D3DPRIMITIVETYPE type, UINT primitives);
 void gfx_gl_present(GfxDevice* d, const RECT* src, const RECT* dst);
+// What a draw of pretransformed vertices that all lie on the corners of one
+// screen-aligned rectangle, textured at stage 0 and blended by source alpha
+// over the target, can leave out without changing a pixel
+// (gfx_quad_cover.cpp): the pixels outside `x0..x1, y0..y1` (device pixels,
+// ends excluded) sample only texels of alpha 0, which leave the target as
+// it was; `opaque`, the pixels inside sample only texels of full alpha at
+// full diffuse alpha, so the blend leaves the source as it is. False when
+// the draw is not of that kind, or nothing can be left out.
+// `copy`, moreover, each pixel (x, y) of the rectangle takes texel (x + tx,
+// y + ty) as it is, so a copy of the texels gives the same pixels.
+struct GfxQuadCover {
+  LONG x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool opaque = false;
+  bool copy = false;
+  int32_t tx = 0, ty = 0;
+};
+bool gfx_quad_cover(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8_t* data, UINT stride,
+                    GfxQuadCover* out);
 // The device is going: a dialog no longer draws its last frame.
 void gfx_gl_forget(GfxDevice* d);
 bool gfx_gl_probe(std::string* renderer, std::string* vendor, std::string* version, int* max_texture);

@@ -45,6 +45,12 @@ std::vector<std::string> gfx_call_log_matching(const char* prefix);
 void gfx_driver_clock_enable(bool on);
 int64_t gfx_driver_clock_ns();
 
+// Screen-aligned pictures blended over the target draw only where their
+// texels can change it (on unless switched off here, to compare the two);
+// the count is of the draws changed so since the last switch.
+void gfx_quad_cover_enable(bool on);
+unsigned gfx_quad_cover_uses();
+
 // Loses the device: Present fails and TestCooperativeLevel reports lost for
 // the next `frames` queries, then not-reset until Reset succeeds.
 void gfx_lose_device(IDirect3DDevice9* device, int frames);
