@@ -71,6 +71,24 @@ void cairo_round_rect(cairo_t* cr, double x, double y, double w, double h, doubl
   cairo_close_path(cr);
 }
 
+void cairo_gold_window(cairo_t* cr, double w, double h, double r, double inner_r, const double (&top)[4],
+                       const double (&bottom)[4], double inner_alpha) {
+  cairo_round_rect(cr, 1, 1, w - 2, h - 2, r);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+  cairo_pattern_add_color_stop_rgba(g, 0, top[0], top[1], top[2], top[3]);
+  cairo_pattern_add_color_stop_rgba(g, 1, bottom[0], bottom[1], bottom[2], bottom[3]);
+  cairo_set_source(cr, g);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(g);
+  cairo_set_source_rgba(cr, 0.86, 0.72, 0.38, 1);
+  cairo_set_line_width(cr, 2.5);
+  cairo_stroke(cr);
+  cairo_round_rect(cr, 7, 7, w - 14, h - 14, inner_r);
+  cairo_set_source_rgba(cr, 0.86, 0.72, 0.38, inner_alpha);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+}
+
 // The title: the name over a winning hand laid face up. The three title
 // buttons stand at x 900 and right from y 400, so the hand ends before them.
 static void draw_title(cairo_t* cr) {

@@ -22,6 +22,11 @@ Image cairo_picture(int w, int h, const std::function<void(_cairo*)>& draw);
 void cairo_tile(_cairo* cr, int kind, double x, double y);
 // A closed rounded rectangle path (corner radius r).
 void cairo_round_rect(_cairo* cr, double x, double y, double w, double h, double r);
+// A w x h window of the result screens: a rounded panel shading from `top`
+// to `bottom` (RGBA) under a gold rim, with a fainter gold rule 6 inside it
+// (corner radius r outside, inner_r inside; the rule at inner_alpha).
+void cairo_gold_window(_cairo* cr, double w, double h, double r, double inner_r, const double (&top)[4],
+                       const double (&bottom)[4], double inner_alpha);
 // A line of text in the game's face centred on (cx, cy).
 void cairo_text_centered(_cairo* cr, const char* utf8, double cx, double cy, double size, bool bold = false);
 

@@ -380,20 +380,7 @@ void draw_ma_kinsi(cairo_t* cr) {
 }
 
 void draw_ma_rwaku(cairo_t* cr) {
-  cairo_round_rect(cr, 1, 1, 364, 100, 14);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 102);
-  cairo_pattern_add_color_stop_rgba(g, 0, 0.12, 0.08, 0.2, 0.92);
-  cairo_pattern_add_color_stop_rgba(g, 1, 0.04, 0.03, 0.08, 0.92);
-  cairo_set_source(cr, g);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
-  gold(cr);
-  cairo_set_line_width(cr, 2.5);
-  cairo_stroke(cr);
-  cairo_round_rect(cr, 7, 7, 352, 88, 10);
-  gold(cr, 0.55);
-  cairo_set_line_width(cr, 1);
-  cairo_stroke(cr);
+  cairo_gold_window(cr, 366, 102, 14, 10, {0.12, 0.08, 0.2, 0.92}, {0.04, 0.03, 0.08, 0.92}, 0.55);
 }
 
 void draw_ma_rname(cairo_t* cr) {

@@ -75,20 +75,7 @@ void digit_cells(cairo_t* cr, double x0, double y0, double dx, double dy, double
 }  // namespace
 
 void draw_ma_yaku_win(cairo_t* cr) {
-  cairo_round_rect(cr, 1, 1, 398, 358, 16);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 360);
-  cairo_pattern_add_color_stop_rgba(g, 0, 0.1, 0.06, 0.18, 0.93);
-  cairo_pattern_add_color_stop_rgba(g, 1, 0.03, 0.02, 0.07, 0.93);
-  cairo_set_source(cr, g);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
-  rgba(cr, 0.86, 0.72, 0.38);
-  cairo_set_line_width(cr, 2.5);
-  cairo_stroke(cr);
-  cairo_round_rect(cr, 7, 7, 386, 346, 11);
-  rgba(cr, 0.86, 0.72, 0.38, 0.5);
-  cairo_set_line_width(cr, 1);
-  cairo_stroke(cr);
+  cairo_gold_window(cr, 400, 360, 16, 11, {0.1, 0.06, 0.18, 0.93}, {0.03, 0.02, 0.07, 0.93}, 0.5);
   // Rule under the yaku list, over the value line.
   cairo_move_to(cr, 20, 270);
   cairo_line_to(cr, 380, 270);
