@@ -28,6 +28,16 @@ const char* const kRankNames[20] = {"満貫",     "跳満",     "倍満",     "�
 
 void rgba(cairo_t* cr, double r, double g, double b, double a = 1) { cairo_set_source_rgba(cr, r, g, b, a); }
 
+// The text's path from the current point, filled in (r, g, b) over a dark edge.
+void edged_path(cairo_t* cr, const char* utf8, double r, double g, double b) {
+  cairo_text_path(cr, utf8);
+  rgba(cr, 0.05, 0.03, 0.02, 0.9);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke_preserve(cr);
+  rgba(cr, r, g, b);
+  cairo_fill(cr);
+}
+
 // Text with a dark outline so that it reads on the cloth as on the window.
 void outlined(cairo_t* cr, const char* utf8, double x, double cy, double size, double w, double r, double g,
               double b) {
@@ -43,12 +53,7 @@ void outlined(cairo_t* cr, const char* utf8, double x, double cy, double size, d
   cairo_font_extents_t fe;
   cairo_font_extents(cr, &fe);
   cairo_move_to(cr, x, cy + (fe.ascent - fe.descent) / 2);
-  cairo_text_path(cr, utf8);
-  rgba(cr, 0.05, 0.03, 0.02, 0.9);
-  cairo_set_line_width(cr, 3);
-  cairo_stroke_preserve(cr);
-  rgba(cr, r, g, b);
-  cairo_fill(cr);
+  edged_path(cr, utf8, r, g, b);
   cairo_restore(cr);
 }
 
@@ -62,12 +67,7 @@ void digit_cells(cairo_t* cr, double x0, double y0, double dx, double dy, double
     cairo_text_extents(cr, s, &e);
     const double cx = x0 + dx * d + w / 2, cy = y0 + dy * d + h / 2;
     cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
-    cairo_text_path(cr, s);
-    rgba(cr, 0.05, 0.03, 0.02, 0.9);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke_preserve(cr);
-    rgba(cr, 1, 0.92, 0.55);
-    cairo_fill(cr);
+    edged_path(cr, s, 1, 0.92, 0.55);
     cairo_restore(cr);
   }
 }
