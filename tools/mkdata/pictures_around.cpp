@@ -206,16 +206,7 @@ void draw_setu_ita(cairo_t* cr) {
   for (int s = 1; s < 15; ++s)
     for (int lit = 0; lit < 2; ++lit) {
       const double x = lit ? 0 : 360, y = 32.0 * s;
-      cairo_round_rect(cr, x + 2, y + 2, 316, 28, 6);
-      if (lit) rgb(cr, 0.95, 0.75, 0.3);
-      else rgb(cr, 0.06, 0.14, 0.12, 0.9);
-      cairo_fill_preserve(cr);
-      cairo_set_line_width(cr, 1.5);
-      rgb(cr, 0.85, 0.75, 0.5);
-      cairo_stroke(cr);
-      if (lit) rgb(cr, 0.25, 0.1, 0);
-      else rgb(cr, 1, 0.95, 0.85);
-      cairo_text_centered(cr, kSubject[s], x + 160, y + 16, 17, true);
+      lit_strip(cr, x + 2, y + 2, 316, 28, 6, lit, {0.06, 0.14, 0.12, 0.9}, kSubject[s], 17);
     }
 }
 

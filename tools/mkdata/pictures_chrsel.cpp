@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include "mkdata/pictures.h"
+#include "mkdata/pictures_select.h"
 
 namespace qmtool {
 
@@ -39,16 +40,7 @@ void draw_chrsel_com(cairo_t* cr) {
   for (int item = 0; item < 10; ++item) {
     for (int lit = 0; lit < 2; ++lit) {
       const double x = lit ? 157 : 0, y = 25.0 * item;
-      cairo_round_rect(cr, x + 1, y + 1, 140, 22, 5);
-      if (lit) cairo_set_source_rgb(cr, 0.95, 0.75, 0.3);
-      else cairo_set_source_rgb(cr, 0.1, 0.2, 0.16);
-      cairo_fill_preserve(cr);
-      cairo_set_line_width(cr, 1.5);
-      cairo_set_source_rgb(cr, 0.85, 0.75, 0.5);
-      cairo_stroke(cr);
-      if (lit) cairo_set_source_rgb(cr, 0.25, 0.1, 0.0);
-      else cairo_set_source_rgb(cr, 1, 0.95, 0.85);
-      cairo_text_centered(cr, labels[item], x + 71, y + 12, 15, true);
+      sel::lit_strip(cr, x + 1, y + 1, 140, 22, 5, lit, {0.1, 0.2, 0.16, 1}, labels[item], 15);
     }
   }
 }

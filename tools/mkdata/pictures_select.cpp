@@ -63,6 +63,20 @@ void room(cairo_t* cr, double r, double g, double b) {
   cairo_stroke(cr);
 }
 
+void lit_strip(cairo_t* cr, double x, double y, double w, double h, double radius, bool lit, const double (&plain)[4],
+               const char* label, double size) {
+  cairo_round_rect(cr, x, y, w, h, radius);
+  if (lit) rgb(cr, 0.95, 0.75, 0.3);
+  else rgb(cr, plain[0], plain[1], plain[2], plain[3]);
+  cairo_fill_preserve(cr);
+  cairo_set_line_width(cr, 1.5);
+  rgb(cr, 0.85, 0.75, 0.5);
+  cairo_stroke(cr);
+  if (lit) rgb(cr, 0.25, 0.1, 0);
+  else rgb(cr, 1, 0.95, 0.85);
+  cairo_text_centered(cr, label, x + w / 2, y + h / 2, size, true);
+}
+
 }  // namespace sel
 
 namespace {
