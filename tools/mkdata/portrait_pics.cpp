@@ -62,8 +62,6 @@ bool load_roster(const std::string& dir, Roster& r, std::string& err) {
   return true;
 }
 
-Image picture(int w, int h, const std::function<void(cairo_t*)>& draw) { return cairo_picture(w, h, draw); }
-
 // The figure with its head's centre at (cx, cy), s device pixels per unit.
 void figure_at(cairo_t* cr, const Look& l, Expr e, double cx, double cy, double s, bool chibi = false) {
   cairo_save(cr);
@@ -91,7 +89,7 @@ void backdrop(cairo_t* cr, const Look& l, double x, double y, double w, double h
 
 // A face in a framed square (balloon faces, small faces, icons).
 Image face_tile(const Look& l, Expr e, int size, bool frame) {
-  return picture(size, size, [&](cairo_t* cr) {
+  return cairo_picture(size, size, [&](cairo_t* cr) {
     double m = frame ? std::max(1.0, size / 40.0) : 0;
     if (frame) backdrop(cr, l, m, m, size - 2 * m, size - 2 * m, size / 8.0);
     cairo_save(cr);
@@ -118,7 +116,7 @@ void dark_foot(cairo_t* cr, double x, double w, double y0, double y1, double bot
 // The upper body over the character's backdrop in a rounded frame, the
 // head's centre at (w / 2, head_y); its foot darkens under the points drawn there.
 Image framed_bust(const Look& l, int w, int h, double head_y) {
-  return picture(w, h, [&](cairo_t* cr) {
+  return cairo_picture(w, h, [&](cairo_t* cr) {
     backdrop(cr, l, 1, 1, w - 2, h - 2, 10);
     cairo_round_rect(cr, 1, 1, w - 2, h - 2, 10);
     cairo_clip(cr);
@@ -132,7 +130,7 @@ Image framed_bust(const Look& l, int w, int h, double head_y) {
 // rest stays clear, so the panel's marks and points and a second member's
 // block beside it show. The foot darkens under the SP, CLV and gauge.
 Image member_face(const Look& l) {
-  return picture(256, 160, [&](cairo_t* cr) {
+  return cairo_picture(256, 160, [&](cairo_t* cr) {
     cairo_round_rect(cr, 66, 29, 122, 89, 6);
     cairo_clip(cr);
     backdrop(cr, l, 66, 29, 122, 89, 6);
@@ -220,7 +218,7 @@ Rgb key_colour(const Look& l) {
 void cutin_band(cairo_t* cr) { polygon(cr, {{60, 0}, {640, 0}, {580, 450}, {0, 450}}); }
 
 Image cutin(const Look& l, const CutinKind& k) {
-  return picture(640, 450, [&](cairo_t* cr) {
+  return cairo_picture(640, 450, [&](cairo_t* cr) {
     // A slanted band that holds the burst, the figure and the call.
     cutin_band(cr);
     cairo_save(cr);
@@ -249,7 +247,7 @@ Image cutin(const Look& l, const CutinKind& k) {
 // --- technique cut-ins ----------------------------------------------------------
 
 Image waza_cutin(const Look& l, const std::string& name, Expr expr) {
-  return picture(720, 720, [&](cairo_t* cr) {
+  return cairo_picture(720, 720, [&](cairo_t* cr) {
     // A round burst with the character's sign, the figure, then the name's banner.
     cairo_arc(cr, 360, 330, 330, 0, 2 * kPi);
     cairo_save(cr);
@@ -287,7 +285,7 @@ Image waza_cutin(const Look& l, const std::string& name, Expr expr) {
 // --- the special matches' pair pictures ----------------------------------------
 
 Image pair_stand(const Look& a, const Look& b) {
-  return picture(1280, 720, [&](cairo_t* cr) {
+  return cairo_picture(1280, 720, [&](cairo_t* cr) {
     figure_at(cr, b, Expr::normal, 820, 150, 0.6);
     figure_at(cr, a, Expr::happy, 460, 130, 0.64);
   });
@@ -304,17 +302,17 @@ struct Family {
 const std::vector<Family>& families() {
   static const std::vector<Family> f = {
       {"CID_CHR_STAND_%s", "stand", [](const Look& l) {
-         return picture(1280, 720, [&](cairo_t* cr) { figure_at(cr, l, Expr::normal, 640, 128, 0.64); });
+         return cairo_picture(1280, 720, [&](cairo_t* cr) { figure_at(cr, l, Expr::normal, 640, 128, 0.64); });
        }},
       {"CID_CHR_STAND_B_%s", "stand_b", [](const Look& l) {
-         return picture(1280, 480, [&](cairo_t* cr) {
+         return cairo_picture(1280, 480, [&](cairo_t* cr) {
            // The head sits under the opposite hand, which covers the top 110 rows.
            figure_at(cr, l, Expr::normal, 640, 196, 0.44);
            fade_bottom(cr, 1280, 390, 470);
          });
        }},
       {"CID_CHR_STAND_P4_%s", "stand_p4", [](const Look& l) {
-         return picture(256, 720, [&](cairo_t* cr) { figure_at(cr, l, Expr::normal, 128, 110, 0.44); });
+         return cairo_picture(256, 720, [&](cairo_t* cr) { figure_at(cr, l, Expr::normal, 128, 110, 0.44); });
        }},
       {"CID_CHR_BTL_FACE_%s", "btl_face", [](const Look& l) { return member_face(l); }},
       {"CID_CHR_V4_FACE_%s", "v4_face", [](const Look& l) { return framed_bust(l, 220, 160, 84); }},
@@ -327,16 +325,16 @@ const std::vector<Family>& families() {
       {"CID_CHR_FACE32_%s", "small_face", [](const Look& l) { return face_tile(l, Expr::normal, 32, true); }},
       {"CID_CHR_ITEM_%s", "small_face", [](const Look& l) { return face_tile(l, Expr::normal, 24, true); }},
       {"CID_CHR_SD_00_%s", "sd", [](const Look& l) {
-         return picture(128, 128, [&](cairo_t* cr) { figure_at(cr, l, Expr::normal, 64, 50, 0.3, true); });
+         return cairo_picture(128, 128, [&](cairo_t* cr) { figure_at(cr, l, Expr::normal, 64, 50, 0.3, true); });
        }},
       {"CID_CHR_SD_00_%s_K", "sd", [](const Look& l) {
-         return picture(128, 128, [&](cairo_t* cr) { figure_at(cr, l, Expr::happy, 64, 50, 0.3, true); });
+         return cairo_picture(128, 128, [&](cairo_t* cr) { figure_at(cr, l, Expr::happy, 64, 50, 0.3, true); });
        }},
       {"CID_CHR_S_SD_00_%s", "sd", [](const Look& l) {
-         return picture(128, 128, [&](cairo_t* cr) { figure_at(cr, l, Expr::normal, 64, 50, 0.3, true); });
+         return cairo_picture(128, 128, [&](cairo_t* cr) { figure_at(cr, l, Expr::normal, 64, 50, 0.3, true); });
        }},
       {"CID_CHR_BTL_SEL_%s", "btl_sel", [](const Look& l) {
-         return picture(256, 256, [&](cairo_t* cr) {
+         return cairo_picture(256, 256, [&](cairo_t* cr) {
            // Head and shoulders in the lower half: the rows above are left clear
            // for the help line and the technique cells the screens place there.
            figure_at(cr, l, Expr::normal, 128, 180, 0.35);
@@ -344,7 +342,7 @@ const std::vector<Family>& families() {
          });
        }},
       {"CID_CHR_SAVE_%s", "save", [](const Look& l) {
-         return picture(1024, 256, [&](cairo_t* cr) {
+         return cairo_picture(1024, 256, [&](cairo_t* cr) {
            figure_at(cr, l, Expr::happy, 512, 104, 0.62);
            fade_bottom(cr, 1024, 196, 256);
          });
@@ -361,7 +359,7 @@ std::string format1(const char* fmt, const std::string& a) {
 
 // The one face no character has: a shadow with a question mark.
 Image unknown_face(int size) {
-  return picture(size, size, [&](cairo_t* cr) {
+  return cairo_picture(size, size, [&](cairo_t* cr) {
     cairo_round_rect(cr, 1, 1, size - 2, size - 2, size / 8.0);
     cairo_set_source_rgb(cr, 0.22, 0.24, 0.3);
     cairo_fill_preserve(cr);
@@ -408,7 +406,7 @@ bool chr_picture_jobs(const std::string& data_dir, std::vector<PicJob>& jobs, st
       jobs.push_back({format1(f.format, code), f.sheet, 5, [l, &f, roster] { return f.draw(*l); }});
     }
   // Empty partner slots load the number 0's SD picture; it shows nothing.
-  jobs.push_back({"CID_CHR_S_SD_00_OFF", "sd", 5, [] { return picture(128, 128, [](cairo_t*) {}); }});
+  jobs.push_back({"CID_CHR_S_SD_00_OFF", "sd", 5, [] { return cairo_picture(128, 128, [](cairo_t*) {}); }});
   // The face of an opponent not met yet: the difficulty screen's and the
   // history rows' placeholder.
   jobs.push_back({"CID_CHR_FACE48_MAX", "small_face", 5, [] { return unknown_face(48); }});
