@@ -62,6 +62,16 @@ void cairo_text_centered(cairo_t* cr, const char* utf8, double cx, double cy, do
   cairo_show_text(cr, utf8);
 }
 
+double cairo_fit_size(cairo_t* cr, const char* utf8, double size, double w) {
+  for (; size > 6; size -= 0.5) {
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, utf8, &e);
+    if (e.x_advance <= w) break;
+  }
+  return size;
+}
+
 void cairo_round_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
   cairo_new_sub_path(cr);
   cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);

@@ -27,6 +27,10 @@ void cairo_round_rect(_cairo* cr, double x, double y, double w, double h, double
 // (corner radius r outside, inner_r inside; the rule at inner_alpha).
 void cairo_gold_window(_cairo* cr, double w, double h, double r, double inner_r, const double (&top)[4],
                        const double (&bottom)[4], double inner_alpha);
+// Tries the current font at `size`, then half a point less each time, until
+// `utf8` is no wider than w; returns the size it stopped at (6 at the least)
+// and leaves the last size tried set on cr.
+double cairo_fit_size(_cairo* cr, const char* utf8, double size, double w);
 // A line of text in the game's face centred on (cx, cy).
 void cairo_text_centered(_cairo* cr, const char* utf8, double cx, double cy, double size, bool bold = false);
 

@@ -39,13 +39,7 @@ void plate(cairo_t* cr, double x, double y, double w, double h, double r, double
 // Text no wider than w: the size shrinks until it fits.
 void text_fit(cairo_t* cr, const char* utf8, double cx, double cy, double size, double w, bool bold = false) {
   cairo_select_font_face(cr, "IPAGothic", CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  for (; size > 6; size -= 0.5) {
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, utf8, &e);
-    if (e.x_advance <= w) break;
-  }
-  cairo_text_centered(cr, utf8, cx, cy, size, bold);
+  cairo_text_centered(cr, utf8, cx, cy, cairo_fit_size(cr, utf8, size, w), bold);
 }
 
 // Shadowed text for the centre picture and the big labels.

@@ -44,12 +44,7 @@ void outlined(cairo_t* cr, const char* utf8, double x, double cy, double size, d
   cairo_save(cr);
   cairo_new_path(cr);
   cairo_select_font_face(cr, "IPAGothic", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-  cairo_text_extents_t e;
-  for (; size > 6; size -= 0.5) {
-    cairo_set_font_size(cr, size);
-    cairo_text_extents(cr, utf8, &e);
-    if (e.x_advance <= w) break;
-  }
+  cairo_fit_size(cr, utf8, size, w);
   cairo_font_extents_t fe;
   cairo_font_extents(cr, &fe);
   cairo_move_to(cr, x, cy + (fe.ascent - fe.descent) / 2);
