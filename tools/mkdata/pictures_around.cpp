@@ -35,16 +35,6 @@ void tinted_room(cairo_t* cr, double r, double g, double b, const char* caption,
   }
 }
 
-// A gold frame over a faint gold wash.
-void highlight(cairo_t* cr, double x, double y, double w, double h, double r, double wash, double line) {
-  cairo_round_rect(cr, x, y, w, h, r);
-  rgb(cr, 1, 0.85, 0.35, wash);
-  cairo_fill_preserve(cr);
-  cairo_set_line_width(cr, line);
-  rgb(cr, 1, 0.9, 0.3);
-  cairo_stroke(cr);
-}
-
 // ---- Four-player select ----
 
 void draw_bg_p4(cairo_t* cr) {

@@ -63,6 +63,15 @@ void room(cairo_t* cr, double r, double g, double b) {
   cairo_stroke(cr);
 }
 
+void highlight(cairo_t* cr, double x, double y, double w, double h, double r, double wash, double line) {
+  cairo_round_rect(cr, x, y, w, h, r);
+  rgb(cr, 1, 0.85, 0.35, wash);
+  cairo_fill_preserve(cr);
+  cairo_set_line_width(cr, line);
+  rgb(cr, 1, 0.9, 0.3);
+  cairo_stroke(cr);
+}
+
 void lit_strip(cairo_t* cr, double x, double y, double w, double h, double radius, bool lit, const double (&plain)[4],
                const char* label, double size) {
   cairo_round_rect(cr, x, y, w, h, radius);
@@ -476,14 +485,7 @@ void draw_bg_new(cairo_t* cr) {
   }
 }
 
-void draw_new_sel(cairo_t* cr) {
-  cairo_round_rect(cr, 1.5, 1.5, 253, 39, 6);
-  rgb(cr, 1, 0.85, 0.35, 0.25);
-  cairo_fill_preserve(cr);
-  cairo_set_line_width(cr, 3);
-  rgb(cr, 1, 0.9, 0.3);
-  cairo_stroke(cr);
-}
+void draw_new_sel(cairo_t* cr) { highlight(cr, 1.5, 1.5, 253, 39, 6, 0.25, 3); }
 
 void draw_new_mes_bg(cairo_t* cr) {
   cairo_rectangle(cr, 0, 0, 1280, 200);

@@ -28,6 +28,8 @@ void text_fit(_cairo* cr, const std::string& utf8, double x, double cy, double s
 void panel(_cairo* cr, double x, double y, double w, double h, double r, double alpha = 0.88);
 // A room in one tint fading down, with a faint diagonal weave.
 void room(_cairo* cr, double r, double g, double b);
+// A gold frame over a faint gold wash (its alpha `wash`, the frame `line` wide).
+void highlight(_cairo* cr, double x, double y, double w, double h, double r, double wash, double line);
 // A menu strip with its label centred: gold with dark text when lit, else
 // the plain tint (RGBA) with pale text; a pale gold edge either way.
 void lit_strip(_cairo* cr, double x, double y, double w, double h, double radius, bool lit, const double (&plain)[4],
