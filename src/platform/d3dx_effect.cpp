@@ -320,7 +320,7 @@ class Effect final : public ID3DXEffect {
   HRESULT OnLostDevice() override { return 0; }
   HRESULT OnResetDevice() override { return 0; }
 
-  void set_uniforms(GLuint program) const;
+  void set_uniforms(const std::vector<EffectUniform>& uniforms) const;
 
  private:
   ~Effect() override = default;
@@ -437,23 +437,14 @@ void upload(GLint at, GLenum type, GLint size, const std::vector<float>& v) {
   }
 }
 
-void Effect::set_uniforms(GLuint program) const {
-  GLint count = 0;
-  glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
-  for (GLint k = 0; k < count; ++k) {
-    char name[256];
-    GLint size = 0;
-    GLenum type = 0;
-    glGetActiveUniform(program, GLuint(k), sizeof name, nullptr, &size, &type, name);
-    const GLint at = glGetUniformLocation(program, name);
-    if (at < 0) continue;
-    if (std::strncmp(name, "qm_s", 4) == 0) {  // a sampler: its register is its unit
-      glUniform1i(at, std::atoi(name + 4));
+void Effect::set_uniforms(const std::vector<EffectUniform>& uniforms) const {
+  for (const EffectUniform& u : uniforms) {
+    if (u.sampler >= 0) {
+      glUniform1i(u.location, u.sampler);
       continue;
     }
-    const std::string param = uniform_param(name);
-    const int i = param.empty() ? -1 : find(param.c_str());
-    if (i >= 0) upload(at, type, size, values_[size_t(i)].values);
+    const int i = u.param.empty() ? -1 : find(u.param.c_str());
+    if (i >= 0) upload(u.location, GLenum(u.type), u.size, values_[size_t(i)].values);
   }
 }
 
@@ -492,8 +483,27 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* data, UINT size, 
 
 const EffectPassProgram* d3dx_effect_active_pass() { return g_active ? g_active_pass : nullptr; }
 
-void d3dx_effect_set_uniforms(unsigned program) {
-  if (g_active) g_active->set_uniforms(GLuint(program));
+std::vector<EffectUniform> d3dx_effect_uniforms(unsigned program) {
+  std::vector<EffectUniform> out;
+  GLint count = 0;
+  glGetProgramiv(GLuint(program), GL_ACTIVE_UNIFORMS, &count);
+  for (GLint k = 0; k < count; ++k) {
+    char name[256];
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveUniform(GLuint(program), GLuint(k), sizeof name, nullptr, &size, &type, name);
+    const GLint at = glGetUniformLocation(GLuint(program), name);
+    if (at < 0) continue;
+    // A sampler's register is its unit.
+    const bool sampler = std::strncmp(name, "qm_s", 4) == 0;
+    out.push_back(EffectUniform{at, unsigned(type), size, sampler ? std::atoi(name + 4) : -1,
+                                sampler ? std::string() : uniform_param(name)});
+  }
+  return out;
+}
+
+void d3dx_effect_set_uniforms(const std::vector<EffectUniform>& uniforms) {
+  if (g_active) g_active->set_uniforms(uniforms);
 }
 
 void d3dx_bicubic_weights(float t, float w[4]) {

@@ -32,6 +32,7 @@
 struct GfxProgram {
   GLuint program = 0;
   GLint u_target, u_rhw, u_wvp, u_tc_index, u_tfactor, u_alpha_ref, u_fog_color;
+  std::vector<EffectUniform> effect_uniforms;  // an effect pass's program: its parameters' uniforms
 };
 
 struct GfxGl {
@@ -491,6 +492,7 @@ const GfxProgram* effect_program_for(GfxGl* gl, const DrawChoices& c, const Effe
     const std::string vertex = gfx_effect_vertex_text(pass);
     const std::string pixel = pass.pixel ? gfx_effect_pixel_text(pass) : fragment_text(c);
     it = gl->programs.emplace(std::move(key), finish_program(gfx_gl_link_program(vertex.c_str(), pixel.c_str()))).first;
+    if (it->second.program) it->second.effect_uniforms = d3dx_effect_uniforms(it->second.program);
   }
   return it->second.program ? &it->second : nullptr;
 }
@@ -865,7 +867,7 @@ void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8
   } else {
     set_attributes(d->fvf, stride, p);
   }
-  if (pass) d3dx_effect_set_uniforms(p->program);
+  if (pass) d3dx_effect_set_uniforms(p->effect_uniforms);
   glDrawArrays(gl_mode(type), 0, GLsizei(vertices));
   finish_target(d);
 }
