@@ -904,13 +904,14 @@ void blit_to_window(GfxDevice* d, const RECT* src, const RECT* dst) {
   glClearColor(0, 0, 0, 1);
   // Nothing shows a window of the offscreen driver, so the picture is not
   // copied into it; the flush still has the frame drawn into the back buffer.
-  if (window_unseen()) glFlush(); else glClear(GL_COLOR_BUFFER_BIT);
+  const bool unseen = window_unseen();
+  if (unseen) glFlush(); else glClear(GL_COLOR_BUFFER_BIT);
   // What falls outside the client area is clipped, as a window clips it.
   GLint cx1 = px(a.x, a.scale, a.width), cy1 = px(a.y, a.scale, a.height);
   glEnable(GL_SCISSOR_TEST);
   glScissor(px(a.x, 1.0f, 0), wh - cy1, cx1 - px(a.x, 1.0f, 0), cy1 - px(a.y, 1.0f, 0));
   bool same = s.right - s.left == x1 - x0 && s.bottom - s.top == y1 - y0;
-  if (!window_unseen())
+  if (!unseen)
     glBlitFramebuffer(s.left, s.top, s.right, s.bottom, x0, wh - y0, x1, wh - y1, GL_COLOR_BUFFER_BIT,
                       same ? GL_NEAREST : GL_LINEAR);
   glDisable(GL_SCISSOR_TEST);
