@@ -320,7 +320,7 @@ class Effect final : public ID3DXEffect {
   HRESULT OnLostDevice() override { return 0; }
   HRESULT OnResetDevice() override { return 0; }
 
-  void set_uniforms(GLuint program) const;
+  void set_uniforms(const std::vector<EffectUniform>& uniforms) const;
 
  private:
   ~Effect() override = default;
@@ -399,61 +399,66 @@ std::string uniform_param(const char* reflected) {
   return name;
 }
 
+// The parameter's values onto a uniform of the reflected type and array
+// size; values it lacks are zero. Only the kind of copy the type needs is
+// made, and none when the floats are all there.
 void upload(GLint at, GLenum type, GLint size, const std::vector<float>& v) {
-  std::vector<float> f(v);
-  auto need = [&](size_t n) {
-    if (f.size() < n) f.resize(n, 0.0f);
-  };
-  std::vector<GLint> i(v.begin(), v.end());
-  std::vector<GLuint> u(v.begin(), v.end());
-  auto need_int = [&](size_t n) {
-    if (i.size() < n) i.resize(n, 0);
-    if (u.size() < n) u.resize(n, 0);
-  };
   const GLsizei n = size;
+  std::vector<float> padded;
+  auto f = [&](size_t count) -> const float* {
+    if (v.size() >= count) return v.data();
+    padded.assign(v.begin(), v.end());
+    padded.resize(count, 0.0f);
+    return padded.data();
+  };
+  auto i = [&](size_t count) {
+    std::vector<GLint> out(v.begin(), v.end());
+    if (out.size() < count) out.resize(count, 0);
+    return out;
+  };
+  // Negative values wrap, as a signed conversion does.
+  auto u = [&](size_t count) {
+    std::vector<GLuint> out;
+    out.reserve(std::max(count, v.size()));
+    for (float x : v) out.push_back(GLuint(int64_t(x)));
+    if (out.size() < count) out.resize(count, 0);
+    return out;
+  };
+  const size_t c = size_t(n);
   switch (type) {
-    case GL_FLOAT: need(size_t(n)); glUniform1fv(at, n, f.data()); break;
-    case GL_FLOAT_VEC2: need(size_t(n) * 2); glUniform2fv(at, n, f.data()); break;
-    case GL_FLOAT_VEC3: need(size_t(n) * 3); glUniform3fv(at, n, f.data()); break;
-    case GL_FLOAT_VEC4: need(size_t(n) * 4); glUniform4fv(at, n, f.data()); break;
-    case GL_FLOAT_MAT2: need(size_t(n) * 4); glUniformMatrix2fv(at, n, GL_FALSE, f.data()); break;
-    case GL_FLOAT_MAT3: need(size_t(n) * 9); glUniformMatrix3fv(at, n, GL_FALSE, f.data()); break;
-    case GL_FLOAT_MAT4: need(size_t(n) * 16); glUniformMatrix4fv(at, n, GL_FALSE, f.data()); break;
-    case GL_FLOAT_MAT3x4: need(size_t(n) * 12); glUniformMatrix3x4fv(at, n, GL_FALSE, f.data()); break;
-    case GL_FLOAT_MAT4x3: need(size_t(n) * 12); glUniformMatrix4x3fv(at, n, GL_FALSE, f.data()); break;
-    case GL_FLOAT_MAT2x4: need(size_t(n) * 8); glUniformMatrix2x4fv(at, n, GL_FALSE, f.data()); break;
-    case GL_FLOAT_MAT4x2: need(size_t(n) * 8); glUniformMatrix4x2fv(at, n, GL_FALSE, f.data()); break;
-    case GL_FLOAT_MAT2x3: need(size_t(n) * 6); glUniformMatrix2x3fv(at, n, GL_FALSE, f.data()); break;
-    case GL_FLOAT_MAT3x2: need(size_t(n) * 6); glUniformMatrix3x2fv(at, n, GL_FALSE, f.data()); break;
-    case GL_INT: case GL_BOOL: need_int(size_t(n)); glUniform1iv(at, n, i.data()); break;
-    case GL_INT_VEC2: case GL_BOOL_VEC2: need_int(size_t(n) * 2); glUniform2iv(at, n, i.data()); break;
-    case GL_INT_VEC3: case GL_BOOL_VEC3: need_int(size_t(n) * 3); glUniform3iv(at, n, i.data()); break;
-    case GL_INT_VEC4: case GL_BOOL_VEC4: need_int(size_t(n) * 4); glUniform4iv(at, n, i.data()); break;
-    case GL_UNSIGNED_INT: need_int(size_t(n)); glUniform1uiv(at, n, u.data()); break;
-    case GL_UNSIGNED_INT_VEC2: need_int(size_t(n) * 2); glUniform2uiv(at, n, u.data()); break;
-    case GL_UNSIGNED_INT_VEC3: need_int(size_t(n) * 3); glUniform3uiv(at, n, u.data()); break;
-    case GL_UNSIGNED_INT_VEC4: need_int(size_t(n) * 4); glUniform4uiv(at, n, u.data()); break;
+    case GL_FLOAT: glUniform1fv(at, n, f(c)); break;
+    case GL_FLOAT_VEC2: glUniform2fv(at, n, f(c * 2)); break;
+    case GL_FLOAT_VEC3: glUniform3fv(at, n, f(c * 3)); break;
+    case GL_FLOAT_VEC4: glUniform4fv(at, n, f(c * 4)); break;
+    case GL_FLOAT_MAT2: glUniformMatrix2fv(at, n, GL_FALSE, f(c * 4)); break;
+    case GL_FLOAT_MAT3: glUniformMatrix3fv(at, n, GL_FALSE, f(c * 9)); break;
+    case GL_FLOAT_MAT4: glUniformMatrix4fv(at, n, GL_FALSE, f(c * 16)); break;
+    case GL_FLOAT_MAT3x4: glUniformMatrix3x4fv(at, n, GL_FALSE, f(c * 12)); break;
+    case GL_FLOAT_MAT4x3: glUniformMatrix4x3fv(at, n, GL_FALSE, f(c * 12)); break;
+    case GL_FLOAT_MAT2x4: glUniformMatrix2x4fv(at, n, GL_FALSE, f(c * 8)); break;
+    case GL_FLOAT_MAT4x2: glUniformMatrix4x2fv(at, n, GL_FALSE, f(c * 8)); break;
+    case GL_FLOAT_MAT2x3: glUniformMatrix2x3fv(at, n, GL_FALSE, f(c * 6)); break;
+    case GL_FLOAT_MAT3x2: glUniformMatrix3x2fv(at, n, GL_FALSE, f(c * 6)); break;
+    case GL_INT: case GL_BOOL: glUniform1iv(at, n, i(c).data()); break;
+    case GL_INT_VEC2: case GL_BOOL_VEC2: glUniform2iv(at, n, i(c * 2).data()); break;
+    case GL_INT_VEC3: case GL_BOOL_VEC3: glUniform3iv(at, n, i(c * 3).data()); break;
+    case GL_INT_VEC4: case GL_BOOL_VEC4: glUniform4iv(at, n, i(c * 4).data()); break;
+    case GL_UNSIGNED_INT: glUniform1uiv(at, n, u(c).data()); break;
+    case GL_UNSIGNED_INT_VEC2: glUniform2uiv(at, n, u(c * 2).data()); break;
+    case GL_UNSIGNED_INT_VEC3: glUniform3uiv(at, n, u(c * 3).data()); break;
+    case GL_UNSIGNED_INT_VEC4: glUniform4uiv(at, n, u(c * 4).data()); break;
     default: break;
   }
 }
 
-void Effect::set_uniforms(GLuint program) const {
-  GLint count = 0;
-  glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
-  for (GLint k = 0; k < count; ++k) {
-    char name[256];
-    GLint size = 0;
-    GLenum type = 0;
-    glGetActiveUniform(program, GLuint(k), sizeof name, nullptr, &size, &type, name);
-    const GLint at = glGetUniformLocation(program, name);
-    if (at < 0) continue;
-    if (std::strncmp(name, "qm_s", 4) == 0) {  // a sampler: its register is its unit
-      glUniform1i(at, std::atoi(name + 4));
+void Effect::set_uniforms(const std::vector<EffectUniform>& uniforms) const {
+  for (const EffectUniform& u : uniforms) {
+    if (u.sampler >= 0) {
+      glUniform1i(u.location, u.sampler);
       continue;
     }
-    const std::string param = uniform_param(name);
-    const int i = param.empty() ? -1 : find(param.c_str());
-    if (i >= 0) upload(at, type, size, values_[size_t(i)].values);
+    const int i = u.param.empty() ? -1 : find(u.param.c_str());
+    if (i >= 0) upload(u.location, GLenum(u.type), u.size, values_[size_t(i)].values);
   }
 }
 
@@ -492,8 +497,27 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* data, UINT size, 
 
 const EffectPassProgram* d3dx_effect_active_pass() { return g_active ? g_active_pass : nullptr; }
 
-void d3dx_effect_set_uniforms(unsigned program) {
-  if (g_active) g_active->set_uniforms(GLuint(program));
+std::vector<EffectUniform> d3dx_effect_uniforms(unsigned program) {
+  std::vector<EffectUniform> out;
+  GLint count = 0;
+  glGetProgramiv(GLuint(program), GL_ACTIVE_UNIFORMS, &count);
+  for (GLint k = 0; k < count; ++k) {
+    char name[256];
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveUniform(GLuint(program), GLuint(k), sizeof name, nullptr, &size, &type, name);
+    const GLint at = glGetUniformLocation(GLuint(program), name);
+    if (at < 0) continue;
+    // A sampler's register is its unit.
+    const bool sampler = std::strncmp(name, "qm_s", 4) == 0;
+    out.push_back(EffectUniform{at, unsigned(type), size, sampler ? std::atoi(name + 4) : -1,
+                                sampler ? std::string() : uniform_param(name)});
+  }
+  return out;
+}
+
+void d3dx_effect_set_uniforms(const std::vector<EffectUniform>& uniforms) {
+  if (g_active) g_active->set_uniforms(uniforms);
 }
 
 void d3dx_bicubic_weights(float t, float w[4]) {

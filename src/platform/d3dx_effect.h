@@ -89,9 +89,19 @@ struct EffectPassProgram {
   const std::vector<std::string>* pixel_inputs;
 };
 const EffectPassProgram* d3dx_effect_active_pass();
-// Sets the pass's parameters on the program in use (the program of the
-// active pass, made by the device).
-void d3dx_effect_set_uniforms(unsigned program);
+// One active uniform of a pass's program, read once when the device makes
+// the program: a sampler's unit, or the parameter whose value it takes.
+struct EffectUniform {
+  int location;
+  unsigned type;
+  int size;
+  int sampler;        // the texture unit; -1 for a parameter
+  std::string param;  // the parameter's name; empty when none
+};
+std::vector<EffectUniform> d3dx_effect_uniforms(unsigned program);
+// Sets the active pass's parameters on the program in use (the program of
+// the active pass, made by the device), through its uniforms as read above.
+void d3dx_effect_set_uniforms(const std::vector<EffectUniform>& uniforms);
 
 // The bicubic kernel of the game's stretch effect (Catmull-Rom), for checks
 // on the CPU.

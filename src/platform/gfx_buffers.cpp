@@ -32,19 +32,10 @@ HRESULT GfxIndexBuffer::GetDevice(IDirect3DDevice9** out) {
 }
 
 HRESULT GfxIndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD) {
-  if (!data || locked || offset > bytes.size()) return D3DERR_INVALIDCALL;
-  if (size == 0) size = UINT(bytes.size()) - offset;
-  if (size > bytes.size() - offset) return D3DERR_INVALIDCALL;
-  *data = bytes.data() + offset;
-  locked = true;
-  return D3D_OK;
+  return gfx_lock_bytes(bytes, locked, offset, size, data);
 }
 
-HRESULT GfxIndexBuffer::Unlock() {
-  if (!locked) return D3DERR_INVALIDCALL;
-  locked = false;
-  return D3D_OK;
-}
+HRESULT GfxIndexBuffer::Unlock() { return gfx_unlock_bytes(locked); }
 
 HRESULT GfxIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* d) {
   if (!d) return D3DERR_INVALIDCALL;

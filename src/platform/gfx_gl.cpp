@@ -32,6 +32,7 @@
 struct GfxProgram {
   GLuint program = 0;
   GLint u_target, u_rhw, u_wvp, u_tc_index, u_tfactor, u_alpha_ref, u_fog_color;
+  std::vector<EffectUniform> effect_uniforms;  // an effect pass's program: its parameters' uniforms
 };
 
 struct GfxGl {
@@ -491,6 +492,7 @@ const GfxProgram* effect_program_for(GfxGl* gl, const DrawChoices& c, const Effe
     const std::string vertex = gfx_effect_vertex_text(pass);
     const std::string pixel = pass.pixel ? gfx_effect_pixel_text(pass) : fragment_text(c);
     it = gl->programs.emplace(std::move(key), finish_program(gfx_gl_link_program(vertex.c_str(), pixel.c_str()))).first;
+    if (it->second.program) it->second.effect_uniforms = d3dx_effect_uniforms(it->second.program);
   }
   return it->second.program ? &it->second : nullptr;
 }
@@ -865,7 +867,7 @@ void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8
   } else {
     set_attributes(d->fvf, stride, p);
   }
-  if (pass) d3dx_effect_set_uniforms(p->program);
+  if (pass) d3dx_effect_set_uniforms(p->effect_uniforms);
   glDrawArrays(gl_mode(type), 0, GLsizei(vertices));
   finish_target(d);
 }
@@ -902,13 +904,14 @@ void blit_to_window(GfxDevice* d, const RECT* src, const RECT* dst) {
   glClearColor(0, 0, 0, 1);
   // Nothing shows a window of the offscreen driver, so the picture is not
   // copied into it; the flush still has the frame drawn into the back buffer.
-  if (window_unseen()) glFlush(); else glClear(GL_COLOR_BUFFER_BIT);
+  const bool unseen = window_unseen();
+  if (unseen) glFlush(); else glClear(GL_COLOR_BUFFER_BIT);
   // What falls outside the client area is clipped, as a window clips it.
   GLint cx1 = px(a.x, a.scale, a.width), cy1 = px(a.y, a.scale, a.height);
   glEnable(GL_SCISSOR_TEST);
   glScissor(px(a.x, 1.0f, 0), wh - cy1, cx1 - px(a.x, 1.0f, 0), cy1 - px(a.y, 1.0f, 0));
   bool same = s.right - s.left == x1 - x0 && s.bottom - s.top == y1 - y0;
-  if (!window_unseen())
+  if (!unseen)
     glBlitFramebuffer(s.left, s.top, s.right, s.bottom, x0, wh - y0, x1, wh - y1, GL_COLOR_BUFFER_BIT,
                       same ? GL_NEAREST : GL_LINEAR);
   glDisable(GL_SCISSOR_TEST);

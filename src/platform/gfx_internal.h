@@ -79,6 +79,12 @@ class GfxTexture final : public IDirect3DTexture9 {
   int refs = 1;
 };
 
+// Lock and Unlock of a buffer's bytes, shared by vertex and index buffers: a
+// size of 0 takes the rest from offset; a range past the end or a second
+// lock is refused.
+HRESULT gfx_lock_bytes(std::vector<uint8_t>& bytes, bool& locked, UINT offset, UINT size, void** data);
+HRESULT gfx_unlock_bytes(bool& locked);
+
 class GfxVertexBuffer final : public IDirect3DVertexBuffer9 {
  public:
   GfxVertexBuffer(GfxDevice* dev, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);

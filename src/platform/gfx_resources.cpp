@@ -172,7 +172,7 @@ HRESULT GfxVertexBuffer::GetDevice(IDirect3DDevice9** out) {
   return D3D_OK;
 }
 
-HRESULT GfxVertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD) {
+HRESULT gfx_lock_bytes(std::vector<uint8_t>& bytes, bool& locked, UINT offset, UINT size, void** data) {
   if (!data || locked || offset > bytes.size()) return D3DERR_INVALIDCALL;
   if (size == 0) size = UINT(bytes.size()) - offset;
   if (size > bytes.size() - offset) return D3DERR_INVALIDCALL;
@@ -181,11 +181,17 @@ HRESULT GfxVertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD) {
   return D3D_OK;
 }
 
-HRESULT GfxVertexBuffer::Unlock() {
+HRESULT gfx_unlock_bytes(bool& locked) {
   if (!locked) return D3DERR_INVALIDCALL;
   locked = false;
   return D3D_OK;
 }
+
+HRESULT GfxVertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD) {
+  return gfx_lock_bytes(bytes, locked, offset, size, data);
+}
+
+HRESULT GfxVertexBuffer::Unlock() { return gfx_unlock_bytes(locked); }
 
 HRESULT GfxVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* d) {
   if (!d) return D3DERR_INVALIDCALL;
