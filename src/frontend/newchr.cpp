@@ -74,18 +74,8 @@ void menu_make(newchr_rec& w) {
   w.menu = hit_entry(kHeroes, nullptr);
   if (!w.menu) return;
   hit_grid_set(w.menu, 0, kHeroes, 1, 0, 0, "NEWC");
-  for (int i = 0; i < w.count; ++i) {
-    char name[kHitNameMax];
-    std::snprintf(name, sizeof name, "%s_%d_%d", "NEWC", 0, w.list[i]);
-    hit_data* b = hit_add(w.menu, nullptr, w.list[i], 37, 87 + 42 * i, 256, 42, name, w.list[i], 0);
-    if (b) {
-      b->column = 0;
-      b->row = w.list[i];
-    }
-  }
-  hit_link_make(w.menu);
-  hit_spr_off(w.menu);
-  w.menu->active = 1;
+  for (int i = 0; i < w.count; ++i) hit_add_item(w.menu, "NEWC", w.list[i], 37, 87 + 42 * i, 256, 42);
+  hit_menu_done(w.menu);
 }
 
 void choosing(newchr_rec& w) {

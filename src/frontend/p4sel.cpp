@@ -142,19 +142,11 @@ void p4sel_init() {
     else hit_grid_set(w.grid, 0, w.count, 1, 0, 0, "P4C");
     for (int i = 0; i < w.count; ++i) {
       const int32_t c = w.list[i], fx = kFaceX + kFaceW * (i % 20), fy = y0 + kFaceW * (i / 20);
-      char name[kHitNameMax];
-      std::snprintf(name, sizeof name, "%s_%d_%d", "P4C", 0, c);
-      hit_data* b = hit_add(w.grid, nullptr, c, fx, fy, kFaceW, kFaceW, name, c, 0);
-      if (b) {
-        b->column = 0;
-        b->row = c;
-      }
+      hit_add_item(w.grid, "P4C", c, fx, fy, kFaceW, kFaceW);
       chrsel_face_set(x.face_spr[i], c, fx, fy);
       spr_show(x.frame_spr[i], x.face_bg_tex, fx, fy, 0, 0, 48, 48, 9);
     }
-    hit_link_make(w.grid);
-    hit_spr_off(w.grid);
-    w.grid->active = 1;
+    hit_menu_done(w.grid);
   }
   spr_tex_set(w.cursor, x.sel_tex, 0, 0, 0, 0, 16, 16, 14);
   spr_hide(w.cursor);

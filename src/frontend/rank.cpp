@@ -164,19 +164,8 @@ void rank_init() {
   w.grid = hit_entry(w.count, nullptr);
   if (w.grid) {
     hit_grid_set(w.grid, 0, w.count, 1, 0, 0, "RANKC");
-    for (int i = 0; i < w.count; ++i) {
-      const int32_t v = w.levels[i];
-      char name[kHitNameMax];
-      std::snprintf(name, sizeof name, "%s_%d_%d", "RANKC", 0, v);
-      hit_data* b = hit_add(w.grid, nullptr, v, 0, row_y(w, i), 1280, row_h(w), name, v, 0);
-      if (b) {
-        b->column = 0;
-        b->row = v;
-      }
-    }
-    hit_link_make(w.grid);
-    hit_spr_off(w.grid);
-    w.grid->active = 1;
+    for (int i = 0; i < w.count; ++i) hit_add_item(w.grid, "RANKC", w.levels[i], 0, row_y(w, i), 1280, row_h(w));
+    hit_menu_done(w.grid);
   }
   spr_tex_set(w.highlight, x.sel_tex, 0, 0, 0, 0, 16, 16, 14);
   spr_hide(w.highlight);
