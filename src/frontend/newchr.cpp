@@ -10,6 +10,7 @@
 #include "base/layer.h"
 #include "base/log.h"
 #include "base/sound.h"
+#include "frontend/chr_code.h"
 #include "frontend/chrsel.h"
 #include "frontend/scene.h"
 #include "frontend/scene_services.h"
@@ -17,7 +18,6 @@
 #include "techniques/btl_member.h"
 #include "techniques/para_dat.h"
 #include "techniques/progress.h"
-#include "chr_tbl.h"
 
 int32_t newchr_step = 0;
 
@@ -188,7 +188,7 @@ void newchr_view() {
   spr_show(w.mes_bg, w.mes_bg_tex, 0, 558, 0, 0, 1280, 200, 19);
   if (k < kHeroes) spr_show(w.mes, w.mes_tex[k], 0, 560, 0, 0, 1276, 200, 20);
   char label[48];
-  std::snprintf(label, sizeof label, "CID_CHR_STAND_%s", c < CHR_CODE_NUM ? chr_code_tbl[c] : "");
+  std::snprintf(label, sizeof label, "CID_CHR_STAND_%s", chr_code_of(c));
   chrsel_stand(0, label, 4);
   tex_rec* t = x.stand_tex[0];
   spr_show(x.stand_spr[1], t, -20, 0, 0, 0, t ? t->width : 0, t ? t->height : 0, 2);

@@ -8,10 +8,10 @@
 #include "base/gameflag.h"
 #include "base/input.h"
 #include "base/sound.h"
+#include "frontend/chr_code.h"
 #include "frontend/chrsel.h"
 #include "frontend/screen_parts.h"
 #include "techniques/chr_list.h"
-#include "chr_tbl.h"
 
 namespace {
 
@@ -65,8 +65,6 @@ void hide_shared() {
   }
 }
 
-const char* code_of(int32_t c) { return c >= 0 && c < CHR_CODE_NUM ? chr_code_tbl[c] : ""; }
-
 }  // namespace
 
 int32_t rank_chr_list(int32_t* out) {
@@ -109,7 +107,7 @@ void rank_faces() {
       const int32_t c = list[k];
       if (c <= 0 || c >= 40 || w.face_tex[c]) continue;
       char label[48];
-      std::snprintf(label, sizeof label, "CID_CHR_FACE32_%s", code_of(c));
+      std::snprintf(label, sizeof label, "CID_CHR_FACE32_%s", chr_code_of(c));
       w.face_tex[c] = tex_load(label);
     }
   if (!w.face_tex[kPlaceholder]) w.face_tex[kPlaceholder] = tex_load("CID_CHR_FACE48_MAX");

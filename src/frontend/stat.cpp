@@ -13,8 +13,8 @@
 #include "base/layer.h"
 #include "base/sound.h"
 #include "base/vg_font.h"
-#include "chr_tbl.h"
 #include "framework/CTexture.h"
+#include "frontend/chr_code.h"
 #include "frontend/chrsel.h"
 #include "frontend/scene_services.h"
 #include "frontend/screen_parts.h"
@@ -313,7 +313,7 @@ void stat_init() {
   w.ok_tex = tex_load("CID_STAT_OK");
   for (int c = 1; c <= ROSTER_NUM; ++c) {
     char label[48];
-    std::snprintf(label, sizeof label, "CID_CHR_ITEM_%s", c < CHR_CODE_NUM ? chr_code_tbl[c] : "");
+    std::snprintf(label, sizeof label, "CID_CHR_ITEM_%s", chr_code_of(c));
     w.item_icon_tex[c] = tex_load(label);
   }
   const int32_t strip[] = {1, 0, 2, 9};
@@ -470,7 +470,7 @@ void stat_chr_info() {
   for (int i = 0; i < rec->item_num && i < CHR_WEAR_MAX; ++i)
     spr_show(w.item_name[i], w.item_name_tex, x2 + 20, y2 + 152 + 23 * i, 0, 25 * rec->item_id[i], 136, 25, 9);
   char label[48];
-  std::snprintf(label, sizeof label, "CID_CHR_STAND_%s", c < CHR_CODE_NUM ? chr_code_tbl[c] : "");
+  std::snprintf(label, sizeof label, "CID_CHR_STAND_%s", chr_code_of(c));
   tex_reload(&w.stand_tex, label);
   spr_show(w.stand, w.stand_tex, 893, 0, 446, 29, 388, 691, 6);
 }
