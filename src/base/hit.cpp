@@ -171,6 +171,15 @@ void hit_grid_set(hit_mas* m, int32_t value, int32_t columns, int32_t rows, uint
   std::snprintf(m->group, sizeof m->group, "%s", group ? group : "");
 }
 
+hit_data* hit_add_item(hit_mas* m, const char* group, int32_t id, int32_t x, int32_t y, int32_t width,
+                       int32_t height) {
+  char name[kHitNameMax];
+  std::snprintf(name, sizeof name, "%s_%d_%d", group, 0, id);
+  hit_data* b = hit_add(m, nullptr, id, x, y, width, height, name, id, 0);
+  if (b) b->column = 0, b->row = id;
+  return b;
+}
+
 void hit_link_make(hit_mas* m) {
   if (!has_buttons(m)) return;
   for (int32_t r = 0; r < m->rows; ++r)
@@ -248,4 +257,11 @@ void hit_free(hit_mas* m) {
   m->buttons = nullptr;
   m->used = m->active = m->count = 0;
   m->selected = -1;
+}
+
+void hit_menu_done(hit_mas* m) {
+  if (!m) return;
+  hit_link_make(m);
+  hit_spr_off(m);
+  m->active = 1;
 }

@@ -326,18 +326,8 @@ void chrsel_menu_set() {
   w.menu = hit_entry(9, nullptr);
   if (!w.menu) return;
   hit_grid_set(w.menu, 0, 9, 1, 1, 0, "MCM");
-  for (int i = 0; i < 9; ++i) {
-    char name[kHitNameMax];
-    std::snprintf(name, sizeof name, "%s_%d_%d", "MCM", 0, items[i]);
-    hit_data* b = hit_add(w.menu, nullptr, items[i], 1 + kMenuW * i, kMenuY, kMenuW, kMenuH, name, items[i], 0);
-    if (b) {
-      b->column = 0;
-      b->row = items[i];
-    }
-  }
-  hit_link_make(w.menu);
-  hit_spr_off(w.menu);
-  w.menu->active = 1;
+  for (int i = 0; i < 9; ++i) hit_add_item(w.menu, "MCM", items[i], 1 + kMenuW * i, kMenuY, kMenuW, kMenuH);
+  hit_menu_done(w.menu);
 }
 
 void chrsel_menu_lit(int32_t n) {

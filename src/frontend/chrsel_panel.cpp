@@ -10,11 +10,11 @@
 #include "base/mes_dat.h"
 #include "base/vg_font.h"
 #include "framework/CTexture.h"
+#include "frontend/chr_code.h"
 #include "frontend/chrsel.h"
 #include "frontend/screen_parts.h"
 #include "techniques/btl_member.h"
 #include "techniques/para_dat.h"
-#include "chr_tbl.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ void chrsel_party_set() {
   for (sprite_rec* s : w.party_spr) spr_hide(s);
   for (int i = 0; i < n; ++i) {
     char label[48];
-    std::snprintf(label, sizeof label, "CID_CHR_BTL_SEL_%s", m[i] >= 0 && m[i] < CHR_CODE_NUM ? chr_code_tbl[m[i]] : "");
+    std::snprintf(label, sizeof label, "CID_CHR_BTL_SEL_%s", chr_code_of(m[i]));
     tex_reload(&w.party_tex[i], label);
     const int32_t base = n == 2 ? 104 : 144, off = n == 2 && i == 0 ? 28 : 0;
     spr_show(w.party_spr[i], w.party_tex[i], base + 96 * i - 128 + off, kPartyY, off, 0, 256 - off, 256, 12 - i);
@@ -103,7 +103,7 @@ void chrsel_para_set() {
     if (!rec) continue;
     if (!total) {
       char label[48];
-      std::snprintf(label, sizeof label, "CID_CHR_ITEM_%s", m[r] < CHR_CODE_NUM ? chr_code_tbl[m[r]] : "");
+      std::snprintf(label, sizeof label, "CID_CHR_ITEM_%s", chr_code_of(m[r]));
       tex_reload(&w.para_icon_tex[r], label);
       spr_show(w.para_icon_spr[r], w.para_icon_tex[r], 346, y, 0, 0, 23, 23, 16);
     }

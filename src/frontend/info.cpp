@@ -15,12 +15,12 @@
 #include "base/sound.h"
 #include "base/sys_save.h"
 #include "base/vg_font.h"
+#include "frontend/chr_code.h"
 #include "frontend/chrsel.h"
 #include "frontend/scene_services.h"
 #include "frontend/screen_parts.h"
 #include "techniques/para_dat.h"
 #include "techniques/progress.h"
-#include "chr_tbl.h"
 
 int32_t info_step = 0;
 
@@ -100,7 +100,7 @@ int32_t text_len(const char* t) { return int32_t(std::strlen(t) / 2); }
 
 void stand(int32_t c) {
   char label[48];
-  std::snprintf(label, sizeof label, "CID_CHR_STAND_%s", c >= 0 && c < CHR_CODE_NUM ? chr_code_tbl[c] : "");
+  std::snprintf(label, sizeof label, "CID_CHR_STAND_%s", chr_code_of(c));
   chrsel_stand(0, label, 4);
 }
 

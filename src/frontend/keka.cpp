@@ -15,11 +15,11 @@
 #include "base/save.h"
 #include "base/sound.h"
 #include "base/vg_font.h"
+#include "frontend/chr_code.h"
 #include "frontend/chrsel.h"
 #include "frontend/scene.h"
 #include "frontend/scene_services.h"
 #include "frontend/screen_parts.h"
-#include "chr_tbl.h"
 
 int32_t keka_step = 0;
 
@@ -46,8 +46,6 @@ struct keka_rec {
 
 keka_rec g_rec;
 keka_rec* g_work = nullptr;
-
-const char* code_of(int32_t c) { return c >= 0 && c < CHR_CODE_NUM ? chr_code_tbl[c] : ""; }
 
 int32_t line_kind(int32_t place) { return place == 0 ? 30 : place == 3 ? 33 : 31; }
 
@@ -114,7 +112,7 @@ void keka_seat_set(int32_t n) {
   char label[48];
   std::snprintf(label, sizeof label, "CID_MA_SERIFU_BG_P%d", e.seat + 1);
   e.balloon_tex = tex_load(label);
-  std::snprintf(label, sizeof label, "CID_BTL_FACE_%s_A", code_of(e.chr));
+  std::snprintf(label, sizeof label, "CID_BTL_FACE_%s_A", chr_code_of(e.chr));
   e.face_tex = tex_load(label);
   e.layer = layer_entry(1024, 256, "r_keka");
   for (sprite_rec** s : {&e.face, &e.balloon, &e.text, &e.rank}) spr_take(s);

@@ -10,6 +10,7 @@
 #include "base/layer.h"
 #include "base/log.h"
 #include "base/sound.h"
+#include "frontend/chr_code.h"
 #include "frontend/chrsel.h"
 #include "frontend/scene.h"
 #include "frontend/scene_services.h"
@@ -17,7 +18,6 @@
 #include "techniques/btl_member.h"
 #include "techniques/para_dat.h"
 #include "techniques/progress.h"
-#include "chr_tbl.h"
 
 int32_t newchr_step = 0;
 
@@ -74,18 +74,8 @@ void menu_make(newchr_rec& w) {
   w.menu = hit_entry(kHeroes, nullptr);
   if (!w.menu) return;
   hit_grid_set(w.menu, 0, kHeroes, 1, 0, 0, "NEWC");
-  for (int i = 0; i < w.count; ++i) {
-    char name[kHitNameMax];
-    std::snprintf(name, sizeof name, "%s_%d_%d", "NEWC", 0, w.list[i]);
-    hit_data* b = hit_add(w.menu, nullptr, w.list[i], 37, 87 + 42 * i, 256, 42, name, w.list[i], 0);
-    if (b) {
-      b->column = 0;
-      b->row = w.list[i];
-    }
-  }
-  hit_link_make(w.menu);
-  hit_spr_off(w.menu);
-  w.menu->active = 1;
+  for (int i = 0; i < w.count; ++i) hit_add_item(w.menu, "NEWC", w.list[i], 37, 87 + 42 * i, 256, 42);
+  hit_menu_done(w.menu);
 }
 
 void choosing(newchr_rec& w) {
@@ -198,7 +188,7 @@ void newchr_view() {
   spr_show(w.mes_bg, w.mes_bg_tex, 0, 558, 0, 0, 1280, 200, 19);
   if (k < kHeroes) spr_show(w.mes, w.mes_tex[k], 0, 560, 0, 0, 1276, 200, 20);
   char label[48];
-  std::snprintf(label, sizeof label, "CID_CHR_STAND_%s", c < CHR_CODE_NUM ? chr_code_tbl[c] : "");
+  std::snprintf(label, sizeof label, "CID_CHR_STAND_%s", chr_code_of(c));
   chrsel_stand(0, label, 4);
   tex_rec* t = x.stand_tex[0];
   spr_show(x.stand_spr[1], t, -20, 0, 0, 0, t ? t->width : 0, t ? t->height : 0, 2);

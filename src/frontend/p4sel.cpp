@@ -8,13 +8,13 @@
 #include "base/fade.h"
 #include "base/input.h"
 #include "base/sound.h"
+#include "frontend/chr_code.h"
 #include "frontend/chrsel.h"
 #include "frontend/scene.h"
 #include "frontend/scene_services.h"
 #include "frontend/screen_parts.h"
 #include "match/match_set.h"
 #include "techniques/chr_list.h"
-#include "chr_tbl.h"
 
 p4sel_rec* p4sel_work = nullptr;
 
@@ -22,8 +22,6 @@ namespace {
 
 p4sel_rec g_rec;
 constexpr int kFaceX = 63, kFaceW = 48, kSlotX = 1048;
-
-const char* code_of(int32_t c) { return c >= 0 && c < CHR_CODE_NUM ? chr_code_tbl[c] : ""; }
 
 std::vector<sprite_rec**> work_sprites(p4sel_rec& w) {
   std::vector<sprite_rec**> v = {&w.cursor};
@@ -70,7 +68,7 @@ void p4sel_refresh() {
   for (int k = 0; k < w.pick_count && k < 4; ++k) {
     const int32_t y = 16 + 166 * k, c = w.picks[k];
     char label[48];
-    std::snprintf(label, sizeof label, "CID_CHR_V4_FACE_%s", code_of(c));
+    std::snprintf(label, sizeof label, "CID_CHR_V4_FACE_%s", chr_code_of(c));
     tex_reload(&w.face_tex[k], label);
     sprite_rec* const* s = w.slot_spr[k];
     spr_show(s[0], w.face_tex[k], kSlotX, y, 0, 0, 220, 160, 9);
@@ -94,7 +92,7 @@ void p4sel_view() {
   const int32_t c = p4sel_work->hovered;
   if (c < 0 || c >= 40) return;
   char label[48];
-  std::snprintf(label, sizeof label, "CID_CHR_STAND_%s", code_of(c));
+  std::snprintf(label, sizeof label, "CID_CHR_STAND_%s", chr_code_of(c));
   chrsel_stand(0, label, 2);
   tex_rec* t = x.stand_tex[0];
   spr_show(x.stand_spr[1], t, -20, 0, 0, 0, t ? t->width : 0, t ? t->height : 0, 1);
@@ -142,19 +140,11 @@ void p4sel_init() {
     else hit_grid_set(w.grid, 0, w.count, 1, 0, 0, "P4C");
     for (int i = 0; i < w.count; ++i) {
       const int32_t c = w.list[i], fx = kFaceX + kFaceW * (i % 20), fy = y0 + kFaceW * (i / 20);
-      char name[kHitNameMax];
-      std::snprintf(name, sizeof name, "%s_%d_%d", "P4C", 0, c);
-      hit_data* b = hit_add(w.grid, nullptr, c, fx, fy, kFaceW, kFaceW, name, c, 0);
-      if (b) {
-        b->column = 0;
-        b->row = c;
-      }
+      hit_add_item(w.grid, "P4C", c, fx, fy, kFaceW, kFaceW);
       chrsel_face_set(x.face_spr[i], c, fx, fy);
       spr_show(x.frame_spr[i], x.face_bg_tex, fx, fy, 0, 0, 48, 48, 9);
     }
-    hit_link_make(w.grid);
-    hit_spr_off(w.grid);
-    w.grid->active = 1;
+    hit_menu_done(w.grid);
   }
   spr_tex_set(w.cursor, x.sel_tex, 0, 0, 0, 0, 16, 16, 14);
   spr_hide(w.cursor);

@@ -8,10 +8,10 @@
 #include "base/gameflag.h"
 #include "base/input.h"
 #include "base/sound.h"
+#include "frontend/chr_code.h"
 #include "frontend/chrsel.h"
 #include "frontend/screen_parts.h"
 #include "techniques/chr_list.h"
-#include "chr_tbl.h"
 
 namespace {
 
@@ -65,8 +65,6 @@ void hide_shared() {
   }
 }
 
-const char* code_of(int32_t c) { return c >= 0 && c < CHR_CODE_NUM ? chr_code_tbl[c] : ""; }
-
 }  // namespace
 
 int32_t rank_chr_list(int32_t* out) {
@@ -109,7 +107,7 @@ void rank_faces() {
       const int32_t c = list[k];
       if (c <= 0 || c >= 40 || w.face_tex[c]) continue;
       char label[48];
-      std::snprintf(label, sizeof label, "CID_CHR_FACE32_%s", code_of(c));
+      std::snprintf(label, sizeof label, "CID_CHR_FACE32_%s", chr_code_of(c));
       w.face_tex[c] = tex_load(label);
     }
   if (!w.face_tex[kPlaceholder]) w.face_tex[kPlaceholder] = tex_load("CID_CHR_FACE48_MAX");
@@ -164,19 +162,8 @@ void rank_init() {
   w.grid = hit_entry(w.count, nullptr);
   if (w.grid) {
     hit_grid_set(w.grid, 0, w.count, 1, 0, 0, "RANKC");
-    for (int i = 0; i < w.count; ++i) {
-      const int32_t v = w.levels[i];
-      char name[kHitNameMax];
-      std::snprintf(name, sizeof name, "%s_%d_%d", "RANKC", 0, v);
-      hit_data* b = hit_add(w.grid, nullptr, v, 0, row_y(w, i), 1280, row_h(w), name, v, 0);
-      if (b) {
-        b->column = 0;
-        b->row = v;
-      }
-    }
-    hit_link_make(w.grid);
-    hit_spr_off(w.grid);
-    w.grid->active = 1;
+    for (int i = 0; i < w.count; ++i) hit_add_item(w.grid, "RANKC", w.levels[i], 0, row_y(w, i), 1280, row_h(w));
+    hit_menu_done(w.grid);
   }
   spr_tex_set(w.highlight, x.sel_tex, 0, 0, 0, 0, 16, 16, 14);
   spr_hide(w.highlight);

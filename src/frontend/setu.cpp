@@ -268,18 +268,10 @@ void setu_init() {
     hit_grid_set(w.menu, 0, w.subject_count, 1, 0, 0, "SETUC");
     for (int i = 0; i < w.subject_count; ++i) {
       const int32_t s = w.subjects[i], y = 32 + 32 * i;
-      char name[kHitNameMax];
-      std::snprintf(name, sizeof name, "%s_%d_%d", "SETUC", 0, s);
-      hit_data* b = hit_add(w.menu, nullptr, s, 480, y, 320, 32, name, s, 0);
-      if (b) {
-        b->column = 0;
-        b->row = s;
-      }
+      hit_add_item(w.menu, "SETUC", s, 480, y, 320, 32);
       spr_show(w.button[i], w.ita_tex, 480, y, 360, 32 * s, 320, 32, 8);
     }
-    hit_link_make(w.menu);
-    hit_spr_off(w.menu);
-    w.menu->active = 1;
+    hit_menu_done(w.menu);
   }
   spr_tex_set(w.sel, x.sel_tex, 0, 0, 0, 0, 16, 16, 14);
   spr_tex_set(w.waza_sel, x.sel_tex, 0, 0, 0, 0, 16, 16, 14);

@@ -13,8 +13,8 @@
 #include "base/layer.h"
 #include "base/sound.h"
 #include "base/vg_font.h"
-#include "chr_tbl.h"
 #include "framework/CTexture.h"
+#include "frontend/chr_code.h"
 #include "frontend/chrsel.h"
 #include "frontend/scene_services.h"
 #include "frontend/screen_parts.h"
@@ -143,7 +143,7 @@ void strip_build() {
   w.tab_menu = stat_menu(w.tab_count, "SMD", w.tab_count, 0, true, false);
   for (int i = 0; i < w.tab_count; ++i) {
     const int32_t t = w.tab[i];
-    stat_menu_add(w.tab_menu, "SMD", t, 4, 20 + 40 * i, 162, 40);
+    hit_add_item(w.tab_menu, "SMD", t, 4, 20 + 40 * i, 162, 40);
     spr_show(w.tab_btn[i], w.ita_tex, 4, 20 + 40 * i, t == w.tab_now ? 176 : 0, 44 * t, 160, 40, 9);
   }
   if (w.tab_menu) {
@@ -158,24 +158,6 @@ hit_mas* stat_menu(int32_t n, const char* group, int32_t columns, int32_t rows, 
   hit_mas* m = hit_entry(n > 0 ? n : 1, nullptr);
   if (m) hit_grid_set(m, 0, columns, rows, wrap_x, wrap_y, group);
   return m;
-}
-
-void stat_menu_add(hit_mas* m, const char* group, int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
-  if (!m) return;
-  char name[kHitNameMax];
-  std::snprintf(name, sizeof name, "%s_%d_%d", group, 0, id);
-  hit_data* b = hit_add(m, nullptr, id, x, y, w, h, name, id, 0);
-  if (b) {
-    b->column = 0;
-    b->row = id;
-  }
-}
-
-void stat_menu_done(hit_mas* m) {
-  if (!m) return;
-  hit_link_make(m);
-  hit_spr_off(m);
-  m->active = 1;
 }
 
 bool stat_track(hit_mas* m, sprite_rec* s, tex_rec* t, int32_t& hov, int32_t sx, int32_t sy, int32_t w, int32_t h,
@@ -244,13 +226,13 @@ void stat_face_list() {
   for (int i = 0; i < n; ++i) {
     const int32_t c = w.chr[i];
     const int32_t x = 193 + 48 * (i % 14), y = 24 + 48 * (i / 14);
-    stat_menu_add(w.list_menu, "TMC", c, x, y, 48, 48);
+    hit_add_item(w.list_menu, "TMC", c, x, y, 48, 48);
     if (i < kChrselFaces) {
       chrsel_face_set(chrsel_ctx.face_spr[i], c, x, y);
       spr_show(chrsel_ctx.frame_spr[i], chrsel_ctx.face_bg_tex, x, y, 0, 0, 48, 48, 9);
     }
   }
-  stat_menu_done(w.list_menu);
+  hit_menu_done(w.list_menu);
 }
 
 void stat_face_marks() {
@@ -331,7 +313,7 @@ void stat_init() {
   w.ok_tex = tex_load("CID_STAT_OK");
   for (int c = 1; c <= ROSTER_NUM; ++c) {
     char label[48];
-    std::snprintf(label, sizeof label, "CID_CHR_ITEM_%s", c < CHR_CODE_NUM ? chr_code_tbl[c] : "");
+    std::snprintf(label, sizeof label, "CID_CHR_ITEM_%s", chr_code_of(c));
     w.item_icon_tex[c] = tex_load(label);
   }
   const int32_t strip[] = {1, 0, 2, 9};
@@ -488,7 +470,7 @@ void stat_chr_info() {
   for (int i = 0; i < rec->item_num && i < CHR_WEAR_MAX; ++i)
     spr_show(w.item_name[i], w.item_name_tex, x2 + 20, y2 + 152 + 23 * i, 0, 25 * rec->item_id[i], 136, 25, 9);
   char label[48];
-  std::snprintf(label, sizeof label, "CID_CHR_STAND_%s", c < CHR_CODE_NUM ? chr_code_tbl[c] : "");
+  std::snprintf(label, sizeof label, "CID_CHR_STAND_%s", chr_code_of(c));
   tex_reload(&w.stand_tex, label);
   spr_show(w.stand, w.stand_tex, 893, 0, 446, 29, 388, 691, 6);
 }

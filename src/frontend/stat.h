@@ -121,8 +121,6 @@ void stat_figure(sprite_rec* const* spr, int n, int32_t value, int32_t right, in
 bool stat_cancel();
 // A fresh menu of the screen: id = first user word, grid column 0, row = id.
 hit_mas* stat_menu(int32_t n, const char* group, int32_t columns, int32_t rows, bool wrap_x, bool wrap_y);
-void stat_menu_add(hit_mas* m, const char* group, int32_t id, int32_t x, int32_t y, int32_t w, int32_t h);
-void stat_menu_done(hit_mas* m);
 void stat_hide_rows();
 
 void stat_waza_init();

@@ -73,11 +73,11 @@ void stat_item_chr(int32_t c) {
     const int32_t t = w.ent_id[i];
     w.ent_x[i] = 190 + 136 * (i % 5);
     w.ent_y[i] = 134 + 25 * (i / 5);
-    stat_menu_add(w.ent_menu, "SCI", t, w.ent_x[i], w.ent_y[i], 136, 25);
+    hit_add_item(w.ent_menu, "SCI", t, w.ent_x[i], w.ent_y[i], 136, 25);
     const item_slot* s = item_slot_get(t);
     if (s && s->owned) spr_show(w.cell[i], w.item_name_tex, w.ent_x[i], w.ent_y[i], 0, 25 * t, 136, 25, 9);
   }
-  stat_menu_done(w.ent_menu);
+  hit_menu_done(w.ent_menu);
   stat_chr_info();
 }
 

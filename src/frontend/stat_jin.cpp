@@ -158,11 +158,11 @@ void stat_jin_init() {
   w.list_menu = stat_menu(3, "TMC", 3, 1, false, false);
   for (int i = 0; i < 3; ++i) {
     const int32_t s = 2 + i, x = 130 + 178 * i;
-    stat_menu_add(w.list_menu, "TMC", s, x, 24, 178, 92);
+    hit_add_item(w.list_menu, "TMC", s, x, 24, 178, 92);
     spr_show(chrsel_ctx.frame_spr[i], j.para_tex, x, 20, 0, 280 + 24 * i, 120, 22, 13);
     for (int m = 0; m < s; ++m) spr_show(j.size_doll[i][m], j.doll_tex, x + 40 * m, 36, 64 * m, 0, 40, 80, 12);
   }
-  stat_menu_done(w.list_menu);
+  hit_menu_done(w.list_menu);
   stat_jin_size(4);
   stat_jin_draw();
 }
@@ -192,7 +192,7 @@ void stat_jin_size(int32_t s) {
     w.ent_id[i] = f;
     w.ent_x[i] = x;
     w.ent_y[i] = y;
-    stat_menu_add(w.ent_menu, "SCI", f, x, y, 178, 106);
+    hit_add_item(w.ent_menu, "SCI", f, x, y, 178, 106);
     for (int m = 0; m < s; ++m) {
       int e = 0;
       while (e < 4 && !(jin_pos_tbl[f][e][2] == m && (m > 0 || jin_pos_tbl[f][e][0] || jin_pos_tbl[f][e][1]))) ++e;
@@ -204,7 +204,7 @@ void stat_jin_size(int32_t s) {
       }
     }
   }
-  stat_menu_done(w.ent_menu);
+  hit_menu_done(w.ent_menu);
   tex_reload(&j.panel_tex, s == 2 ? "CID_CHRSEL_WIN_JIN_1" : s == 3 ? "CID_CHRSEL_WIN_JIN_2" : "CID_CHRSEL_WIN_JIN_3");
   spr_show(w.panel, j.panel_tex, 0, 0, 1024, 512, 1024, 512, 9);
   if (w.panel) w.panel->color[3] = 75;

@@ -155,7 +155,7 @@ void rows_build(const char* group) {
     const int32_t id = w.ent_id[i];
     w.ent_x[i] = 196;
     w.ent_y[i] = 176 + 20 * i;
-    stat_menu_add(w.ent_menu, group, id, 196, w.ent_y[i], 556, 20);
+    hit_add_item(w.ent_menu, group, id, 196, w.ent_y[i], 556, 20);
     if (id < 10) {
       spr_show(w.cell[i], w.com_tex, 196, w.ent_y[i], 0, 20 * id, 116, 19, 16);
     } else {
@@ -163,7 +163,7 @@ void rows_build(const char* group) {
       spr_show(w.cell[i], w.waza_name_tex, 198, w.ent_y[i], 256 * (t / 52), 19 * (t % 52) + 2, 200, 19, 16);
     }
   }
-  stat_menu_done(w.ent_menu);
+  hit_menu_done(w.ent_menu);
   spr_show(w.button[0], w.ok_tex, 511, 136, 0, 0, 160, 32, 16);
   spr_show(w.button[1], w.ok_tex, 276, 136, 0, 64, 160, 32, 16);
 }
@@ -406,8 +406,8 @@ void stat_kai_open() {
   spr_show(w.kai_cur, w.kai_tex, 312, 160, 416, 48, 88, 24, 35);
   spr_hide(w.kai_cur);
   w.kai_menu = stat_menu(2, "KHIT", 1, 2, false, false);
-  for (int i = 0; i < 2; ++i) stat_menu_add(w.kai_menu, "KHIT", i, 356, 196 + 24 * i, 88, 24);
-  stat_menu_done(w.kai_menu);
+  for (int i = 0; i < 2; ++i) hit_add_item(w.kai_menu, "KHIT", i, 356, 196 + 24 * i, 88, 24);
+  hit_menu_done(w.kai_menu);
   w.kai_hov = -1;
   stat_figure(w.kai_fig[0], 10, w.kai_before, 672, 192, 36);
   stat_figure(w.kai_fig[1], 10, w.kai_cost, 672, 212, 36);

@@ -67,11 +67,11 @@ void faces_build() {
   w.list_menu = stat_menu(n, "TMC", n < 4 ? n : 4, n < 4 ? 1 : (n + 3) / 4, false, false);
   for (int i = 0; i < n && i < kChrselFaces; ++i) {
     const int32_t c = w.chr[i];
-    stat_menu_add(w.list_menu, "TMC", c, face_x(i), face_y(i), 48, 48);
+    hit_add_item(w.list_menu, "TMC", c, face_x(i), face_y(i), 48, 48);
     chrsel_face_set(chrsel_ctx.face_spr[i], c, face_x(i), face_y(i));
     spr_show(chrsel_ctx.frame_spr[i], chrsel_ctx.face_bg_tex, face_x(i), face_y(i), 0, 0, 48, 48, 9);
   }
-  stat_menu_done(w.list_menu);
+  hit_menu_done(w.list_menu);
 }
 
 // The slot column: one button per entry at x 133, 127 apart.
@@ -83,9 +83,9 @@ void slots_build() {
   for (int i = 0; i < w.ent_count; ++i) {
     w.ent_x[i] = 133;
     w.ent_y[i] = 22 + 127 * i;
-    stat_menu_add(w.ent_menu, "SCI", w.ent_id[i], 133, w.ent_y[i], 124, 127);
+    hit_add_item(w.ent_menu, "SCI", w.ent_id[i], 133, w.ent_y[i], 124, 127);
   }
-  stat_menu_done(w.ent_menu);
+  hit_menu_done(w.ent_menu);
 }
 
 void slot_picture(int j, int32_t c, int32_t x, int32_t y) {

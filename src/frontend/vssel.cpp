@@ -1,7 +1,6 @@
 // The versus, special-match, hero and partner lists: a row of faces under
 // the main menu; deciding an opponent hands over to the match, deciding a
 // hero or partner rewrites the active party.
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -267,20 +266,9 @@ void vssel_init(int32_t kind) {
   if (w.grid) {
     if (w.count > 20) hit_grid_set(w.grid, 0, 14, 2, 0, 0, "VSC");
     else hit_grid_set(w.grid, 0, w.count, 1, 0, 0, "VSC");
-    for (int i = 0; i < w.count; ++i) {
-      const int32_t c = w.list[i];
-      char name[kHitNameMax];
-      std::snprintf(name, sizeof name, "%s_%d_%d", "VSC", 0, c);
-      hit_data* b = hit_add(w.grid, nullptr, c, kFaceX + kFaceW * (i % 20), face_y0() + kFaceW * (i / 20), 48, 48,
-                            name, c, 0);
-      if (b) {
-        b->column = 0;
-        b->row = c;
-      }
-    }
-    hit_link_make(w.grid);
-    hit_spr_off(w.grid);
-    w.grid->active = 1;
+    for (int i = 0; i < w.count; ++i)
+      hit_add_item(w.grid, "VSC", w.list[i], kFaceX + kFaceW * (i % 20), face_y0() + kFaceW * (i / 20), 48, 48);
+    hit_menu_done(w.grid);
   }
   vssel_faces();
   spr_show(x.info_bg_spr, x.info_bg_tex, 342, 562, 0, 0, x.info_bg_tex ? x.info_bg_tex->width : 0,

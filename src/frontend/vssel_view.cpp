@@ -7,13 +7,13 @@
 
 #include "base/gameflag.h"
 #include "base/layer.h"
+#include "frontend/chr_code.h"
 #include "frontend/chrsel.h"
 #include "frontend/screen_parts.h"
 #include "techniques/chr_list.h"
 #include "techniques/chr_rec.h"
 #include "techniques/para_dat.h"
 #include "techniques/progress.h"
-#include "chr_tbl.h"
 
 namespace {
 
@@ -33,8 +33,6 @@ void shadow_set(sprite_rec* s, tex_rec* t) {
   spr_show(s, t, -20, 0, 0, 0, t ? t->width : 0, t ? t->height : 0, 2);
   if (s) s->color[0] = s->color[1] = s->color[2] = 0, s->color[3] = 0xC0;
 }
-
-const char* code_of(int32_t c) { return c >= 0 && c < CHR_CODE_NUM ? chr_code_tbl[c] : ""; }
 
 // Where cell i of T stands in the opponent lists.
 void cell_place(int i, int T, int32_t* x, int32_t* y) {
@@ -125,7 +123,7 @@ void vssel_view() {
   for (int i = 0; i < n; ++i) {
     const int32_t m = members[i];
     if (c < 40) {
-      std::snprintf(label, sizeof label, "CID_CHR_STAND_%s", code_of(m));
+      std::snprintf(label, sizeof label, "CID_CHR_STAND_%s", chr_code_of(m));
       chrsel_stand(0, label, 4);
       shadow_set(x.stand_spr[1], x.stand_tex[0]);
     }

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int WAZA_KIND_RITI = 18;
 constexpr int ITEM_RITI_LUCK = 28;
 
 // In a two-seat match, a member wearing the riichi luck item raises the

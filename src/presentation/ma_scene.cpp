@@ -110,6 +110,12 @@ void show_backs(mjgamechr* a, mjgamechr* b, int next) {
   W.time = 320;
   W.step = next;
 }
+// An effect that came to nothing ends the animation before its hand steps.
+bool came_to_nothing(uint32_t oc) {
+  if (oc != 3) return false;
+  W.step = -1;
+  return true;
+}
 void show_after(mjgamechr* a, mjgamechr* b, bool sort, int se, int next) {
   hand_after(a, sort);
   hand_after(b, sort);
@@ -490,10 +496,7 @@ int wat_kouka_anim(int first) {
       if (!held) show_after(user, nullptr, !(user->hand && user->hand->riti), SE_MA_DONX, 20);
       break;
     case 300:
-      if (oc == 3) {
-        W.step = -1;
-        break;
-      }
+      if (came_to_nothing(oc)) break;
       // Only the tiles the exchange keeps stay in their slots.
       if (user->hand) {
         seki_rec* h = user->hand;
@@ -506,19 +509,13 @@ int wat_kouka_anim(int first) {
     case 310: if (!held) show_backs(user, nullptr, 320); break;
     case 320: if (!held) show_after(user, nullptr, true, SE_MA_DONX, 20); break;
     case 350:
-      if (oc == 3) {
-        W.step = -1;
-        break;
-      }
+      if (came_to_nothing(oc)) break;
       W.time = 240, sys_se_play(SE_MA_RITI), W.step = 20;
       break;
     case 400:
     case 450:
       if (W.step == 450) W.time = 240;
-      if (oc == 3) {
-        W.step = -1;
-        break;
-      }
+      if (came_to_nothing(oc)) break;
       if (W.step == 450 && oc == 2) {
         W.step = 20;
         break;
@@ -543,10 +540,7 @@ int wat_kouka_anim(int first) {
     case 510:
     case 520:
     case 530:
-      if (oc == 3) {
-        W.step = -1;
-        break;
-      }
+      if (came_to_nothing(oc)) break;
       if (W.step >= 520) show_before(user, nullptr, HAND_MID, W.step == 520 ? 522 : 535);
       else show_before(user, W.step == 500 ? aite : nullptr, HAND_BEFORE, W.step + 2);
       break;

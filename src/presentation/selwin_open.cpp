@@ -71,7 +71,6 @@ seki_rec* hand_of(const selwin* w) { return w->chr ? w->chr->hand : nullptr; }
 
 // The answer of the row that opens the technique list.
 constexpr int kListAnswer = -1013;
-constexpr int kRitiKind = 18;
 
 // After the technique rows: the row that opens the technique list, offered
 // when the window holds technique rows and usable when one of them could be
@@ -83,7 +82,7 @@ void list_row(selwin* w) {
     const selwin_row& r = w->row[i];
     if (r.type != SW_ROW_WAZA) continue;
     rows = true;
-    const bool riti = r.waza && r.waza->kind == kRitiKind;
+    const bool riti = r.waza && r.waza->kind == WAZA_KIND_RITI;
     usable = usable || r.state == SW_ST_FULL || (r.state == SW_ST_OK && !riti);
   }
   if (rows)

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kKindRiti = 18;
 constexpr int kKindCode = 5;  // the kind whose rows are told apart by their effect code
 constexpr int kCodeRitiAite = 10;
 
@@ -36,7 +35,7 @@ bool in(const int (&tbl)[N], int v) {
 int flow_answer(int kind) {
   if (kind == 12 || kind == 13) return -300;
   if (kind == 16) return -600;
-  if (kind == kKindRiti) return -100;
+  if (kind == WAZA_KIND_RITI) return -100;
   return 0;
 }
 
@@ -56,7 +55,7 @@ int selwin_waza_state(const selwin* w, waza_rec* rec, int f) {
   if (!w || !rec) return SW_ST_OFF;
   int st = selwin_waza_chk(w->phase ? w->phase : w->kind, rec);
   if (w->kind == 18 && waza_ref_get()) st = SW_ST_OFF;
-  if (st == SW_ST_OK && rec->kind == kKindRiti) {
+  if (st == SW_ST_OK && rec->kind == WAZA_KIND_RITI) {
     const mjgamechr* a = w->team ? aite_chr(w->team) : nullptr;
     if (!f || (rec->code == kCodeRitiAite && !(a && a->hand && a->hand->riti))) st = SW_ST_NG;
   }

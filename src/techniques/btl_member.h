@@ -12,6 +12,8 @@ inline constexpr int MEMBER_WAZA_MAX = 32;
 inline constexpr int MEMBER_NAME_MAX = 36;
 inline constexpr int FORM_KIND_NUM = 7;
 inline constexpr int FORM_ROW_NUM = 32;
+// The technique kind (`waza_rec::kind`) of the riichi techniques.
+inline constexpr int WAZA_KIND_RITI = 18;
 
 // One technique of a member. Copied whole into the team's technique-in-use
 // block and the computer's candidates, so its layout is fixed.

@@ -15,7 +15,6 @@ waza_cand_list_rec waza_cand_list;
 namespace {
 
 constexpr int PRI_LEVELS = 20;
-constexpr int KIND_RITI = 18;
 
 // Timing groups admitted at each decision point, as a bit per group.
 uint32_t phase_groups(int phase) {
@@ -90,7 +89,7 @@ bool wait_passes(const waza_cand_list_rec& l, const waza_rec& w) {
       per_id = true;
     } else if ((p >= 12 && p <= 18) || p == 22 || p == 23) {
       per_id = false;
-    } else if (w.kind != KIND_RITI) {
+    } else if (w.kind != WAZA_KIND_RITI) {
       return false;
     }
   }
