@@ -23,6 +23,7 @@
 #include "base/input.h"
 #include "base/layer.h"
 #include "base/sprite.h"
+#include "base/render/screen_pools.h"
 #include "base/sys_save.h"
 #include "base/tex.h"
 #include "base/vg_font.h"
@@ -36,7 +37,7 @@
 #include "frontend/scene.h"
 #include "frontend/scene_services.h"
 #include "match/cpu.h"
-#include "match_game/match_player.h"
+#include "match_game/match_at_mouse.h"
 #include "match/match_drv.h"
 #include "match/ser_mng.h"
 #include "platform/gfx_test.h"
@@ -66,16 +67,8 @@ class Screen {
  public:
   bool open() {
     if (!frame_open(1280, 720, "QM frame benchmark", QM_GAME_DIR, &cwd_)) return false;
-    std::memset(sys_save, 0, sizeof sys_save);
-    disp_conf = disp_conf_rec{1280, 720, 1280, 720, 0, 0, 0};
-    g_present_view = PresentView{};
+    screen_pools_init();
     g_frame_clock = FrameClock{};
-    spr_init();
-    tex_init();
-    layer_init();
-    hit_init();
-    std::memset(vg_font_tbl, 0, sizeof vg_font_tbl);
-    vg_font_set();
     save_.assign(size_t(kGameflagSize), 0);
     gameflag_set_buf(save_.data());
     fade_init();
@@ -85,11 +78,7 @@ class Screen {
   ~Screen() {
     input_trg = 0;
     gameflag_set_buf(nullptr);
-    for (waku_win& w : waku_tbl) waku_free(&w);
-    for (layer_rec& l : layer_tbl) layer_free(&l);
-    vg_font_free_all();
-    spr_free_all();
-    tex_free_all();
+    screen_pools_free();
     frame_close(cwd_);
   }
 
@@ -163,37 +152,14 @@ BENCHMARK(BM_frame_select)->Iterations(300)->Unit(benchmark::kMillisecond);
 // frames then wait for its discard.
 bool deal_and_wait() {
   match_set_test();
-  game_rand_state g{};
-  g.w0 = 101, g.w1 = 202, g.w2 = 303, g.w3 = 404;
-  game_rand_state_set(g);
-  rand_pool_make(game_rand());
-  rand100_make(game_rand());
+  match_seed_fixed();
   scene_no = SCENE_MATCH;
   match_init();
   match_player player;
   player.extra_pons = false;
-  for (int f = 0; f < 20000; ++f) {
-    if (scene_no == SCENE_FADE_WAIT) {
-      if (fade_ended) scene_no = scene_next;
-    } else if (scene_no == SCENE_MATCH) {
-      const match_player::hand_state h = player.step();
-      key_mode = 0;
-      mouse_x = h.x, mouse_y = h.y;
-      input_trg = (h.left ? INPUT_LBUTTON : 0) | (h.right ? INPUT_RBUTTON : 0);
-      match_main();
-      hit_ctrl();
-    } else {
-      return false;
-    }
-    fade_ctrl();
-    mjgamechr* own = mj_client.chr_num > 0 ? mj_client.chr[0] : nullptr;
-    if (own && own->hand && rk3() && own->hand->sute_num >= 5 && own->hand->tehai[tehai_cnt(own)] &&
-        fade_state == FADE_IN && fade_ended && kari_mas_rec && kari_mas_rec->mode == KARI_ACT) {
-      input_trg = 0;
-      return true;
-    }
-  }
-  return false;
+  if (!match_play_until_discard(player, 5)) return false;
+  input_trg = 0;
+  return true;
 }
 
 void BM_frame_match(benchmark::State& state) {

@@ -17,6 +17,21 @@
 
 namespace {
 
+// Frees the hit menus' pool a test took.
+void hit_pool_release() {
+  mem_free(hit_pool);
+  hit_pool = nullptr;
+}
+
+// The hit menus a test opens, their pool released when the test ends, also
+// when it stops at an assertion.
+struct hit_pool_scope {
+  hit_pool_scope() { hit_init(); }
+  ~hit_pool_scope() { hit_pool_release(); }
+  hit_pool_scope(const hit_pool_scope&) = delete;
+  hit_pool_scope& operator=(const hit_pool_scope&) = delete;
+};
+
 class DrvTest : public SerTest {
  protected:
   void SetUp() override {
@@ -130,7 +145,7 @@ TEST_F(DrvTest, AnArmedTrapForcesItsTileOutAtAnSpCost) {
 // The meld choice after the commands window's kan lists the concealed and
 // the added kans together: the answer follows the one chosen.
 TEST_F(DrvTest, AKanChosenInTheMeldChoiceIsAnsweredByItsKind) {
-  hit_init();
+  const hit_pool_scope hits;
   mjgamechr* c = mj_client.chr[0];
   c->team->cpu_flag = 0;
   c->auto_play = 0;
@@ -179,8 +194,6 @@ TEST_F(DrvTest, AKanChosenInTheMeldChoiceIsAnsweredByItsKind) {
   EXPECT_EQ(frame(0), 217);
   selwin_close();
   haisel_free();
-  mem_free(hit_pool);  // the pool this test took
-  hit_pool = nullptr;
 }
 
 
@@ -262,7 +275,7 @@ TEST_F(DrvTwoSeat, TheRiichiItemRaisesTheImprovingAndFirstDrawLuck) {
 // The human's discard techniques: chosen in the commands window, then the
 // tile picked at the cursor; the family decides the activation state.
 TEST_F(DrvTwoSeat, TheHumansDiscardTechniquesTakeTheirTileAtTheCursor) {
-  hit_init();
+  const hit_pool_scope hits;
   mjgamechr* c = human_with_technique();
   ASSERT_NE(c, nullptr);
   mjbtlteam* t = c->team;
@@ -326,8 +339,6 @@ TEST_F(DrvTwoSeat, TheHumansDiscardTechniquesTakeTheirTileAtTheCursor) {
   }
   selwin_close();
   haisel_free();
-  mem_free(hit_pool);  // the pool this test took
-  hit_pool = nullptr;
 }
 
 // The human marks own tiles at the hand cursor: at the deal for a tile-pick
@@ -352,8 +363,7 @@ class DrvMarking : public DrvTwoSeat {
     selwin_close();
     haisel_free();
     ma_info_close();
-    mem_free(hit_pool);
-    hit_pool = nullptr;
+    hit_pool_release();
     DrvTwoSeat::TearDown();
   }
   // The team holds a technique of the family in use, taking n tiles.
@@ -536,7 +546,7 @@ namespace {
 // The technique list opened at the discard: what the human clicks in it
 // leads the handler on as the commands window's answer would.
 TEST_F(DrvTwoSeat, TheTechniqueListLeadsTheDiscardOnByTheChosenFamily) {
-  hit_init();
+  const hit_pool_scope hits;
   mjgamechr* c = human_with_technique();
   ASSERT_NE(c, nullptr);
   mjbtlteam* t = c->team;
@@ -573,8 +583,6 @@ TEST_F(DrvTwoSeat, TheTechniqueListLeadsTheDiscardOnByTheChosenFamily) {
     haisel_free();
     ma_info_close();
   }
-  mem_free(hit_pool);  // the pool this test took
-  hit_pool = nullptr;
 }
 
 }  // namespace
@@ -588,7 +596,7 @@ namespace {
 // cancel goes back to the window, and a family whose tiles are picked at the
 // discard is dropped rather than paid for without them.
 TEST_F(DrvTwoSeat, TheListRowOpensTheListAndItsAnswerLeadsTheHandlerOn) {
-  hit_init();
+  const hit_pool_scope hits;
   mjgamechr* c = human_with_technique();
   ASSERT_NE(c, nullptr);
   mjbtlteam* t = c->team;
@@ -655,8 +663,6 @@ TEST_F(DrvTwoSeat, TheListRowOpensTheListAndItsAnswerLeadsTheHandlerOn) {
       selwin_close();
       haisel_free();
     }
-  mem_free(hit_pool);  // the pool this test took
-  hit_pool = nullptr;
 }
 
 }  // namespace

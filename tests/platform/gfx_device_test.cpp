@@ -71,6 +71,25 @@ class GfxDeviceTest : public ::testing::Test {
     dev->SetFVF(kFvf);
     ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, q, sizeof(Vertex)), D3D_OK);
   }
+  // A 4x4 managed ARGB texture with texel(x, y) at each texel; null when
+  // its creation or lock failed.
+  template <class Texel>
+  IDirect3DTexture9* texture4(Texel texel) {
+    IDirect3DTexture9* tex = nullptr;
+    EXPECT_EQ(dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
+    if (!tex) return nullptr;
+    D3DLOCKED_RECT lr{};
+    const HRESULT hr = tex->LockRect(0, &lr, nullptr, 0);
+    EXPECT_EQ(hr, D3D_OK);
+    if (hr != D3D_OK) {
+      tex->Release();
+      return nullptr;
+    }
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = texel(x, y);
+    tex->UnlockRect(0);
+    return tex;
+  }
   HWND__* window = nullptr;
   IDirect3D9* d3d = nullptr;
   IDirect3DDevice9* dev = nullptr;
@@ -187,14 +206,8 @@ TEST_F(GfxDeviceTest, LockRulesByPool) {
 // filtering, and every blend equation lands on the expected bytes.
 TEST_F(GfxDeviceTest, QuadsDrawExactTexelsAndBlends) {
   create();
-  IDirect3DTexture9* tex = nullptr;
-  ASSERT_EQ(dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
-  D3DLOCKED_RECT lr{};
-  ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x)
-      reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = 0xFF000000u | uint32_t(x * 60) << 16 | uint32_t(y * 60);
-  tex->UnlockRect(0);
+  IDirect3DTexture9* tex = texture4([](int x, int y) { return 0xFF000000u | uint32_t(x * 60) << 16 | uint32_t(y * 60); });
+  ASSERT_NE(tex, nullptr);
   dev->SetRenderState(D3DRS_LIGHTING, FALSE);
   dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
   ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060u, 1.0f, 0), D3D_OK);
@@ -251,13 +264,8 @@ TEST_F(GfxDeviceTest, TheLastPresentedFrameIsDrawnAgainForItsWindowOnly) {
 // at once, also when a combination comes back after others.
 TEST_F(GfxDeviceTest, EachDrawUsesItsOwnStageChoices) {
   create();
-  IDirect3DTexture9* tex = nullptr;
-  ASSERT_EQ(dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
-  D3DLOCKED_RECT lr{};
-  ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = 0xFF2080C0u;
-  tex->UnlockRect(0);
+  IDirect3DTexture9* tex = texture4([](int, int) { return 0xFF2080C0u; });
+  ASSERT_NE(tex, nullptr);
   struct draw {
     DWORD colorop, arg1, arg2;
     DWORD alpha_test, fog;

@@ -15,6 +15,7 @@
 #include "framework/Game3D.h"
 #include "framework/render/frame.h"
 #include "match/match_drv.h"
+#include "match_game/match_at_mouse.h"
 #include "rules/game_rand.h"
 
 class MatchFrame : public RenderFrame {
@@ -39,11 +40,5 @@ class MatchFrame : public RenderFrame {
     tex_free_all();
     RenderFrame::TearDown();
   }
-  static void seed_random() {
-    game_rand_state g{};
-    g.w0 = 101, g.w1 = 202, g.w2 = 303, g.w3 = 404;
-    game_rand_state_set(g);
-    rand_pool_make(game_rand());
-    rand100_make(game_rand());
-  }
+  static void seed_random() { match_seed_fixed(); }
 };

@@ -241,7 +241,7 @@ TEST_F(SelwinFrame, TheOpponentsHandShowsItsBacksToPickFrom) {
 #include "base/sys_save.h"
 #include "frontend/scene.h"
 #include "match/match_drv.h"
-#include "match_game/match_player.h"
+#include "match_game/match_at_mouse.h"
 #include "match_game/match_seed.h"
 #include "platform/d3dx_image.h"
 
@@ -285,12 +285,7 @@ TEST_F(PlayedMatchFrame, TheCursorAndTheCommandsWindowShowInAPlayedMatch) {
       if (fade_ended) scene_no = scene_next;
       continue;
     }
-    const match_player::hand_state h = player.step();
-    key_mode = 0;
-    mouse_x = h.x, mouse_y = h.y;
-    input_trg = (h.left ? INPUT_LBUTTON : 0) | (h.right ? INPUT_RBUTTON : 0);
-    match_main();
-    hit_ctrl();
+    match_frame_at_mouse(player);
     input_trg = 0;
     const bool on_tile = haisel_cur && mj_client.chr_num > 0 && mj_client.chr[0]->sel_slot >= 0;
     const bool on_row = selwin_cur && selwin_cur->kind == 2 && selwin_cur->hover >= 0;

@@ -30,6 +30,7 @@
 #include "rules/rk3_sys.h"
 
 #include "match_frame.h"
+#include "match_game/match_at_mouse.h"
 
 namespace {
 
@@ -70,25 +71,10 @@ class TableFrame : public MatchFrame {
     hit_init();
     match_player player;
     player.extra_pons = false;
-    for (int f = 0; f < 20000; ++f) {
-      if (scene_no == SCENE_FADE_WAIT) {
-        if (fade_ended) scene_no = scene_next;
-      } else if (scene_no == SCENE_MATCH) {
-        const match_player::hand_state h = player.step();
-        key_mode = 0;
-        mouse_x = h.x, mouse_y = h.y;
-        input_trg = (h.left ? INPUT_LBUTTON : 0) | (h.right ? INPUT_RBUTTON : 0);
-        match_main();
-        hit_ctrl();
-      } else {
-        ADD_FAILURE() << "the match left for scene " << scene_no;
-        return false;
-      }
-      fade_ctrl();
-      mjgamechr* own = mj_client.chr_num > 0 ? mj_client.chr[0] : nullptr;
-      if (own && own->hand && rk3() && own->hand->sute_num >= discards && own->hand->tehai[tehai_cnt(own)] &&
-          fade_state == FADE_IN && fade_ended && kari_mas_rec && kari_mas_rec->mode == KARI_ACT)
-        return true;
+    if (match_play_until_discard(player, discards)) return true;
+    if (scene_no != SCENE_MATCH && scene_no != SCENE_FADE_WAIT) {
+      ADD_FAILURE() << "the match left for scene " << scene_no;
+      return false;
     }
     ADD_FAILURE() << "still at stat " << (ser_tbl ? ser_tbl->stat : 0);
     return false;

@@ -1,0 +1,35 @@
+// The game's pools (sprites, textures, layers, menus, windows) and fonts on a
+// 1280x720 display, cleared before a screen is drawn and released after;
+// the screen tests' frame fixture and the frame benchmark share them.
+#pragma once
+#include <cstring>
+
+#include "base/game_main.h"
+#include "base/hit.h"
+#include "base/layer.h"
+#include "base/sprite.h"
+#include "base/sys_save.h"
+#include "base/tex.h"
+#include "base/vg_font.h"
+#include "base/waku.h"
+#include "framework/Game3D.h"
+
+inline void screen_pools_init() {
+  std::memset(sys_save, 0, sizeof sys_save);
+  disp_conf = disp_conf_rec{1280, 720, 1280, 720, 0, 0, 0};
+  g_present_view = PresentView{};
+  spr_init();
+  tex_init();
+  layer_init();
+  hit_init();
+  std::memset(vg_font_tbl, 0, sizeof vg_font_tbl);
+  vg_font_set();
+}
+
+inline void screen_pools_free() {
+  for (waku_win& w : waku_tbl) waku_free(&w);
+  for (layer_rec& l : layer_tbl) layer_free(&l);
+  vg_font_free_all();
+  spr_free_all();
+  tex_free_all();
+}
