@@ -15,8 +15,9 @@ packages=(
   espeak-ng
   libfluidsynth-dev fluid-soundfont-gm libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libglm-dev
-  glslang-dev spirv-tools libspirv-cross-c-shared-dev
+  glslang-dev glslang-tools spirv-tools libspirv-cross-c-shared-dev
   libassimp-dev
+  libcdio-dev libcdio-paranoia-dev
 )
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-dev); fi  # the fuzz preset: clang, libFuzzer
 
