@@ -31,9 +31,27 @@ command -v node >/dev/null 2>&1 || missing+=(nodejs)
 command -v npm >/dev/null 2>&1 || missing+=(npm)
 
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing the missing packages, once (a few minutes; later runs skip this): ${missing[*]}"
+  echo "installing ${#missing[@]} missing Debian packages and what they need, once (about a minute on a new"
+  echo "machine, some 850 packages; later runs skip this): ${missing[*]}"
   sudo_cmd=""
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  log=$(mktemp /tmp/qm-deps.XXXXXX.log)
+  echo "  reading the package lists"
+  if ! $sudo_cmd apt-get update -q >"$log" 2>&1; then
+    echo "apt-get update failed:" >&2; tail -20 "$log" >&2; exit 1
+  fi
+  # apt-get's own lines go to the log; a line every tenth of the way says how far it is.
+  if ! DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -q -o Dpkg::Use-Pty=0 --no-install-recommends \
+        "${missing[@]}" 2>&1 | tee -a "$log" | awk '
+      function step(what, n) { if (total > 0 && n % int(total / 10 + 1) == 0) printf "  %s %d of %d\n", what, n, total }
+      / newly installed/ { total = $3 + 0; printf "  %d packages to fetch and set up\n", total }
+      /^Get:/            { step("fetched", ++got) }
+      /^Unpacking /      { step("unpacked", ++unpacked) }
+      /^Setting up /     { step("set up", ++set) }
+      /^(E|Err):/        { print }
+      END                { fflush() }'; then
+    echo "installing the packages failed (apt-get's log: $log):" >&2; tail -20 "$log" >&2; exit 1
+  fi
+  rm -f "$log"
+  echo "  the packages are installed"
 fi

@@ -4,12 +4,13 @@
 #                its short fuzz replays
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
 
 if [ "${1:-}" = "--sanitize" ]; then
   bash scripts/build.sh asan
+  echo "running the sanitizer build's unit tests and fuzz replays"
   ctest --preset asan -L 'unit|fuzz-smoke'
 fi
 
 bash scripts/build.sh default
+echo "running every test"
 ctest --preset default
