@@ -43,11 +43,17 @@ if [ ${#missing[@]} -gt 0 ]; then
   # apt-get's own lines go to the log; a line every tenth of the way says how far it is.
   if ! DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -q -o Dpkg::Use-Pty=0 --no-install-recommends \
         "${missing[@]}" 2>&1 | tee -a "$log" | awk '
-      function step(what, n) { if (total > 0 && n % int(total / 10 + 1) == 0) printf "  %s %d of %d\n", what, n, total }
-      / newly installed/ { total = $3 + 0; printf "  %d packages to fetch and set up\n", total }
+      # Fetching, unpacking and setting up count a third of the way each.
+      function step(what, n) {
+        if (total == 0) return
+        if (n > total) n = total
+        pct = int((done_before[what] + n) * 100 / (3 * total))
+        if (pct >= next_pct) { printf "  %3d%%  %s %d of %d\n", pct, what, n, total; next_pct = pct - pct % 10 + 10 }
+      }
+      / newly installed/ { total = $3 + 0; next_pct = 10; printf "  %d packages to fetch, unpack and set up\n", total }
       /^Get:/            { step("fetched", ++got) }
-      /^Unpacking /      { step("unpacked", ++unpacked) }
-      /^Setting up /     { step("set up", ++set) }
+      /^Unpacking /      { done_before["unpacked"] = total; step("unpacked", ++unpacked) }
+      /^Setting up /     { done_before["set up"] = 2 * total; step("set up", ++set) }
       /^(E|Err):/        { print }
       END                { fflush() }'; then
     echo "installing the packages failed (apt-get's log: $log):" >&2; tail -20 "$log" >&2; exit 1
