@@ -53,6 +53,22 @@ Image cairo_picture(int w, int h, const Draw& draw) {
   return img;
 }
 
+cairo_surface_t* cairo_surface_of(const Image& img) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
+  cairo_surface_flush(s);
+  uint8_t* px = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const uint8_t* o = &img.rgba[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
+      const uint32_t a = o[3];
+      *reinterpret_cast<uint32_t*>(px + size_t(y) * size_t(stride) + size_t(x) * 4) =
+          (a << 24) | ((o[0] * a / 255) << 16) | ((o[1] * a / 255) << 8) | (o[2] * a / 255);
+    }
+  cairo_surface_mark_dirty(s);
+  return s;
+}
+
 void cairo_text_centered(cairo_t* cr, const char* utf8, double cx, double cy, double size, bool bold) {
   cairo_select_font_face(cr, kFace, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, size);

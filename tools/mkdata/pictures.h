@@ -6,6 +6,7 @@
 #include "mkdata/texfile_write.h"
 
 struct _cairo;
+struct _cairo_surface;
 
 namespace qmtool {
 
@@ -18,6 +19,9 @@ inline constexpr int kTileCols = 9;
 
 // A picture drawn by `draw` on a clear w x h ARGB surface, as straight RGBA.
 Image cairo_picture(int w, int h, const std::function<void(_cairo*)>& draw);
+// The premultiplied ARGB32 surface of a straight-RGBA picture (the inverse
+// of cairo_picture); the caller destroys it.
+_cairo_surface* cairo_surface_of(const Image& img);
 // One face of kind 1..34 at kTileW x kTileH with its top left at (x, y).
 void cairo_tile(_cairo* cr, int kind, double x, double y);
 // The sheet "CID_MA_PAI": the 34 faces in kind order, kTileCols to a row.

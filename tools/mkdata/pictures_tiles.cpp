@@ -270,18 +270,7 @@ bool write_tile_contact_sheet(const std::string& path, std::string& err) {
   // Cut from the board's own sheet, so the faces are the pixels the game shows.
   Image full;
   if (!draw_picture("tile_sheet_full", full, err)) return false;
-  cairo_surface_t* src = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, full.width, full.height);
-  cairo_surface_flush(src);
-  uint8_t* px = cairo_image_surface_get_data(src);
-  const int stride = cairo_image_surface_get_stride(src);
-  for (int yy = 0; yy < full.height; ++yy)
-    for (int xx = 0; xx < full.width; ++xx) {
-      const uint8_t* o = &full.rgba[(size_t(yy) * size_t(full.width) + size_t(xx)) * 4];
-      const uint32_t a = o[3];
-      *reinterpret_cast<uint32_t*>(px + size_t(yy) * size_t(stride) + size_t(xx) * 4) =
-          (a << 24) | ((o[0] * a / 255) << 16) | ((o[1] * a / 255) << 8) | (o[2] * a / 255);
-    }
-  cairo_surface_mark_dirty(src);
+  cairo_surface_t* src = cairo_surface_of(full);
 
   static const char* const kUse[PAI_CLASSES] = {"48x64: two-seat hands and melds", "30x40: four-seat own and opposite",
                                                 "40x30: four-seat sides (lying)", "24x32: two-seat rivers",
