@@ -61,3 +61,36 @@ TEST_F(BuiltGameData, MessagesAndParametersAreThere) {
   EXPECT_STREQ(mes_line(mes_key_index("SETU_RULE"), 0), "麻雀は四人または二人で行う牌の遊びです。");
   EXPECT_TRUE(cls_filectrl_label_chk("DID_SV_PARA_DAT"));
 }
+
+// The help pages are drawn line by line in the 20-dot font at 24 dots a line
+// (at most 48 characters) on panels that hold 24 lines, or 23 in the smaller
+// windows of the first hero and the status screen; the font holds only
+// full-width characters, and an empty line ends a page.
+TEST_F(BuiltGameData, EveryHelpPageFitsItsPanel) {
+  mes_dat_init();
+  const struct {
+    const char* key;
+    int32_t lines;
+  } pages[] = {{"SETU_START", 24}, {"SETU_FLOW", 24}, {"SETU_YAKU", 24},  {"SETU_WAZA", 24},
+               {"SETU_SP", 24},    {"SETU_CLV", 24},  {"SETU_LUCK", 24},  {"SETU_ITEM", 24},
+               {"SETU_RECORD", 24}, {"SETU_SAVE", 24}, {"SETU_CONFIG", 24}, {"SETU_16", 23},
+               {"SETU_STATUS", 23}};
+  for (const auto& p : pages) {
+    const int32_t m = mes_key_index(p.key);
+    const int32_t n = mes_line_count(m);
+    EXPECT_GE(n, 6) << p.key << ": a page a player can learn from";
+    EXPECT_LE(n, p.lines) << p.key;
+    for (int32_t i = 0; i < n; ++i) {
+      const auto* s = reinterpret_cast<const uint8_t*>(mes_line(m, i));
+      ASSERT_NE(s, nullptr);
+      EXPECT_NE(s[0], 0) << p.key << " line " << i << " is empty, so the lines after it are never drawn";
+      int columns = 0;
+      for (size_t k = 0; s[k]; ++k, ++columns) {
+        const bool lead = (s[k] >= 0x81 && s[k] <= 0x9f) || (s[k] >= 0xe0 && s[k] <= 0xfc);
+        EXPECT_TRUE(lead && s[k + 1]) << p.key << " line " << i << ": a half-width character at byte " << k;
+        if (lead && s[k + 1]) ++k;
+      }
+      EXPECT_LE(columns, 48) << p.key << " line " << i;
+    }
+  }
+}

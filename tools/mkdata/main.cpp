@@ -2,12 +2,14 @@
 // qm-mkdata --headers DATA_DIR OUT_DIR   writes the shared-table headers
 // qm-mkdata --seeds KIND OUT_DIR         writes fuzz seeds of one reader
 // qm-mkdata --sheets DATA_DIR OUT_DIR    writes one review PNG per picture family
+// qm-mkdata --tiles OUT_PNG              writes the tile contact sheet
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "mkdata/game_data.h"
+#include "mkdata/pictures.h"
 #include "mkdata/pictures_mes.h"
 #include "mkdata/portrait_pics.h"
 #include "mkdata/seeds.h"
@@ -25,15 +27,19 @@ static uint64_t folder_size(const std::string& dir) {
 }
 
 int main(int argc, char** argv) {
-  std::string mode = argc == 4 ? argv[1] : "";
-  if (mode != "--game" && mode != "--headers" && mode != "--seeds" && mode != "--sheets") {
-    std::fprintf(stderr, "usage: qm-mkdata --game|--headers|--sheets DATA_DIR OUT_DIR | --seeds KIND OUT_DIR\n");
+  std::string mode = argc == 4 || (argc == 3 && std::string(argv[1]) == "--tiles") ? argv[1] : "";
+  if (mode != "--game" && mode != "--headers" && mode != "--seeds" && mode != "--sheets" && mode != "--tiles") {
+    std::fprintf(stderr,
+                 "usage: qm-mkdata --game|--headers|--sheets DATA_DIR OUT_DIR | --seeds KIND OUT_DIR | --tiles OUT_PNG\n");
     return 2;
   }
   std::string err;
   bool ok;
   auto t0 = std::chrono::steady_clock::now();
-  if (mode == "--game")
+  if (mode == "--tiles") {
+    ok = qmtool::write_tile_contact_sheet(argv[2], err);
+    qmtool::pictures_shutdown();
+  } else if (mode == "--game")
     ok = qmtool::build_game_data(argv[2], argv[3], err) && qmtool::build_sound_data(argv[2], argv[3], err) &&
          qmtool::build_ui_data(argv[2], argv[3], err) && qmtool::build_chr_data(argv[2], argv[3], err) &&
          qmtool::build_voice_data(argv[2], argv[3], err);

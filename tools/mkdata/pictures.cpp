@@ -53,6 +53,22 @@ Image cairo_picture(int w, int h, const Draw& draw) {
   return img;
 }
 
+cairo_surface_t* cairo_surface_of(const Image& img) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
+  cairo_surface_flush(s);
+  uint8_t* px = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const uint8_t* o = &img.rgba[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
+      const uint32_t a = o[3];
+      *reinterpret_cast<uint32_t*>(px + size_t(y) * size_t(stride) + size_t(x) * 4) =
+          (a << 24) | ((o[0] * a / 255) << 16) | ((o[1] * a / 255) << 8) | (o[2] * a / 255);
+    }
+  cairo_surface_mark_dirty(s);
+  return s;
+}
+
 void cairo_text_centered(cairo_t* cr, const char* utf8, double cx, double cy, double size, bool bold) {
   cairo_select_font_face(cr, kFace, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, size);
@@ -124,72 +140,6 @@ static void draw_title(cairo_t* cr) {
   cairo_set_source_rgb(cr, 1, 0.95, 0.8);
   cairo_text_centered(cr, "ソルヴァ麻雀", 640, 260, 120);
 }
-
-const char* const kNumerals[9] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
-const char* const kHonours[7] = {"東", "南", "西", "北", "", "發", "中"};
-
-// Centres of the pips of 1..9 on a face, in face units 0..1.
-static const std::vector<std::pair<double, double>>& pip_positions(int n) {
-  static const std::vector<std::pair<double, double>> table[9] = {
-      {{0.5, 0.5}},
-      {{0.5, 0.28}, {0.5, 0.72}},
-      {{0.25, 0.2}, {0.5, 0.5}, {0.75, 0.8}},
-      {{0.3, 0.28}, {0.7, 0.28}, {0.3, 0.72}, {0.7, 0.72}},
-      {{0.3, 0.25}, {0.7, 0.25}, {0.5, 0.5}, {0.3, 0.75}, {0.7, 0.75}},
-      {{0.3, 0.2}, {0.7, 0.2}, {0.3, 0.5}, {0.7, 0.5}, {0.3, 0.8}, {0.7, 0.8}},
-      {{0.25, 0.13}, {0.5, 0.25}, {0.75, 0.37}, {0.3, 0.62}, {0.7, 0.62}, {0.3, 0.86}, {0.7, 0.86}},
-      {{0.3, 0.14}, {0.7, 0.14}, {0.3, 0.38}, {0.7, 0.38}, {0.3, 0.62}, {0.7, 0.62}, {0.3, 0.86}, {0.7, 0.86}},
-      {{0.2, 0.2}, {0.5, 0.2}, {0.8, 0.2}, {0.2, 0.5}, {0.5, 0.5}, {0.8, 0.5}, {0.2, 0.8}, {0.5, 0.8}, {0.8, 0.8}},
-  };
-  return table[n - 1];
-}
-
-static void draw_pips(cairo_t* cr, int n, double x, double y, bool bamboo) {
-  for (auto [px, py] : pip_positions(n)) {
-    double cx = x + 4 + px * (kTileW - 8), cy = y + 4 + py * (kTileH - 8);
-    if (bamboo) {
-      cairo_rectangle(cr, cx - 3, cy - 8, 6, 16);
-      cairo_set_source_rgb(cr, 0.1, 0.55, 0.25);
-    } else {
-      cairo_arc(cr, cx, cy, n <= 2 ? 9 : 5.5, 0, 2 * M_PI);
-      cairo_set_source_rgb(cr, 0.1, 0.3, 0.7);
-    }
-    cairo_fill(cr);
-  }
-}
-
-void cairo_tile(cairo_t* cr, int kind, double x, double y) {
-  cairo_round_rect(cr, x + 1, y + 1, kTileW - 2, kTileH - 2, 5);
-  cairo_set_source_rgb(cr, 0.97, 0.96, 0.9);
-  cairo_fill_preserve(cr);
-  cairo_set_source_rgb(cr, 0.35, 0.3, 0.25);
-  cairo_set_line_width(cr, 1.5);
-  cairo_stroke(cr);
-  int suit = (kind - 1) / 9, n = (kind - 1) % 9 + 1;
-  if (suit == 0) {
-    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-    cairo_text_centered(cr, kNumerals[n - 1], x + kTileW / 2.0, y + 20, 22);
-    cairo_set_source_rgb(cr, 0.75, 0.1, 0.1);
-    cairo_text_centered(cr, "萬", x + kTileW / 2.0, y + 45, 22);
-  } else if (suit <= 2) {
-    draw_pips(cr, n, x, y, suit == 1);
-  } else if (n == 5) {
-    cairo_round_rect(cr, x + 10, y + 12, kTileW - 20, kTileH - 24, 3);  // white dragon: an empty frame
-    cairo_set_source_rgb(cr, 0.2, 0.35, 0.75);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
-  } else {
-    if (n <= 4) cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-    else if (n == 6) cairo_set_source_rgb(cr, 0.1, 0.5, 0.2);
-    else cairo_set_source_rgb(cr, 0.8, 0.1, 0.1);
-    cairo_text_centered(cr, kHonours[n - 1], x + kTileW / 2.0, y + kTileH / 2.0, 30);
-  }
-}
-
-static void draw_tile_sheet(cairo_t* cr) {
-  for (int k = 1; k <= 34; ++k) cairo_tile(cr, k, ((k - 1) % kTileCols) * kTileW, ((k - 1) / kTileCols) * kTileH);
-}
-
 
 bool draw_picture(const std::string& recipe, Image& out, std::string& err) {
   static const std::map<std::string, std::pair<std::pair<int, int>, void (*)(cairo_t*)>> recipes = {

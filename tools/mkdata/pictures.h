@@ -6,6 +6,7 @@
 #include "mkdata/texfile_write.h"
 
 struct _cairo;
+struct _cairo_surface;
 
 namespace qmtool {
 
@@ -18,8 +19,16 @@ inline constexpr int kTileCols = 9;
 
 // A picture drawn by `draw` on a clear w x h ARGB surface, as straight RGBA.
 Image cairo_picture(int w, int h, const std::function<void(_cairo*)>& draw);
+// The premultiplied ARGB32 surface of a straight-RGBA picture (the inverse
+// of cairo_picture); the caller destroys it.
+_cairo_surface* cairo_surface_of(const Image& img);
 // One face of kind 1..34 at kTileW x kTileH with its top left at (x, y).
 void cairo_tile(_cairo* cr, int kind, double x, double y);
+// The sheet "CID_MA_PAI": the 34 faces in kind order, kTileCols to a row.
+void draw_tile_sheet(_cairo* cr);
+// A review PNG of every tile at every size the board draws it (cut from the
+// board's sheet), with the river size enlarged three times.
+bool write_tile_contact_sheet(const std::string& path, std::string& err);
 // A closed rounded rectangle path (corner radius r).
 void cairo_round_rect(_cairo* cr, double x, double y, double w, double h, double r);
 // A w x h window of the result screens: a rounded panel shading from `top`

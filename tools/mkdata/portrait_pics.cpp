@@ -518,18 +518,7 @@ bool write_contact_sheets(const std::vector<PicJob>& jobs, const std::string& ou
     for (size_t k = 0; k < members.size(); ++k) {
       const Image& img = images[members[k]];
       int x = pad + int(k % size_t(cols)) * (cell_w + pad), y = pad + int(k / size_t(cols)) * (cell_h + label_h + pad);
-      cairo_surface_t* pic = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
-      cairo_surface_flush(pic);
-      uint8_t* px = cairo_image_surface_get_data(pic);
-      int stride = cairo_image_surface_get_stride(pic);
-      for (int yy = 0; yy < img.height; ++yy)
-        for (int xx = 0; xx < img.width; ++xx) {
-          const uint8_t* o = &img.rgba[(size_t(yy) * size_t(img.width) + size_t(xx)) * 4];
-          uint32_t a = o[3];
-          uint32_t v = (a << 24) | ((o[0] * a / 255) << 16) | ((o[1] * a / 255) << 8) | (o[2] * a / 255);
-          *reinterpret_cast<uint32_t*>(px + size_t(yy) * size_t(stride) + size_t(xx) * 4) = v;
-        }
-      cairo_surface_mark_dirty(pic);
+      cairo_surface_t* pic = cairo_surface_of(img);
       cairo_save(cr);
       cairo_translate(cr, x, y);
       cairo_scale(cr, sc, sc);
