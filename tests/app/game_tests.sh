@@ -13,6 +13,7 @@ for f in QM_BOOT.DAT QM_CG.DAT QM_DATA.DAT; do
 done
 export QM_CONFIG_DIR="$work/config"
 title="ソルヴァ麻雀 Version 1.05"
+kidou_title="ソルヴァ麻雀　Ver1.05　起動"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -111,6 +112,21 @@ case "$case_name" in
     grep -q "２重起動になります！！" "$work/second.err" || fail "no double-start message: $(cat "$work/second.err")"
     [ "$first_status" = 0 ] || fail "first instance exit status $first_status"
     ;;
+  no-data-folder)
+    # The configuration folder cannot be made (a file stands where it would
+    # go, which holds for every user): the start stops with a message naming
+    # the folder and the reason, not with a double start.
+    printf 'x' >"$work/file"
+    for how in "QM_CONFIG_DIR=$work/file/config" "HOME=$work/file/home"; do
+      status=0
+      (cd "$work" && env -u QM_CONFIG_DIR -u XDG_CONFIG_HOME -u XDG_DATA_HOME "$how" QM_HEADLESS=1 \
+        QM_VIRTUAL_CLOCK=1 QM_FRAMES=3 ./QM 2>"$work/err") || status=$?
+      [ "$status" != 0 ] || fail "$how: the start went on without its lock"
+      grep -q "$work/file/" "$work/err" || fail "$how: the folder is not named: $(cat "$work/err")"
+      grep -q "原因" "$work/err" || fail "$how: no reason given: $(cat "$work/err")"
+      ! grep -q "２重起動になります" "$work/err" || fail "$how: reported as a double start"
+    done
+    ;;
   no-display)
     # No display and no QM_HEADLESS (SDL would fall back to its offscreen driver on its own):
     # a clear word and a failing status, nothing run.
@@ -126,14 +142,16 @@ case "$case_name" in
     command -v xvfb-run >/dev/null || exit 77
     helper="$3"
     settings_with_log
-    printf '\x01' | dd of="$work/QM_SYS.SAV" bs=1 seek=1724 conv=notrunc status=none  # not asked for a mode again
     run_x() {
       timeout --kill-after=5 25 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
         "$1/QM" 2>"$1/x11.err" & qm=$!
+        "$2" --enter "$4" || { kill $qm; exit 6; }  # the start-up dialog, asked at every start
+        icon=$("$2" --icon "$3") || { kill $qm; exit 7; }
         size=$("$2" "$3") || { kill $qm; exit 5; }
         wait $qm; status=$?
         echo "$size" >"$1/size"
-        exit $status' _ "$work" "$helper" "$title"
+        echo "$icon" >"$1/icon"
+        exit $status' _ "$work" "$helper" "$title" "$kidou_title"
     }
     # A server that never reports ready (a busy machine) gets one more try.
     status=0
@@ -143,6 +161,8 @@ case "$case_name" in
     echo "client area $(cat "$work/size")"
     # The X window holds the 1280x720 client area and the 20-pixel menu bar above it.
     [ "$(cat "$work/size")" = "1280x740" ] || fail "client area $(cat "$work/size")"
+    # The window carries the game's icon.
+    [ "$(cat "$work/icon")" = "32x32" ] || fail "window icon $(cat "$work/icon")"
     expect_in_order "${boot_lines[@]}" "wm_close" "${end_lines[@]}"
     ;;
   x11-modes)
@@ -160,10 +180,11 @@ case "$case_name" in
       run_mode() {
         timeout --kill-after=5 25 xvfb-run -a -s "-screen 0 $2x24" bash -c '
           "$1/QM" 2>"$1/x11.err" & qm=$!
+          "$2" --enter "$5" || { kill $qm; exit 6; }  # OK on the stored mode
           size=$("$2" "$3" "$4") || { kill $qm; exit 5; }
           wait $qm; status=$?
           echo "$size" >"$1/size"
-          exit $status' _ "$work" "$helper" "$title" "$3"
+          exit $status' _ "$work" "$helper" "$title" "$3" "$kidou_title"
       }
       # A server that never gets ready or a busy machine gets one more try.
       status=0
