@@ -98,15 +98,25 @@ int note_error(Display*, XErrorEvent*) {
   return 0;
 }
 
-int print_sizes(Display* d, Window w) {
+int print_sizes(Display* d, Window w, const char* title) {
   XSetErrorHandler(note_error);
   std::string last, all;
   for (;;) {  // until the window is gone (the caller's time-out bounds it)
     XWindowAttributes a;
     g_x_error = 0;
-    if (!XGetWindowAttributes(d, w, &a) || g_x_error) break;
-    XSync(d, False);
-    if (g_x_error) break;
+    if (!XGetWindowAttributes(d, w, &a) || (XSync(d, False), g_x_error)) {
+      // The window is gone: an early one of the same title, or the end when
+      // none comes back.
+      w = 0;
+      for (int i = 0; i < (all.empty() ? 200 : 20) && !w; ++i) {
+        g_x_error = 0;
+        w = find(d, DefaultRootWindow(d), title);
+        if (g_x_error) w = 0;
+        if (!w) usleep(50000);
+      }
+      if (!w) break;
+      continue;
+    }
     const std::string size = std::to_string(a.width) + "x" + std::to_string(a.height);
     if (size != last) all += (all.empty() ? "" : " ") + size, last = size;
     usleep(5000);
@@ -158,7 +168,7 @@ int main(int argc, char** argv) {
   if (!w) return 4;
   if (enter) return press_enter(d, w);
   if (icon) return print_icon(d, w);
-  if (sizes) return print_sizes(d, w);
+  if (sizes) return print_sizes(d, w, argv[2]);
   // With a size given, the window may take a few frames to reach it (a
   // small window is sized after the start, full screen comes in the third frame).
   XWindowAttributes a;
