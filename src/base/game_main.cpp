@@ -98,7 +98,9 @@ void window_start() {
   }
 }
 
-void small_window() {
+}  // namespace
+
+void disp_small_window() {
   if (sys_save_i32(SYS_SAVE_DISP_KIND) != 3) return;
   HWND hwnd = g_app_state.main_window;
   SetWindowLongA(hwnd, GWL_STYLE, LONG(WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX));
@@ -110,6 +112,8 @@ void small_window() {
   h += GetSystemMetrics(SM_CYMENU);
   SetWindowPos(hwnd, HWND_TOP, x, y, w, h, SWP_SHOWWINDOW);
 }
+
+namespace {
 
 // In full screen the menu bar shows while the mouse is in the top 14
 // pixels and goes again below 20.
@@ -230,7 +234,7 @@ void game_main() {
     log_print("MSTART 16\n");
     tex_mosaic_sw = 0;
     log_print("MSTART OK!\n");
-    small_window();
+    disp_small_window();
     for (;;) {
       input_play_frame();
       if (!pump()) break;

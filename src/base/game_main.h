@@ -17,6 +17,9 @@ extern disp_conf_rec disp_conf;
 
 bool disp_init();
 void game_main();
+// Display kind 3: the window's client area takes the render size, centred
+// on the desktop (at start and on the way back from full screen).
+void disp_small_window();
 // BeginScene and EndScene through the nesting count: only the outermost pair
 // reaches the device. False (count unchanged) when BeginScene fails.
 bool scene_begin();

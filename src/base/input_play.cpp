@@ -8,6 +8,7 @@
 
 #include "base/input.h"
 #include "base/log.h"
+#include "framework/AppState.h"
 #include "framework/Application.h"
 #include "framework/GameInput.h"
 #include "platform/dinput.h"
@@ -39,6 +40,11 @@ void input_play_frame() {
       case input_file_step::left: input_script_button(VK_LBUTTON, s.a != 0); break;
       case input_file_step::right: input_script_button(VK_RBUTTON, s.a != 0); break;
       case input_file_step::wheel: game_input_wheel(int16_t(s.a * 120)); break;
+      case input_file_step::menu:
+        // A grayed item takes no click.
+        if (!(GetMenuState(g_app_state.menu, UINT(s.a), MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)))
+          PostMessageA(g_app_state.main_window, WM_COMMAND, WPARAM(s.a), 0);
+        break;
       case input_file_step::move: {
         int32_t cx = 0, cy = 0;
         input_client_point(s.a, s.b, &cx, &cy);

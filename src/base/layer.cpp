@@ -122,6 +122,17 @@ bool hangs(uint8_t lead, uint8_t trail) {
   return false;
 }
 
+bool closing_at(const char* text, size_t at, size_t len) {
+  return at + 1 < len && hangs(uint8_t(text[at]), uint8_t(text[at + 1]));
+}
+
+// Whether the first n bytes of a line hold the line-break cell.
+bool cr_within(const char* line, size_t n) {
+  for (size_t i = 0; i + 1 < n; i += 2)
+    if (uint16_t(uint8_t(line[i]) | uint8_t(line[i + 1]) << 8) == kCellCR) return true;
+  return false;
+}
+
 }  // namespace
 
 int32_t layer_text_walk(const layer_text* item, layer_cell_fn cell, void* ctx) {
@@ -132,9 +143,13 @@ int32_t layer_text_walk(const layer_text* item, layer_cell_fn cell, void* ctx) {
     size_t cut = item->columns > 0 ? size_t(item->columns) * 2 : 0;
     if (cut > len - pos) cut = len - pos;
     if (cut == 0) break;
-    // A closing mark (or a percent sign) that would open the next line stays at
-    // the end of this one.
-    if (pos + cut + 1 < len && hangs(uint8_t(text[pos + cut]), uint8_t(text[pos + cut + 1]))) cut += 2;
+    // A closing mark (or a percent sign) never opens a line: the cell before it
+    // moves down with it, so that a full line keeps to its columns.
+    if (!cr_within(text + pos, cut)) {
+      size_t back = cut;
+      while (back >= 4 && closing_at(text, pos + back, len)) back -= 2;
+      if (back >= 2 && !closing_at(text, pos + back, len)) cut = back;
+    }
     size_t i = 0;
     for (int32_t x = item->x; i < cut; i += 2, x += item->step) {
       uint8_t lo = uint8_t(text[pos + i]), hi = i + 1 < cut ? uint8_t(text[pos + i + 1]) : 0;

@@ -158,12 +158,24 @@ void menu_disp_switch() {
     w = g_app_state.desktop_width;
     h = g_app_state.desktop_height;
   }
+  const bool small = sys_save_i32(SYS_SAVE_DISP_KIND) == 3;
+  int mode = sys_save_i32(SYS_SAVE_DISP_MODE);
+  if (mode < 0 || mode >= kDispModes) mode = 0;
+  const disp_mode_rec& own = disp_mode[mode];
   int rw = w, rh = w / 16 * 9;
-  bool scaled = w > 1280 || sys_save_i32(SYS_SAVE_DISP_KIND) == 3;
+  // The mode's own display keeps the mode's render size (1680x1050 is not
+  // 16:9), and the small window comes back at its own size rather than at
+  // the 1280x720 display it stands for; in full screen it fills the display.
+  if (small ? !entering : w == own.width && h == own.height) rw = own.render_width, rh = own.render_height;
+  bool scaled = w > 1280 || small;
   sys_save_set_i32(SYS_SAVE_DISP_W, w);
   sys_save_set_i32(SYS_SAVE_DISP_H, h);
   sys_save_set_i32(SYS_SAVE_RENDER_W, rw);
   sys_save_set_i32(SYS_SAVE_RENDER_H, rh);
+  // The sprites are scaled to the second size: it follows the render size,
+  // so that the picture fills what is shown.
+  sys_save_set_i32(SYS_SAVE_SECOND_W, rw);
+  sys_save_set_i32(SYS_SAVE_SECOND_H, rh);
   sys_save_set_i32(SYS_SAVE_SCALED, scaled);
   disp_conf.width = w;
   disp_conf.height = h;
@@ -181,6 +193,7 @@ void menu_disp_switch() {
     disp_conf.ofs_y = (h - 720) / 2;
   }
   Application::ToggleFullScreen();
+  if (g_app_config.windowed) disp_small_window();
   layer_redraw_all = 2;
   menu_disp_state_set();
   fade_w = disp_conf.width;

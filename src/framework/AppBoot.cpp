@@ -131,8 +131,17 @@ bool take_instance_lock() {
   log_print("boot e\n");
   g_app_state.mutex = CreateMutexA(nullptr, FALSE, g_app_config.title.c_str());
   log_print("boot f\n");
-  if (g_app_state.mutex && WaitForSingleObject(g_app_state.mutex, 0) == WAIT_OBJECT_0) return true;
-  Application::ErrorBox(MB_ICONHAND, "ERROR", "２重起動になります！！");
+  const DWORD wait = g_app_state.mutex ? WaitForSingleObject(g_app_state.mutex, 0) : WAIT_FAILED;
+  if (wait == WAIT_OBJECT_0) return true;
+  if (wait == WAIT_TIMEOUT) {
+    Application::ErrorBox(MB_ICONHAND, "ERROR", "２重起動になります！！");
+    return false;
+  }
+  // The lock itself could not be made or taken: no other copy is known to run.
+  const DWORD error = GetLastError();
+  log_print("instance lock err %s %u\n", mutex_folder().c_str(), unsigned(error));
+  Application::ErrorBox(MB_ICONHAND, "ERROR", "２重起動の確認に使うファイルを作れません。\nフォルダ：%s\n原因：%s",
+                        mutex_folder().c_str(), error_text(error).c_str());
   return false;
 }
 
@@ -173,9 +182,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* command_line, int) {
   else folder_from_registry();
   file_user_folder_prepare();
   if (!load_settings()) return 1;  // a refused start ends with a non-zero status
-  // Until a display mode has been chosen the user is asked in a window of
-  // the dialog's own; afterwards the stored choice answers it.
-  dialog_own_window(sys_save_i32(SYS_SAVE_DISP_CHOSEN) == 0);
+  // The user is asked at every start, in a window of the dialog's own, with
+  // the stored choice selected (headless runs answer it with that choice).
+  dialog_own_window(true);
   INT_PTR started = DialogBoxParamA(instance, "SV_KIDOU_EX", nullptr, kidou_dlg_proc, 0);
   dialog_own_window(false);
   if (started <= 0 || !kidou_started()) {

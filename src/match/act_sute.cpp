@@ -447,7 +447,6 @@ int human_technique(mjgamechr* c) {
       team_waza_blk& w = c->team->waza;
       w.sel_a[0] = h->tehai[slot];
       w.sel_num = 1;
-      c->sel_slot = -1;
       act_work.answer = 141, act_work.sub = ACT_ANSWER;
       return 0;
     }
@@ -531,7 +530,12 @@ int act_sute(mjgamechr* c, int first) {
   if (act_work.delay > 0) --act_work.delay;
   seki_rec* h = c->hand;
   switch (act_work.sub) {
-    case ACT_ANSWER: return act_work.delay ? 0 : act_work.answer;
+    case ACT_ANSWER:
+      if (act_work.delay) return 0;
+      // The turn ends without a discard: no tile of the hand stays raised.
+      c->sel_slot = -1;
+      tehai_disp(c);
+      return act_work.answer;
     case ACT_SHIFT_ANSWER: shift_done(c); return act_work.answer;
     case ACT_DONE: shift_done(c); return 1;
     case 0: return sute_begin(c);

@@ -76,8 +76,17 @@ bool input_file_parse_line(const std::string& raw, input_file_event* out, bool* 
     }
     e.x = int32_t(n);
     e.kind = input_file_kind::wheel;
+  } else if (verb == "menu") {
+    if (!count(3)) return false;
+    int64_t id = 0;
+    if (!whole_number(words[2], 1, 0xFFFF, &id)) {
+      *why = "the menu item is a number from 1 to 65535";
+      return false;
+    }
+    e.x = int32_t(id);
+    e.kind = input_file_kind::menu;
   } else {
-    *why = "no event is named \"" + verb + "\" (key, move, click, rclick, wheel)";
+    *why = "no event is named \"" + verb + "\" (key, move, click, rclick, wheel, menu)";
     return false;
   }
   *out = e;
@@ -121,6 +130,7 @@ std::vector<input_file_step> input_file_steps(const std::vector<input_file_event
     switch (e.kind) {
       case input_file_kind::key: out.push_back({S::key_down, e.dik, 0}); break;
       case input_file_kind::wheel: out.push_back({S::wheel, e.x, 0}); break;
+      case input_file_kind::menu: out.push_back({S::menu, e.x, 0}); break;
       default: out.push_back({S::move, e.x, e.y}); break;
     }
   }

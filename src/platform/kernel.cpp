@@ -43,7 +43,10 @@ struct LockFileMutex : KernelObject {
         owned = true;
         return WAIT_OBJECT_0;
       }
-      if (errno != EWOULDBLOCK) return WAIT_FAILED;
+      if (errno != EWOULDBLOCK) {
+        set_last_error_from_errno();
+        return WAIT_FAILED;
+      }
       if (ms == 0) return WAIT_TIMEOUT;
       DWORD step = ms == INFINITE ? 10 : std::min<DWORD>(ms, 10);
       std::this_thread::sleep_for(std::chrono::milliseconds(step));
@@ -194,10 +197,16 @@ DWORD GetCurrentDirectoryA(DWORD size, char* out) {
   return len;
 }
 
+namespace {
+fs::path mutex_dir() { return fs::path(registry_file_path()).parent_path(); }
+}  // namespace
+
+std::string mutex_folder() { return utf8_to_cp932(mutex_dir().string()); }
+
 HANDLE CreateMutexA(void*, BOOL initial_owner, const char* name) {
   auto* m = new LockFileMutex;
   std::error_code ec;
-  fs::path dir = fs::path(registry_file_path()).parent_path();
+  fs::path dir = mutex_dir();
   fs::create_directories(dir, ec);
   std::string file = (dir / ("lock-" + hex_name(name ? name : ""))).string();
   m->fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

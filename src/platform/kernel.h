@@ -51,6 +51,8 @@ inline constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 // A named mutex is a lock file in the configuration folder, so it holds
 // across processes; the name only picks the file (hex-encoded).
 HANDLE CreateMutexA(void* security, BOOL initial_owner, const char* name);
+// The folder the lock files of named mutexes are made in (code page 932).
+std::string mutex_folder();
 BOOL ReleaseMutex(HANDLE mutex);
 HANDLE CreateSemaphoreA(void* security, LONG initial, LONG maximum, const char* name);
 BOOL ReleaseSemaphore(HANDLE semaphore, LONG count, LONG* previous);

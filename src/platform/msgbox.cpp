@@ -82,9 +82,9 @@ void msgbox_set_automatic(bool on) { g_forced_auto = on; }
 namespace {
 
 // The nested modal loop: the dialog is drawn over the game window's last
-// frame (a window of its own stands on black) until one of its buttons ends
-// it. Closing the window presses Cancel and leaves the close for the game's
-// own pump.
+// frame (a window of its own stands on black) until one of its buttons, or
+// Enter (OK) or Escape (Cancel), ends it. Closing the window presses Cancel
+// and leaves the close for the game's own pump.
 void dialog_loop(SDL_Window* w, const char* name, HWND self, DLGPROC proc, const Dialog& d) {
   int game_target = dialog_ui_target_window();
   while (!d.ended) {
@@ -95,6 +95,15 @@ void dialog_loop(SDL_Window* w, const char* name, HWND self, DLGPROC proc, const
         if (d.ended) {
           SDL_PushEvent(&e);
           break;
+        }
+      }
+      // As in a dialog box of the desktop: Enter presses OK, Escape Cancel.
+      if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+        const SDL_Keycode k = e.key.keysym.sym;
+        if (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_ESCAPE) {
+          proc(self, WM_COMMAND, WPARAM(k == SDLK_ESCAPE ? IDCANCEL : IDOK), 0);
+          if (d.ended) break;
+          continue;
         }
       }
       dialog_ui_event(&e);

@@ -32,6 +32,7 @@ struct HWND__ {
   bool fullscreen = false;
   int fs_w = 0, fs_h = 0;  // the display a full-screen window stands for
   int menu_key = -1;       // the item the keyboard is on (F10), -1 when the game has the keys
+  bool icon_big = false;   // the large icon was set: a small one no longer replaces it
 };
 
 namespace {
@@ -508,9 +509,15 @@ void PostQuitMessage(int exit_code) {
   g_quit_code = exit_code;
 }
 
-LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM) {
+LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_SETICON:
+      // One icon for the window: the large one when both are set.
+      if (lparam && (wparam == ICON_BIG || !hwnd->icon_big) && hwnd->sdl)
+        SDL_SetWindowIcon(hwnd->sdl, reinterpret_cast<SDL_Surface*>(lparam));
+      if (lparam && wparam == ICON_BIG) hwnd->icon_big = true;
+      return 0;
     case WM_SYSCOMMAND:
       if ((wparam & 0xFFF0) == SC_CLOSE) post(hwnd, WM_CLOSE, 0, 0);
       // A window that does not refuse the screen saver lets it run.
@@ -557,10 +564,6 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
 }
 HMENU GetMenu(HWND hwnd) { return alive(hwnd) ? hwnd->menu : nullptr; }
 BOOL DrawMenuBar(HWND hwnd) { return alive(hwnd); }
-HANDLE LoadImageA(HINSTANCE, const char*, UINT, int, int, UINT) {
-  SetLastError(1814);
-  return nullptr;
-}
 HANDLE LoadCursorArrow() { return nullptr; }
 HANDLE GetStockBlackBrush() { return nullptr; }
 

@@ -282,7 +282,10 @@ bool selwin_add(selwin* w, int t, int c, int s, int e, int f, waza_rec* waza, bt
     r.state = SW_ST_OK;
   else if (e < 0)
     r.state = r.type == SW_ROW_WAZA ? SW_ST_OK : SW_ST_OFF;
-  if (r.type == SW_ROW_WAZA) r.state = selwin_waza_state(w, waza, f);
+  if (r.type == SW_ROW_WAZA) {
+    r.state = selwin_waza_state(w, waza, f);
+    selwin_waza_pics(w, r);
+  }
   if (r.type == SW_ROW_CMD && h) {
     if (cmd_banned(c, h, w->kind)) r.state = SW_ST_BAN;
     if ((c == SW_CMD_TUMO || c == SW_CMD_RON) && w->team && w->team->waza.nullified) r.state = SW_ST_OFF;

@@ -121,6 +121,9 @@ bool selwin_add(selwin* w, int t, int c, int s, int e, int f, waza_rec* waza, bt
 void selwin_waza_add(selwin* w, mjbtlteam* team, int f, seki_rec* h);
 // The state a technique row is offered in (f: riichi possible).
 int selwin_waza_state(const selwin* w, waza_rec* rec, int f);
+// A technique row's pictures: the face of the member whose technique it
+// is, beside the label, and the riichi mark of a riichi technique.
+void selwin_waza_pics(const selwin* w, selwin_row& r);
 // A technique row's explanation: its name (and its seal), the technique's
 // text, its level and its SP cost.
 void selwin_waza_setu_text(char* out, int size, const waza_rec* rec);

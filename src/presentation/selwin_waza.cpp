@@ -6,7 +6,11 @@
 #include <cstring>
 
 #include "base/mes_dat.h"
+#include "base/sprite.h"
+#include "base/tex.h"
 #include "match/seat_lookup.h"
+#include "presentation/ma_board.h"
+#include "presentation/ma_seat.h"
 #include "presentation/selwin.h"
 #include "rules/rk3_sys.h"
 #include "techniques/para_dat.h"
@@ -49,6 +53,24 @@ void selwin_waza_add(selwin* w, mjbtlteam* team, int f, seki_rec* h) {
     for (uint32_t i = 0; i < n; ++i)
       if (member_may(m.waza[i], m) && !selwin_add(w, SW_ROW_WAZA, -1, -1, 1, f, &m.waza[i], &m, team, h)) return;
   }
+}
+
+void selwin_waza_pics(const selwin* w, selwin_row& r) {
+  if (!w || !r.waza) return;
+  if (r.icon && r.waza->kind == WAZA_KIND_RITI) {
+    spr_tex_set(r.icon, ma_img[13], r.x - 2, r.y, 40, 40, 16, 20, 97);
+    r.icon->visible = ma_img[13] ? 1 : 0;
+  }
+  // The member's small face, from the pictures of the seat its team sits at.
+  const mjgamechr* seat = r.team ? chr_of_team(r.team) : nullptr;
+  const seat_pic* p = seat_pic_of(seat ? seat : w->chr);
+  const long k = r.team && r.member ? r.member - r.team->member : -1;
+  tex_rec* face = p && k >= 0 && k < TEAM_MEMBER_MAX ? p->s_face[k] : nullptr;
+  if (!r.face || !face) return;
+  spr_tex_set(r.face, face, r.x + 1, r.y + 2, 0, 0, face->width, face->height, 96);
+  r.face->width = r.face->height = 16;
+  r.face->filter = 1;
+  r.face->visible = 1;
 }
 
 int selwin_waza_state(const selwin* w, waza_rec* rec, int f) {

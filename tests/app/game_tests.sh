@@ -13,6 +13,7 @@ for f in QM_BOOT.DAT QM_CG.DAT QM_DATA.DAT; do
 done
 export QM_CONFIG_DIR="$work/config"
 title="ソルヴァ麻雀 Version 1.05"
+kidou_title="ソルヴァ麻雀　Ver1.05　起動"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -111,6 +112,21 @@ case "$case_name" in
     grep -q "２重起動になります！！" "$work/second.err" || fail "no double-start message: $(cat "$work/second.err")"
     [ "$first_status" = 0 ] || fail "first instance exit status $first_status"
     ;;
+  no-data-folder)
+    # The configuration folder cannot be made (a file stands where it would
+    # go, which holds for every user): the start stops with a message naming
+    # the folder and the reason, not with a double start.
+    printf 'x' >"$work/file"
+    for how in "QM_CONFIG_DIR=$work/file/config" "HOME=$work/file/home"; do
+      status=0
+      (cd "$work" && env -u QM_CONFIG_DIR -u XDG_CONFIG_HOME -u XDG_DATA_HOME "$how" QM_HEADLESS=1 \
+        QM_VIRTUAL_CLOCK=1 QM_FRAMES=3 ./QM 2>"$work/err") || status=$?
+      [ "$status" != 0 ] || fail "$how: the start went on without its lock"
+      grep -q "$work/file/" "$work/err" || fail "$how: the folder is not named: $(cat "$work/err")"
+      grep -q "原因" "$work/err" || fail "$how: no reason given: $(cat "$work/err")"
+      ! grep -q "２重起動になります" "$work/err" || fail "$how: reported as a double start"
+    done
+    ;;
   no-display)
     # No display and no QM_HEADLESS (SDL would fall back to its offscreen driver on its own):
     # a clear word and a failing status, nothing run.
@@ -126,14 +142,16 @@ case "$case_name" in
     command -v xvfb-run >/dev/null || exit 77
     helper="$3"
     settings_with_log
-    printf '\x01' | dd of="$work/QM_SYS.SAV" bs=1 seek=1724 conv=notrunc status=none  # not asked for a mode again
     run_x() {
       timeout --kill-after=5 25 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
         "$1/QM" 2>"$1/x11.err" & qm=$!
+        "$2" --enter "$4" || { kill $qm; exit 6; }  # the start-up dialog, asked at every start
+        icon=$("$2" --icon "$3") || { kill $qm; exit 7; }
         size=$("$2" "$3") || { kill $qm; exit 5; }
         wait $qm; status=$?
         echo "$size" >"$1/size"
-        exit $status' _ "$work" "$helper" "$title"
+        echo "$icon" >"$1/icon"
+        exit $status' _ "$work" "$helper" "$title" "$kidou_title"
     }
     # A server that never reports ready (a busy machine) gets one more try.
     status=0
@@ -143,6 +161,8 @@ case "$case_name" in
     echo "client area $(cat "$work/size")"
     # The X window holds the 1280x720 client area and the 20-pixel menu bar above it.
     [ "$(cat "$work/size")" = "1280x740" ] || fail "client area $(cat "$work/size")"
+    # The window carries the game's icon.
+    [ "$(cat "$work/icon")" = "32x32" ] || fail "window icon $(cat "$work/icon")"
     expect_in_order "${boot_lines[@]}" "wm_close" "${end_lines[@]}"
     ;;
   x11-modes)
@@ -160,10 +180,11 @@ case "$case_name" in
       run_mode() {
         timeout --kill-after=5 25 xvfb-run -a -s "-screen 0 $2x24" bash -c '
           "$1/QM" 2>"$1/x11.err" & qm=$!
+          "$2" --enter "$5" || { kill $qm; exit 6; }  # OK on the stored mode
           size=$("$2" "$3" "$4") || { kill $qm; exit 5; }
           wait $qm; status=$?
           echo "$size" >"$1/size"
-          exit $status' _ "$work" "$helper" "$title" "$3"
+          exit $status' _ "$work" "$helper" "$title" "$3" "$kidou_title"
       }
       # A server that never gets ready or a busy machine gets one more try.
       status=0
@@ -177,6 +198,89 @@ case "$case_name" in
       [ "$(cat "$work/size")" = "$3" ] || fail "mode $1: window $(cat "$work/size"), not $3"
       expect_in_order "MSTART 4" "MSTART 16" "MSTART OK!" "GAME END"
     done
+    ;;
+  x11-switch)
+    # Every display mode in a real X window, switched to full screen and
+    # back with the menu's "画面切り替え": the window takes the mode's size,
+    # full screen covers the screen, and the game's picture (the title)
+    # fills what is shown each time. One X server a screen size, side by side.
+    command -v xvfb-run >/dev/null || exit 77
+    helper="$3"
+    pids=()
+    n=0
+    for group in "1280x720 0 1 2 3" "1280x800 4 5" "1280x1024 6 7 8" "1920x1080 9 10 11" "2560x1600 12 13" \
+                 "2560x1600 14 15" "2560x1600 16 17" "2560x1600 18 19"; do
+      set -- $group
+      timeout --kill-after=5 240 xvfb-run -a -s "-screen 0 $1x24" \
+        bash "$0" "$qm" x11-switch-screen "$helper" "$@" >"$work/group-$n" 2>&1 &
+      pids+=($!)
+      n=$((n + 1))
+    done
+    status=0
+    for p in "${pids[@]}"; do wait "$p" || status=1; done
+    cat "$work"/group-*
+    [ "$status" = 0 ] || fail "a display mode failed"
+    ;;
+  x11-switch-screen)
+    # Modes of one screen size (x11-switch-screen HELPER SCREEN MODE...), in
+    # the X server the caller started.
+    helper="$3"
+    screen="$4"
+    modes=" ${*:5} "
+    cp "$(dirname "$qm")"/QM_*.DAT "$work/"  # every archive: the title's pictures and sounds
+    # Two presses bring the title; the switch there and back.
+    printf '20 key Return\n40 key Return\n105 menu 32779\n145 menu 32779\n' >"$work/switch.txt"
+    # mode, screen, window, starts in full screen, switch allowed, picture
+    # windowed and in full screen (width,height,y-offset in the back buffer)
+    rows=("0 1280x720 1280x740 0 0 1280,720,0 1280,720,0" "1 1280x720 1280x740 0 1 1280,720,0 1280,720,0"
+          "2 1280x720 1280x740 1 1 1280,720,0 1280,720,0" "3 1280x720 1280x740 0 0 1280,720,0 1280,720,0"
+          "4 1280x800 1280x820 0 1 1280,720,40 1280,720,40" "5 1280x800 1280x820 1 1 1280,720,40 1280,720,40"
+          "6 1280x1024 1280x740 0 0 1280,720,0 1280,720,0" "7 1280x1024 1280x1044 0 1 1280,720,152 1280,720,152"
+          "8 1280x1024 1280x1044 1 1 1280,720,152 1280,720,152" "9 1920x1080 640x380 0 1 640,360,0 1280,720,0"
+          "10 1920x1080 800x470 0 1 800,450,0 1280,720,0" "11 1920x1080 1024x596 0 1 1024,576,0 1280,720,0"
+          "12 2560x1600 1440x920 0 1 1440,810,45 1440,810,45" "13 2560x1600 1600x920 0 1 1600,900,0 1600,900,0"
+          "14 2560x1600 1600x1220 0 1 1600,900,150 1600,900,150" "15 2560x1600 1680x1070 0 1 1680,1050,0 1680,1050,0"
+          "16 2560x1600 1920x1100 0 1 1920,1080,0 1920,1080,0" "17 2560x1600 1920x1220 0 1 1920,1080,60 1920,1080,60"
+          "18 2560x1600 2560x1460 0 1 2560,1440,0 2560,1440,0" "19 2560x1600 2560x1620 0 1 2560,1440,80 2560,1440,80")
+    one_mode() {
+      local mode=$1 win=$3 full0=$4 can=$5 pw=$6 pf=$7 dir="$work/m$1"
+      # Each mode its own user folder, which holds its settings record.
+      mkdir -p "$dir"
+      settings_with_log "$dir/QM_SYS.SAV"
+      printf '\x01' | dd of="$dir/QM_SYS.SAV" bs=1 seek=1724 conv=notrunc status=none
+      printf "$(printf '\\x%02x' "$mode")" | dd of="$dir/QM_SYS.SAV" bs=1 seek=1728 conv=notrunc status=none
+      (cd "$work" && QM_CONFIG_DIR="$dir" QM_VIRTUAL_CLOCK=1 QM_FRAMES=185 QM_INPUT="$work/switch.txt" \
+        QM_SHOT="100:$dir/a.png,140:$dir/b.png,180:$dir/c.png" exec ./QM 2>"$dir/err") & local qm=$!
+      "$helper" --enter "$kidou_title" || { kill $qm; echo "mode $mode: no start-up dialog"; return 1; }
+      local sizes
+      sizes=$("$helper" --sizes "$title")
+      wait $qm || { echo "mode $mode: exit status $? $(cat "$dir/err")"; return 1; }
+      # The states at the three shots and the window's last size.
+      local states=(w f w) last=$win
+      [ "$full0" = 1 ] && states=(f w f) last=$screen
+      [ "$can" = 0 ] && states=(w w w)
+      case " $sizes " in
+        *" $screen "*) [ "$can$full0" = 00 ] && { echo "mode $mode: went full screen: $sizes"; return 1; } ;;
+        *) [ "$can" = 1 ] && { echo "mode $mode: never full screen: $sizes"; return 1; } ;;
+      esac
+      [ "${sizes##* }" = "$last" ] || { echo "mode $mode: windows $sizes, not ending at $last"; return 1; }
+      local i=0 shot p w h y
+      for shot in a b c; do
+        [ "${states[$i]}" = f ] && p=$pf || p=$pw
+        IFS=, read -r w h y <<<"$p"
+        "$helper" --title-shown "$dir/$shot.png" "$w" "$h" "$y" ||
+          { echo "mode $mode: shot $shot (${states[$i]}) does not show the title over ${w}x${h}"; return 1; }
+        i=$((i + 1))
+      done
+      echo "mode $mode: $sizes"
+    }
+    status=0
+    for row in "${rows[@]}"; do
+      set -- $row
+      [[ "$modes" == *" $1 "* ]] || continue
+      one_mode "$@" || status=1
+    done
+    exit $status
     ;;
   *) fail "unknown case $case_name" ;;
 esac

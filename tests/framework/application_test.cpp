@@ -230,6 +230,59 @@ TEST_F(MainWindow, FullScreenSwitchKeepsTheGameRunningBothWays) {
   disp_switch = 0;
 }
 
+// The switch's sizes in a small window and in a mode whose render size is
+// not 16:9: full screen renders at the display, and the way back restores
+// the mode's own render size, the second size following it, and a small
+// window's client area.
+TEST_F(MainWindow, FullScreenSwitchRestoresEachModesOwnSizes) {
+  g_app_config.subsystem_mask = SUBSYS_INPUT | SUBSYS_SOUND;
+  g_frame_clock.counter_frequency = kCounterFrequency;
+  ASSERT_TRUE(Game3D::Initialize());
+  fs::path cwd = fs::current_path();
+  fs::current_path(QM_GAME_DIR);
+  cls_filectrl_init();
+  ASSERT_GE(cls_filectrl_boot(), 0);
+  ASSERT_TRUE(Application::Start());
+  struct Case {
+    int mode, full_w, full_h, back_client_w, back_client_h;
+  } cases[] = {
+      {9, 1280, 720, 640, 360}, {11, 1280, 720, 1024, 576}, {15, 1680, 1050, 1680, 1050}, {1, 1280, 720, 1280, 720}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const disp_mode_rec& m = disp_mode[c.mode];
+    for (auto [field, value] :
+         {std::pair{SYS_SAVE_DISP_MODE, c.mode}, {SYS_SAVE_DISP_W, m.width}, {SYS_SAVE_DISP_H, m.height},
+          {SYS_SAVE_WINDOW_W, m.width}, {SYS_SAVE_WINDOW_H, m.height}, {SYS_SAVE_DISP_KIND, m.kind},
+          {SYS_SAVE_RENDER_W, m.render_width}, {SYS_SAVE_RENDER_H, m.render_height},
+          {SYS_SAVE_SECOND_W, m.second_width}, {SYS_SAVE_SECOND_H, m.second_height}, {SYS_SAVE_FULLSCREEN_B, 0}})
+      sys_save_set_i32(field, value);
+    menu_disp_switch();
+    drain();
+    ASSERT_FALSE(g_app_config.windowed);
+    EXPECT_EQ(sys_save_i32(SYS_SAVE_RENDER_W), c.full_w);
+    EXPECT_EQ(sys_save_i32(SYS_SAVE_RENDER_H), c.full_h);
+    EXPECT_EQ(sys_save_i32(SYS_SAVE_SECOND_W), c.full_w) << "the sprites fill the full screen";
+    EXPECT_EQ(sys_save_i32(SYS_SAVE_SECOND_H), c.full_h);
+    menu_disp_switch();
+    drain();
+    ASSERT_TRUE(g_app_config.windowed);
+    EXPECT_EQ(sys_save_i32(SYS_SAVE_RENDER_W), m.render_width);
+    EXPECT_EQ(sys_save_i32(SYS_SAVE_RENDER_H), m.render_height);
+    EXPECT_EQ(sys_save_i32(SYS_SAVE_SECOND_W), m.second_width);
+    EXPECT_EQ(sys_save_i32(SYS_SAVE_SECOND_H), m.second_height);
+    RECT r;
+    ASSERT_TRUE(GetClientRect(g_app_state.main_window, &r));
+    EXPECT_EQ(r.right, c.back_client_w);
+    EXPECT_EQ(r.bottom, c.back_client_h);
+  }
+  Application::Shutdown();
+  Game3D::Release();
+  cls_filectrl_reset();
+  fs::current_path(cwd);
+  spr_skip_draw = 0;
+  disp_switch = 0;
+}
+
 // An error box over a running device turns the device's dialog-box mode on
 // for the box and off again.
 TEST_F(MainWindow, ErrorBoxSwitchesTheDialogBoxModeAroundTheBox) {

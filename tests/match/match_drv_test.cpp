@@ -4,12 +4,14 @@
 #include "base/hit.h"
 #include "base/input.h"
 #include "base/mem.h"
+#include "base/sprite.h"
 #include "match/act_hdl.h"
 #include "match/match_drv.h"
 #include "match/seat_lookup.h"
 #include "match/ser_fixture.h"
 #include "match/serifu_chance.h"
 #include "presentation/haisel.h"
+#include "presentation/ma_board.h"
 #include "presentation/ma_info.h"
 #include "presentation/selwin.h"
 #include "rules/naki.h"
@@ -458,14 +460,24 @@ TEST_F(DrvMarking, TileChoicesOfTheDiscardAnswerTheTechnique) {
   team_waza_blk& w = c->team->waza;
   // One tile to change, taken at the cursor.
   hold(5, 1);
+  board_spr_make(c);
   ASSERT_EQ(act_sute(c, 1), 0);
   act_work.sub = 620;  // as after the commands window answered -620
   frame(act_sute, 0);
-  int r = click_slot(act_sute, 6);
+  const sprite_rec* tile = board_sprs[c->seat].hand[6][0];
+  ASSERT_NE(tile, nullptr);
+  const int32_t rest = tile->y;
+  point_slot(6);
+  frame(act_sute, 0);
+  EXPECT_LT(tile->y, rest) << "the tile under the pointer stands raised";
+  int r = frame(act_sute, IN_DECIDE);
   for (int i = 0; i < 3 && !r; ++i) r = frame(act_sute, 0);
   EXPECT_EQ(r, 141);
   EXPECT_EQ(w.sel_num, 1u);
   EXPECT_EQ(w.sel_a[0], c->hand->tehai[6]);
+  EXPECT_EQ(c->sel_slot, -1);
+  EXPECT_EQ(tile->y, rest) << "the picked tile is lowered when the turn goes to the opponent";
+  board_spr_free(c);
   // Tiles to put away for the next deal come from the river: none there
   // yet, so the choice is cancelled and the technique dropped.
   hold(5, 3);

@@ -27,6 +27,7 @@ TEST(InputFile, LinesReadOrAreRefusedWithAReason) {
       {"8 click 0 0", true, true, input_file_kind::click, 8, 0, 0, 0},
       {"9 rclick 1279 719", true, true, input_file_kind::rclick, 9, 1279, 719, 0},
       {"10 wheel -3", true, true, input_file_kind::wheel, 10, -3, 0, 0},
+      {"11 menu 32779", true, true, input_file_kind::menu, 11, 32779, 0, 0},
       {"", true, false, input_file_kind::key, 0, 0, 0, 0},
       {"# a comment", true, false, input_file_kind::key, 0, 0, 0, 0},
       {"0 key Return", false, false, input_file_kind::key, 0, 0, 0, 0},
@@ -42,6 +43,8 @@ TEST(InputFile, LinesReadOrAreRefusedWithAReason) {
       {"5 move 1.5 2", false, false, input_file_kind::key, 0, 0, 0, 0},
       {"5 wheel 0", false, false, input_file_kind::key, 0, 0, 0, 0},
       {"5 wheel 1000", false, false, input_file_kind::key, 0, 0, 0, 0},
+      {"5 menu 0", false, false, input_file_kind::key, 0, 0, 0, 0},
+      {"5 menu", false, false, input_file_kind::key, 0, 0, 0, 0},
       {"5 tap 1 2", false, false, input_file_kind::key, 0, 0, 0, 0},
       {"99999999999999999999 key Return", false, false, input_file_kind::key, 0, 0, 0, 0},
   };

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL.h>
+
 #include "platform/codepage.h"
+#include "platform/icon.h"
 #include "platform/dinput.h"
 #include "platform/msgbox.h"
 
@@ -331,3 +334,51 @@ TEST(Dialog, IsAnsweredByItsProcedure) {
   dialog_set_answer(IDOK);
   EXPECT_EQ(dialog_history().size(), 2u);
 }
+
+namespace {
+
+// The window's icon comes from the resources: the tile picture, its
+// corners clear and its face opaque, at the sizes the window asks for.
+TEST_F(Window, TheIconLoadsFromTheResourcesAtTheAskedSize) {
+  for (int size : {16, 32, 48}) {
+    auto* s = static_cast<SDL_Surface*>(LoadImageA(nullptr, "ICON_QM", 1, size, size, 0));
+    ASSERT_NE(s, nullptr) << size;
+    EXPECT_EQ(s->w, size);
+    EXPECT_EQ(s->h, size);
+    auto px = [&](int x, int y) { return static_cast<uint32_t*>(s->pixels)[y * s->pitch / 4 + x]; };
+    EXPECT_EQ(px(0, 0) >> 24, 0u) << "a clear corner";
+    EXPECT_EQ(px(size / 2, size / 2) >> 24, 0xFFu) << "an opaque face";
+  }
+  EXPECT_EQ(LoadImageA(nullptr, "ICON_NONE", 1, 16, 16, 0), nullptr);
+  ASSERT_NE(make(WS_POPUP | WS_CAPTION, 320, 240), nullptr);
+  HANDLE big = LoadImageA(nullptr, "ICON_QM", 1, 32, 32, 0);
+  EXPECT_EQ(SendMessageA(hwnd, WM_SETICON, ICON_BIG, LPARAM(big)), 0);
+}
+
+TEST(Icon, AMalformedPictureIsRefusedWithItsLine) {
+  struct Case {
+    const char* text;
+    const char* why;
+  } cases[] = {
+      {"icon A 2 1\n= x ff0000ff\nxx\nend\n", ""},
+      {"icon B 2 1\n= x ff0000ff\nxx\nend\n", "no icon named A"},
+      {"icon A 0 1\nend\n", "line 1: the size must be 1 to 256"},
+      {"icon A 2 1\n= x ff0000\nxx\nend\n", "line 2: a colour is \"= C RRGGBBAA\""},
+      {"icon A 2 1\n= x ff0000ff\nxxx\nend\n", "line 3: a row must hold 2 pixels"},
+      {"icon A 2 1\n= x ff0000ff\nxy\nend\n", "line 3: no colour for 'y'"},
+      {"icon A 2 2\n= x ff0000ff\nxx\nend\n", "line 4: fewer rows than the height"},
+      {"icon A 2 1\n= x ff0000ff\nxx\nxx\nend\n", "line 4: more rows than the height"},
+  };
+  for (const Case& c : cases) {
+    icon_picture pic;
+    std::string why;
+    const bool ok = icon_parse(c.text, "A", &pic, &why);
+    EXPECT_EQ(ok, *c.why == '\0') << c.text;
+    EXPECT_EQ(why, c.why) << c.text;
+    if (ok) {
+      EXPECT_EQ(pic.argb, (std::vector<uint32_t>{0xFFFF0000u, 0xFFFF0000u}));
+    }
+  }
+}
+
+}  // namespace

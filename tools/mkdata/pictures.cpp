@@ -153,7 +153,7 @@ bool draw_picture(const std::string& recipe, Image& out, std::string& err) {
       {"ma_nokori_kaz", {{10, 160}, draw_ma_nokori_kaz}},
       {"ma_oyako", {{40, 24}, draw_ma_oyako}},
       {"ma_muki", {{80, 24}, draw_ma_muki}},
-      {"ma_riti", {{64, 8}, draw_ma_riti}},
+      {"ma_riti", {{64, 64}, draw_ma_riti}},
       {"ma_ten", {{48, 288}, draw_ma_ten}},
       {"ma_v4_bg", {{220, 160}, draw_ma_v4_bg}},
       {"ma_v4_bg_ue", {{220, 760}, draw_ma_v4_bg_ue}},

@@ -144,7 +144,17 @@ void draw_ma_muki(cairo_t* cr) {
   }
 }
 
-void draw_ma_riti(cairo_t* cr) { stick(cr, 0, 0, 64, 8, true); }
+void draw_ma_riti(cairo_t* cr) {
+  stick(cr, 0, 0, 64, 8, true);
+  // The riichi mark of the technique rows: a standing stick on a red badge.
+  cairo_round_rect(cr, 40.5, 40.5, 15, 19, 3);
+  cairo_set_source_rgb(cr, 0.75, 0.1, 0.1);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgb(cr, 1, 0.85, 0.4);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  stick(cr, 45, 42, 6, 16, true);
+}
 
 void draw_ma_ten(cairo_t* cr) {
   for (int col = 0; col < 2; ++col) {

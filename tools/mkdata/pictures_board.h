@@ -22,7 +22,7 @@ void draw_ma_nokori_name(_cairo* cr); // 48x48
 void draw_ma_nokori_kaz(_cairo* cr);  // 10x160: digits down
 void draw_ma_oyako(_cairo* cr);       // 40x24: dealer, not dealer
 void draw_ma_muki(_cairo* cr);        // 80x24: the four winds
-void draw_ma_riti(_cairo* cr);        // 64x8
+void draw_ma_riti(_cairo* cr);        // 64x64: the stick at the top, the riichi mark at (40, 40)
 void draw_ma_ten(_cairo* cr);         // 48x288: digits and minus in two colours, unit cells
 void draw_ma_v4_bg(_cairo* cr);       // 220x160
 void draw_ma_v4_bg_ue(_cairo* cr);    // 220x760: a frame per screen position

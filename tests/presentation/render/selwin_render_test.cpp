@@ -1,9 +1,12 @@
 // Frames of a two-seat table with the human's windows open over it: the
 // commands window with the explanation of the row under the pointer, and
 // the free draw pick's tile grid with its prompt.
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "base/input.h"
 #include "base/render/screen_frame.h"
@@ -131,6 +134,66 @@ TEST_F(SelwinFrame, TechniqueRowsFollowTheCommandsWithTheirExplanation) {
   EXPECT_EQ(tumo_waza(), 0);
   game_draw_frame();
   compare("match_waza_rows");
+}
+
+// A two-member team: each technique row carries the face of the member
+// whose technique it is, and a riichi technique the riichi mark over it.
+TEST_F(SelwinFrame, TechniqueRowsShowWhoseTechniqueEachIs) {
+  table();
+  team[0].team_id = 0x101;
+  team[0].member_num = 2;
+  const char* names[2][2] = {{"山の見通し", "気合のリーチ"}, {"牌の入れ替え", "封じの一手"}};
+  for (uint32_t k = 0; k < 2; ++k) {
+    btl_member& m = team[0].member[k];
+    m.member_id = 1 + k, m.team_id = team[0].team_id, m.chr_id = 1 + 4 * k, m.slot_bit = k, m.waza_num = 2;
+    for (uint32_t i = 0; i < 2; ++i) {
+      waza_rec& w = m.waza[i];
+      w = {};
+      w.team_id = team[0].team_id, w.member_id = m.member_id, w.inst_id = 10 + 2 * k + i;
+      w.waza_id = int16_t(30 + 2 * k + i), w.mask = 1u << k, w.clv = 1, w.sp = 10;
+      std::snprintf(w.name, sizeof w.name, "%s", names[k][i]);
+    }
+  }
+  team[0].member[0].waza[1].kind = 18;  // a riichi technique
+  chr_pic_load(&chr[0]);  // the members' pictures
+  panel_disp_all();
+  tumo_waza_open(&chr[0]);
+  ASSERT_NE(selwin_cur, nullptr);
+  std::vector<const selwin_row*> rows;
+  for (int i = 0; i < selwin_cur->rows; ++i)
+    if (selwin_cur->row[i].type == SW_ROW_WAZA) rows.push_back(&selwin_cur->row[i]);
+  ASSERT_EQ(rows.size(), 4u);
+  for (const selwin_row* r : rows) {
+    SCOPED_TRACE(r->waza->name);
+    ASSERT_NE(r->face, nullptr);
+    EXPECT_TRUE(r->face->visible) << "every technique row shows its member's face";
+    EXPECT_EQ(r->face->x, r->x + 1);
+    EXPECT_EQ(r->face->y, r->y + 2);
+    EXPECT_EQ(r->face->width, 16);
+    EXPECT_EQ(r->face->height, 16);
+    EXPECT_EQ(r->label->x, r->x + 16) << "the label stands right of the face";
+    EXPECT_EQ(bool(r->icon->visible), r->waza->kind == 18) << "only the riichi technique has the mark";
+  }
+  EXPECT_NE(rows[0]->face->tex, rows[2]->face->tex) << "the two members' faces differ";
+  EXPECT_EQ(rows[0]->face->tex, rows[1]->face->tex);
+  EXPECT_EQ(rows[1]->icon->x, rows[1]->x - 2);
+  game_draw_frame();
+  // The two members' faces read apart on the screen, and the riichi mark is red.
+  GfxPixels px = grab();
+  auto mean = [&](int x0, int y0) {
+    int64_t s[3] = {};
+    for (int y = y0; y < y0 + 16; ++y)
+      for (int x = x0; x < x0 + 16; ++x) {
+        const uint32_t c = px.get(uint32_t(x), uint32_t(y));
+        s[0] += (c >> 16) & 0xFF, s[1] += (c >> 8) & 0xFF, s[2] += c & 0xFF;
+      }
+    return std::array<int, 3>{int(s[0] / 256), int(s[1] / 256), int(s[2] / 256)};
+  };
+  const auto a = mean(rows[0]->x + 1, rows[0]->y + 2), b = mean(rows[2]->x + 1, rows[2]->y + 2);
+  EXPECT_GT(std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]), 30) << "faces alike";
+  const auto riti = mean(rows[1]->x - 2, rows[1]->y + 2);
+  EXPECT_GT(riti[0], riti[1] + 60) << "the riichi mark";
+  compare("match_waza_faces");
 }
 
 TEST_F(SelwinFrame, TheTechniqueListShowsTheTeamsTechniquesInTwoColumns) {

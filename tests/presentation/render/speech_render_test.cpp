@@ -85,6 +85,31 @@ TEST_F(SpeechFrame, ARiichiIsAnnouncedInABalloon) {
   keep("balloon_riichi");
 }
 
+// A closing mark after a full line of thirteen goes down with the last
+// letter: nothing is drawn right of the balloon's border.
+TEST_F(SpeechFrame, AClosingMarkStaysInsideTheBalloon) {
+  open(1280, 720);
+  ASSERT_TRUE(play_while([] { return serifu_cur && serifu_cur->line == SERIFU_RITI && serifu_cur->step == 1; }));
+  serifu_rec* s = serifu_cur;
+  ASSERT_NE(s->layer, nullptr);
+  ASSERT_NE(s->bg[0], nullptr);
+  // Thirteen cells of 20 from the text's left: the balloon's frame begins there.
+  const int from = s->text_spr->x + 13 * 20, right = s->bg[0]->x + s->bg[0]->width, top = s->bg[0]->y;
+  auto shown = [&](const char* text) {
+    layer_text_set(s->layer, s->layer->item.font, 0, 0, 20, 20, 13, text);
+    s->layer->redraw = 1;
+    game_draw_frame();
+    return grab();
+  };
+  const GfxPixels plain = shown("");
+  const GfxPixels full = shown("あいうえおかきくけこさしす。");
+  int past = 0;
+  for (int y = top; y < top + 128; ++y)
+    for (int x = from; x < right + 40 && x < 1280; ++x) past += plain.get(uint32_t(x), uint32_t(y)) != full.get(uint32_t(x), uint32_t(y));
+  EXPECT_EQ(past, 0) << "pixels drawn over the balloon's frame from x " << from;
+  EXPECT_EQ(layer_text_walk(&s->layer->item, [](void*, int32_t, int32_t, uint16_t) {}, nullptr), 2);
+}
+
 TEST_F(SpeechFrame, TheWinWindowShowsTheYakuAndThePoints) {
   open(1280, 720);
   ASSERT_TRUE(play_while([] { return agari_win && agari_win->line_flag; }));
