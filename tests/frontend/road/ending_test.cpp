@@ -7,51 +7,10 @@
 #include <string>
 
 #include "chr_tbl.h"
-#include "framework/CTexture.h"
 #include "frontend/evt.h"
 #include "road_fixture.h"
 
 namespace {
-
-// A picture's texels, read once through its texture.
-struct texels {
-  std::vector<uint32_t> argb;
-  int32_t w = 0, h = 0;
-  explicit texels(const char* label) {
-    tex_rec* t = tex_load(label);
-    if (!t || !t->texture) return;
-    void* bits = nullptr;
-    int32_t pitch = 0;
-    uint32_t tw = 0, th = 0;
-    D3DFORMAT fmt{};
-    if (t->texture->Lock(nullptr, &bits, &pitch, &tw, &th, &fmt) && bits) {
-      w = t->width, h = t->height;
-      argb.resize(size_t(w) * size_t(h));
-      for (int32_t y = 0; y < h; ++y)
-        std::memcpy(&argb[size_t(y) * size_t(w)], static_cast<const uint8_t*>(bits) + size_t(y) * size_t(pitch),
-                    size_t(w) * 4);
-      t->texture->Unlock();
-    }
-    tex_free(t);
-  }
-  uint32_t at(int32_t x, int32_t y) const { return argb[size_t(y) * size_t(w) + size_t(x)]; }
-  // Opaque, with its 3 x 3 neighbourhood of the same colour, so that the
-  // scaling on the way to the screen keeps it.
-  // Lines of text keep only their opaque cores: the colour is left free.
-  bool flat(int32_t x, int32_t y, int tolerance) const {
-    if (x < 1 || y < 1 || x + 1 >= w || y + 1 >= h) return false;
-    const uint32_t c = at(x, y);
-    if (c >> 24 != 0xFF) return false;
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx) {
-        const uint32_t o = at(x + dx, y + dy);
-        if (o >> 24 != 0xFF) return false;
-        for (int s = 0; s < 24; s += 8)
-          if (std::abs(int(o >> s & 0xFF) - int(c >> s & 0xFF)) > tolerance) return false;
-      }
-    return true;
-  }
-};
 
 // The fill of a line of text, not its dark border.
 bool bright(uint32_t c) { return (c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF) > 450; }
