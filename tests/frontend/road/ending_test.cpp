@@ -151,6 +151,9 @@ class EndingTest : public RoadTest {
 TEST_F(EndingTest, TheStaffRollFlagRunsTheEndingSequenceAndEveryRowDrawsItsPictures) {
   load_with(1, [](std::vector<uint8_t>& save) { put(save, GF_INFO_STAFF, 1); });
   ASSERT_TRUE(until([] { return scene_no == SCENE_CHRSEL && chrsel_no == 14; })) << "the announcements open";
+  ASSERT_TRUE(until([] { return info_step == 1001; }, 120)) << "the fade out";
+  steps(6);
+  shot("seq_fade");
   ASSERT_TRUE(until([] { return info_step == 1002; }, 120)) << "the fade ends and the roll starts";
   EXPECT_EQ(gameflag_i32(GF_INFO_STAFF), 1);
   watch_roll("seq_");
@@ -169,6 +172,7 @@ TEST_F(EndingTest, TheStaffRollFlagRunsTheEndingSequenceAndEveryRowDrawsItsPictu
   }
   input_script_button(VK_LBUTTON, false);
   ASSERT_TRUE(scene_no == SCENE_CHRSEL && chrsel_no == 0 && vssel_work) << "back in the versus list";
+  look("seq_after");
   save = read("QM_001.SAV");
   EXPECT_EQ(save[GF_SP_OPEN], 2) << "the special match is open";
 }
@@ -187,6 +191,36 @@ TEST_F(EndingTest, DecideEndsTheRollAfterAStoryEvent) {
   EXPECT_EQ(save_word(save, GF_INFO_STAFF), 0);
   EXPECT_EQ(save_word(save, GF_INFO_EVENT), 0);
   EXPECT_EQ(save[GF_SP_OPEN], 1);
+}
+
+// The explanation screen's staff page shows the same credits as the roll.
+TEST_F(EndingTest, TheStaffPageListsTheCreditsOfTheRoll) {
+  title_to_slot(430, 3, true);
+  ASSERT_TRUE(until([] { return scene_no == SCENE_CHRSEL && chrsel_no == 12 && newchr_step == 111; }));
+  click(640, 360);
+  click(37 + 128, 87 + 21);
+  ASSERT_TRUE(until([] { return chrsel_no == 5 && setu_subject_count() == 14; }));
+  int row = 0;
+  while (row < setu_subject_count() && setu_subject(row) != 9) ++row;
+  ASSERT_LT(row, setu_subject_count());
+  click(640, 32 + 32 * row + 16);
+  ASSERT_TRUE(until([] { return setu_step == 200 || setu_step == 201; }, 30));
+  steps(2);
+  look("setu_staff");
+  const texels page("CID_CHRSEL_SETU_STAFF");
+  const GfxPixels px = read_back();
+  int checked = 0, same = 0;
+  for (int32_t y = 0; y < 640; y += 4)
+    for (int32_t x = 0; x < 1024; x += 4) {
+      if (!page.flat(x, y, 6)) continue;
+      const uint32_t want = page.at(x, y), got = px.get(uint32_t(128 + x), uint32_t(32 + y));
+      bool ok = true;
+      for (int b = 0; b < 24; b += 8) ok = ok && std::abs(int(want >> b & 0xFF) - int(got >> b & 0xFF)) <= 12;
+      ++checked;
+      same += ok;
+    }
+  EXPECT_GE(checked, 1000);
+  EXPECT_GE(same * 100, checked * 97) << same << " of " << checked;
 }
 
 }  // namespace
