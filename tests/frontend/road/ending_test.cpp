@@ -26,22 +26,6 @@ class EndingTest : public RoadTest {
     RoadTest::SetUp();
     ticks_ = 0;
   }
-  // A new game in `slot`, back to the title, the save given the fields,
-  // then loaded again from the title.
-  template <class Edit>
-  void load_with(int32_t slot, Edit edit) {
-    title_to_slot(430, slot, true);
-    first_hero();
-    ASSERT_TRUE(until([] { return scene_no == SCENE_CHRSEL && chrsel_no == 0 && vssel_work; }));
-    title_return();
-    char name[16];
-    std::snprintf(name, sizeof name, "QM_%03d.SAV", slot);
-    std::vector<uint8_t> save = read(name);
-    ASSERT_EQ(save.size(), size_t(kGameflagSize));
-    edit(save);
-    write(name, save);
-    title_to_slot(490, slot, false);
-  }
   static void put(std::vector<uint8_t>& save, size_t off, int32_t v) { std::memcpy(save.data() + off, &v, 4); }
   // One frame with the frame clock moved on by a sixtieth, as the run loop does.
   void tick() {
@@ -149,7 +133,7 @@ class EndingTest : public RoadTest {
 };
 
 TEST_F(EndingTest, TheStaffRollFlagRunsTheEndingSequenceAndEveryRowDrawsItsPictures) {
-  load_with(1, [](std::vector<uint8_t>& save) { put(save, GF_INFO_STAFF, 1); });
+  load_edited(1, 0, [](std::vector<uint8_t>& save) { put(save, GF_INFO_STAFF, 1); });
   ASSERT_TRUE(until([] { return scene_no == SCENE_CHRSEL && chrsel_no == 14; })) << "the announcements open";
   ASSERT_TRUE(until([] { return info_step == 1001; }, 120)) << "the fade out";
   steps(6);
@@ -178,7 +162,7 @@ TEST_F(EndingTest, TheStaffRollFlagRunsTheEndingSequenceAndEveryRowDrawsItsPictu
 }
 
 TEST_F(EndingTest, DecideEndsTheRollAfterAStoryEvent) {
-  load_with(2, [](std::vector<uint8_t>& save) {
+  load_edited(2, 0, [](std::vector<uint8_t>& save) {
     put(save, GF_INFO_EVENT, 1);
     put(save, GF_INFO_STAFF, 1);
   });

@@ -155,6 +155,22 @@ class RoadTest : public SceneTest {
     look(notice ? "save_slots" : "load_slots");
     click((slot - 1) % 2 * 640 + 320, (slot - 1) / 2 * 320 + 200);
   }
+  // A new game in `slot` with the i-th first hero, back to the title, the
+  // slot file changed by `edit`, then loaded again from the title.
+  template <class Edit>
+  void load_edited(int32_t slot, int hero, Edit edit) {
+    title_to_slot(430, slot, true);
+    first_hero(hero);
+    ASSERT_TRUE(until([] { return scene_no == SCENE_CHRSEL && chrsel_no == 0 && vssel_work; }));
+    title_return();
+    char name[16];
+    std::snprintf(name, sizeof name, "QM_%03d.SAV", slot);
+    std::vector<uint8_t> save = read(name);
+    ASSERT_EQ(save.size(), size_t(kGameflagSize));
+    edit(save);
+    write(name, save);
+    title_to_slot(490, slot, false);
+  }
   // The first hero, the i-th of the list.
   void first_hero(int i = 0) {
     ASSERT_TRUE(until([] { return scene_no == SCENE_CHRSEL && chrsel_no == 12 && newchr_step == 111; }));

@@ -17,24 +17,16 @@ class StatTest : public RoadTest {
   // the slot file, then loaded again from the title and the status screen opened.
   void open_with_points(int32_t slot, uint32_t points, std::initializer_list<int> owned = {},
                         void (*edit)(std::vector<uint8_t>&) = nullptr) {
-    title_to_slot(430, slot, true);
-    first_hero(4);
-    ASSERT_TRUE(until([] { return scene_no == SCENE_CHRSEL && chrsel_no == 0 && vssel_work; }));
-    title_return();
-    char name[16];
-    std::snprintf(name, sizeof name, "QM_%03d.SAV", slot);
-    std::vector<uint8_t> save = read(name);
-    ASSERT_EQ(save.size(), size_t(kGameflagSize));
-    std::memcpy(save.data() + hero_rec() + offsetof(chr_rec, point), &points, 4);
-    const int32_t one = 1;
-    for (int t : owned) {
-      std::memcpy(save.data() + GF_ITEM_SLOTS + 12 * size_t(t), &one, 4);
-    }
-    std::memcpy(save.data() + GF_CHR_REC + sizeof(chr_rec) * kOther + offsetof(chr_rec, hero_ok), &one, 4);
-    save[hero_rec() + offsetof(chr_rec, affinity) + kOther] = 250;  // above the cap
-    if (edit) edit(save);
-    write(name, save);
-    title_to_slot(490, slot, false);
+    load_edited(slot, 4, [&](std::vector<uint8_t>& save) {
+      std::memcpy(save.data() + hero_rec() + offsetof(chr_rec, point), &points, 4);
+      const int32_t one = 1;
+      for (int t : owned) {
+        std::memcpy(save.data() + GF_ITEM_SLOTS + 12 * size_t(t), &one, 4);
+      }
+      std::memcpy(save.data() + GF_CHR_REC + sizeof(chr_rec) * kOther + offsetof(chr_rec, hero_ok), &one, 4);
+      save[hero_rec() + offsetof(chr_rec, affinity) + kOther] = 250;  // above the cap
+      if (edit) edit(save);
+    });
     ASSERT_TRUE(until([] { return scene_no == SCENE_CHRSEL && chrsel_no == 0 && vssel_work; }));
     click(356, 705);
     ASSERT_TRUE(until([] { return stat_ptr != nullptr; }, 10));
