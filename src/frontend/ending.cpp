@@ -4,13 +4,13 @@
 #include <cstdio>
 
 #include "base/fade.h"
+#include "base/gameflag.h"
 #include "base/input.h"
 #include "base/layer.h"
+#include "base/save.h"
 #include "base/sound.h"
 #include "base/sprite.h"
 #include "base/tex.h"
-#include "base/gameflag.h"
-#include "base/save.h"
 #include "chr_tbl.h"
 #include "frontend/chrsel.h"
 #include "frontend/evt.h"
@@ -293,22 +293,6 @@ void ending_free() {
   tex_drop(&g.name_tex);
   tex_drop(&g.name2_tex);
   g = ending_work{};
-}
-
-void chrsel_backdrop_release(bool hide_too) {
-  chrsel_work& x = chrsel_ctx;
-  tex_drop(&x.bg_tex);
-  tex_drop(&x.win_tex);
-  if (hide_too) {
-    spr_hide(x.bg_spr);
-    spr_hide(x.win_spr);
-  }
-}
-
-void chrsel_reenter() {
-  chrsel_step = 0;
-  chrsel_change(10);
-  chrsel_no = 10;
 }
 
 void ending_leave(int32_t byte, uint8_t value) {
