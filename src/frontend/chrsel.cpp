@@ -352,3 +352,19 @@ void chrsel_face_set(sprite_rec* s, int32_t c, int32_t x, int32_t y) {
     spr_show(s, w.sp_icon_tex, x + 1, y + 1, 1 + 48 * (k % 10), 1 + 48 * (k / 10), 46, 46, 10);
   }
 }
+
+void chrsel_backdrop_release(bool hide_too) {
+  chrsel_work& x = chrsel_ctx;
+  tex_drop(&x.bg_tex);
+  tex_drop(&x.win_tex);
+  if (hide_too) {
+    spr_hide(x.bg_spr);
+    spr_hide(x.win_spr);
+  }
+}
+
+void chrsel_reenter() {
+  chrsel_step = 0;
+  chrsel_change(10);
+  chrsel_no = 10;
+}

@@ -226,6 +226,17 @@ void event_main();
 void event_end();
 extern int32_t event_step;  // the story event's step, 0 when nothing plays
 void ending_free();
+// Releases the select mode's background and lower-window pictures, and
+// hides their sprites when asked.
+void chrsel_backdrop_release(bool hide_too);
+// The select mode enters again: the lit sub-screen released, item 10 lit,
+// the slot saved, the entering step next.
+void chrsel_reenter();
+// After the staff roll: music and voice stopped and the select mode
+// entered again; with the staff-roll flag set, the game save's `byte`
+// takes `value`, the flag is cleared, the select mode is released and the
+// slot saved.
+void ending_leave(int32_t byte, uint8_t value);
 void evt_stop();
 // The four-player results.
 extern int32_t keka_step;

@@ -4,14 +4,19 @@
 #include <cstdio>
 
 #include "base/fade.h"
+#include "base/gameflag.h"
 #include "base/input.h"
 #include "base/layer.h"
+#include "base/save.h"
 #include "base/sound.h"
 #include "base/sprite.h"
 #include "base/tex.h"
 #include "chr_tbl.h"
+#include "frontend/chrsel.h"
 #include "frontend/evt.h"
+#include "frontend/scene_services.h"
 #include "frontend/screen_parts.h"
+#include "framework/CTexture.h"
 #include "framework/FrameClock.h"
 
 namespace {
@@ -47,6 +52,7 @@ constexpr ending_row kEndingTbl[16] = {
 constexpr int32_t kCreditGroups[4][2] = {{0, 2}, {2, 11}, {15, 17}, {17, 23}};
 
 enum Slot { kPic = 0, kStand1 = 1, kStand2 = 2 };
+constexpr int32_t kRollW = 1024, kRollH = 576, kScreenW = 1280, kScreenH = 720;
 
 struct ending_work {
   layer_rec* layer;
@@ -69,54 +75,69 @@ void slots_free(layer_rec* l) {
   for (tex_rec*& t : l->extra) tex_drop(&t);
 }
 
-// Draws lines first..end of the credit sheet into the target at (x, y).
-void credit_lines(int32_t first, int32_t end, int32_t x, int32_t y) {
-  sprite_rec s{};
-  spr_reset(&s);
-  spr_tex_set(&s, g.name2_tex, x, y, 0, 32 * first, 330, 32 * (end - first), 7);
-  s.visible = 1;
-  if (g.name2_tex) spr_draw(&s);
+// A part of a picture drawn straight into the layer being painted.
+void part(const layer_rec* l, tex_rec* t, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t x, int32_t y) {
+  spr_draw_cell(t, x, y, sx, sy, w, h, 7, 255, l->showing);
 }
 
-void draw_part(tex_rec*& t, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t x, int32_t y) {
+// Lines first..end of the credit sheet at (x, y).
+void credit_lines(const layer_rec* l, int32_t first, int32_t end, int32_t x, int32_t y) {
+  part(l, g.name2_tex, 0, 32 * first, 330, 32 * (end - first), x, y);
+}
+
+// A picture of the row, released once drawn unless a redraw must follow.
+void slot_draw(layer_rec* l, int slot, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t x, int32_t y) {
+  part(l, l->extra[slot], sx, sy, w, h, x, y);
+  if (!direct_draw_on()) tex_drop(&l->extra[slot]);
+}
+
+// The row's picture, a whole screen picture, over the roll's 1024 x 576.
+void picture_draw(layer_rec* l) {
+  tex_rec* t = l->extra[kPic];
   if (!t) return;
-  sprite_rec s{};
-  spr_reset(&s);
-  spr_tex_set(&s, t, x, y, sx, sy, w, h, 7);
-  s.visible = 1;
-  spr_draw(&s);
-  if (!direct_draw_on()) tex_drop(&t);
+  sprite_rec q;
+  spr_local(&q);
+  spr_tex_set(&q, t, 0, 0, 0, 0, kScreenW, kScreenH, 7);
+  q.width = kRollW, q.height = kRollH;
+  q.filter = 1;
+  q.attr = l->showing;
+  spr_draw(&q);
+  if (!direct_draw_on()) tex_drop(&l->extra[kPic]);
 }
 
-void card(int32_t c, int32_t x, int32_t y) {
+// The roll is drawn at 1024 x 576 and shown over the whole 1280 x 720 screen.
+int32_t on_screen(int32_t v) { return v * kScreenW / kRollW; }
+void screen_size(sprite_rec* s) {
+  if (!s) return;
+  s->width = on_screen(s->src_w);
+  s->height = on_screen(s->src_h);
+  s->filter = 1;
+}
+
+// The name card of character c: name, then the technique and the epithet
+// under their labels.
+void card(const layer_rec* l, int32_t c, int32_t x, int32_t y) {
   if (!g.name_tex || c < 0 || c > 99) return;
   const int32_t k = 32 * c;
-  tex_rec* t = g.name_tex;
-  const int32_t part[5][6] = {{0, k, 384, 32, x, y},
-                              {600, 0, 80, 32, x + 32, y + 32},
-                              {600, k, 300, 32, x + 112, y + 32},
-                              {400, 0, 80, 32, x + 32, y + 56},
-                              {400, k, 184, 32, x + 112, y + 56}};
-  for (const auto& p : part) {
-    sprite_rec s{};
-    spr_reset(&s);
-    spr_tex_set(&s, t, p[4], p[5], p[0], p[1], p[2], p[3], 7);
-    s.visible = 1;
-    spr_draw(&s);
-  }
+  part(l, g.name_tex, 0, k, 384, 32, x, y);
+  part(l, g.name_tex, 600, 0, 80, 32, x + 32, y + 32);
+  part(l, g.name_tex, 600, k, 300, 32, x + 112, y + 32);
+  part(l, g.name_tex, 400, 0, 80, 32, x + 32, y + 56);
+  part(l, g.name_tex, 400, k, 184, 32, x + 112, y + 56);
 }
 
 void ending_draw(layer_rec* l) {
+  if (!direct_draw_on() && l->target && l->target->texture) l->target->texture->Fill(0);
   const int32_t r = l->owner_words[0];
   if (r < 0 || r >= 16) return;
   const ending_row& row = kEndingTbl[r];
-  if (row.chr1 == 107) return credit_lines(13, 15, 315, 160);
-  if (row.chr1 == 108) return credit_lines(11, 13, 315, 60);
-  draw_part(l->extra[kPic], 0, 0, 1024, 576, 0, 0);
-  draw_part(l->extra[kStand2], 0, 0, 704, 576, 320, 0);
-  draw_part(l->extra[kStand1], 320, 0, 704, 576, 0, 0);
-  card(row.chr1, row.x1, row.y1);
-  card(row.chr2, row.x2, row.y2);
+  if (row.chr1 == 107) return credit_lines(l, 13, 15, 315, 160);
+  if (row.chr1 == 108) return credit_lines(l, 11, 13, 315, 60);
+  picture_draw(l);
+  slot_draw(l, kStand2, 0, 0, 704, 576, 320, 0);
+  slot_draw(l, kStand1, 320, 0, 704, 576, 0, 0);
+  card(l, row.chr1, row.x1, row.y1);
+  card(l, row.chr2, row.x2, row.y2);
 }
 
 void stand_load(tex_rec*& slot, int32_t c) {
@@ -132,7 +153,8 @@ void credits() {
     case 0: {
       const int32_t first = kCreditGroups[g.group][0], end = kCreditGroups[g.group][1];
       const int32_t h = 32 * (end - first);
-      spr_show(g.credit, g.name2_tex, 96, 424 - h / 2, 0, 32 * first, 330, h, 11);
+      spr_show(g.credit, g.name2_tex, on_screen(96), on_screen(424 - h / 2), 0, 32 * first, 330, h, 11);
+      screen_size(g.credit);
       set_alpha(g.credit, 0);
       g.sub = 1;
       g.credit_timer = g.credit_alpha = 0;
@@ -177,7 +199,8 @@ void ending_init() {
   spr_take(&g.roll);
   spr_take(&g.credit);
   if (g.roll && g.layer) {
-    spr_tex_set(g.roll, g.layer->target, 0, 0, 0, 0, 1024, 576, 10);
+    spr_tex_set(g.roll, g.layer->target, 0, 0, 0, 0, kRollW, kRollH, 10);
+    screen_size(g.roll);
     g.roll->visible = 1;
   }
   bgm_stop();
@@ -270,6 +293,17 @@ void ending_free() {
   tex_drop(&g.name_tex);
   tex_drop(&g.name2_tex);
   g = ending_work{};
+}
+
+void ending_leave(int32_t byte, uint8_t value) {
+  bgm_stop();
+  voice_stop();
+  chrsel_reenter();
+  if (gameflag_i32(GF_INFO_STAFF) == 0) return;
+  gameflag_set_u8(byte, value);
+  gameflag_set_i32(GF_INFO_STAFF, 0);
+  chrsel_free();
+  save_write();
 }
 
 // The roll's state for tests: row, step.

@@ -19,24 +19,11 @@ namespace {
 
 constexpr int kSeenBase = 1056;
 
-void backdrop_release(bool hide_too) {
-  chrsel_work& x = chrsel_ctx;
-  tex_drop(&x.bg_tex);
-  tex_drop(&x.win_tex);
-  if (hide_too) {
-    spr_hide(x.bg_spr);
-    spr_hide(x.win_spr);
-  }
-}
-
-// The select mode enters again: the lit sub-screen released, item 10 lit,
-// the slot saved.
+// The select mode enters again; the story event stays done.
 void reenter() {
   event_step = 330;
-  chrsel_step = 0;
-  chrsel_change(10);
+  chrsel_reenter();
   event_step = 330;
-  chrsel_no = 10;
 }
 
 // The seen byte that decides between the new and the seen script.
@@ -56,7 +43,7 @@ void event_main() {
   if (!cur_game) return;
   switch (event_step) {
     case 0:
-      backdrop_release(false);
+      chrsel_backdrop_release(false);
       event_step = 300;
       [[fallthrough]];
     case 300: {
@@ -91,7 +78,7 @@ void event_main() {
       break;
     }
     case 200:
-      backdrop_release(true);
+      chrsel_backdrop_release(true);
       ending_init();
       event_step = 201;
       return;
@@ -101,15 +88,9 @@ void event_main() {
       event_step = 202;
       [[fallthrough]];
     case 202:
-      bgm_stop();
-      voice_stop();
-      reenter();
-      if (gameflag_i32(GF_INFO_STAFF)) {
-        gameflag_set_u8(GF_SP_OPEN, 1);
-        gameflag_set_i32(GF_INFO_STAFF, 0);
-        chrsel_free();
-      }
-      save_write();
+      event_step = 330;
+      ending_leave(GF_SP_OPEN, 1);
+      event_step = 330;
       return;
     default: return;
   }

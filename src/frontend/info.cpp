@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "base/act_mes.h"
+#include "base/fade.h"
 #include "base/gameflag.h"
 #include "base/input.h"
 #include "base/layer.h"
@@ -17,6 +18,7 @@
 #include "base/vg_font.h"
 #include "frontend/chr_code.h"
 #include "frontend/chrsel.h"
+#include "frontend/evt.h"
 #include "frontend/scene_services.h"
 #include "frontend/screen_parts.h"
 #include "techniques/para_dat.h"
@@ -41,6 +43,8 @@ info_rec* g_work = nullptr;
 constexpr int kSysRoster = 400;
 constexpr int kSeGetA = 28, kSeGetC = 30, kSeGetD = 31;
 constexpr int kSaveChapterClear = 672;
+// The ending sequence: the fade, the staff roll, the hand-back.
+constexpr int32_t kEndingSeq = 1000, kEndingRoll = 1002, kEndingLeave = 1013;
 
 // The slots in the order the screen takes them, with the number of words
 // each one clears.
@@ -143,6 +147,10 @@ void choose() {
       info_step = k.step;
       return;
     }
+  if (rd(GF_INFO_STAFF) != 0) {
+    info_step = kEndingSeq;
+    return;
+  }
   if (gameflag_u8(GF_STORY_STAGE) == 1) {
     gameflag_set_u8(GF_STORY_STAGE, 2);
     wr(GF_INFO_BONUS, 1);
@@ -424,12 +432,44 @@ void news_step() {
   }
 }
 
+// The ending sequence runs on after the screen is released.
+void ending_seq() {
+  switch (info_step) {
+    case kEndingSeq:
+      fade_out();
+      info_step = kEndingSeq + 1;
+      break;
+    case kEndingSeq + 1:
+      if (!fade_ended) break;
+      chrsel_backdrop_release(true);
+      info_free();
+      wr(GF_INFO_STAFF, 1);
+      evt_log_clear();
+      bgm_stop();
+      voice_stop();
+      ending_init();
+      info_step = kEndingRoll;
+      break;
+    case kEndingRoll:
+      if (ending_main() != 1) break;
+      ending_free();
+      info_step = kEndingLeave;
+      [[fallthrough]];
+    case kEndingLeave:
+      ending_leave(GF_STORY_STAGE, 2);
+      info_step = 0;
+      break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 int32_t info_chk() {
   if (!cur_game) return 0;
   for (const slot_kind& k : kSlots)
     if (rd(k.flag) != 0) return 10;
+  if (rd(GF_INFO_STAFF) != 0) return 10;
   const uint8_t sp = gameflag_u8(GF_STORY_STAGE);
   if (gameflag_u8(GF_SP_OPEN) == 0 && (sp == 1 || sp == 2)) return 10;
   return 0;
@@ -496,6 +536,7 @@ void info_msg_off() {
 }
 
 void info_main() {
+  if (info_step >= kEndingSeq && info_step <= kEndingLeave) return ending_seq();
   if (!g_work) return;
   switch (info_step) {
     case 10: choose(); break;

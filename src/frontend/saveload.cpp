@@ -41,11 +41,7 @@ int32_t preview_i32(const uint8_t* save, int off) {
 
 // One cell of a picture drawn into the layer being painted.
 void cell(tex_rec* t, int32_t x, int32_t y, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t pri) {
-  if (!t) return;
-  sprite_rec q;
-  spr_local(&q);
-  spr_tex_set(&q, t, x, y, sx, sy, w, h, pri);
-  spr_draw(&q);
+  spr_draw_cell(t, x, y, sx, sy, w, h, pri);
 }
 
 // Digits of v drawn right to left from the cell whose left edge is x;

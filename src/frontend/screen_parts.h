@@ -26,6 +26,19 @@ inline void spr_show(sprite_rec* s, tex_rec* t, int32_t x, int32_t y, int32_t sx
   spr_tex_set(s, t, x, y, sx, sy, w, h, priority);
   s->visible = t ? 1 : 0;
 }
+// One part of a picture drawn at once into the target being painted (a
+// layer's draw callback), shaded grey below 255; `attr`, when given, lends
+// its colour and alpha (the sprite that shows the layer in direct drawing).
+inline void spr_draw_cell(tex_rec* t, int32_t x, int32_t y, int32_t sx, int32_t sy, int32_t w, int32_t h,
+                          int32_t priority, uint8_t shade = 255, sprite_rec* attr = nullptr) {
+  if (!t) return;
+  sprite_rec q;
+  spr_local(&q);
+  spr_tex_set(&q, t, x, y, sx, sy, w, h, priority);
+  q.color[0] = q.color[1] = q.color[2] = shade;
+  q.attr = attr;
+  spr_draw(&q);
+}
 inline void spr_hide(sprite_rec* s) {
   if (s) s->visible = 0;
 }

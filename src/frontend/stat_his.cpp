@@ -50,12 +50,7 @@ int opponents(int32_t* out) {
 }
 
 void cell(tex_rec* t, int32_t x, int32_t y, int32_t sx, int32_t sy, int32_t w, int32_t h, uint8_t shade) {
-  if (!t) return;
-  sprite_rec q;
-  spr_local(&q);
-  spr_tex_set(&q, t, x, y, sx, sy, w, h, 0);
-  q.color[0] = q.color[1] = q.color[2] = shade;
-  spr_draw(&q);
+  spr_draw_cell(t, x, y, sx, sy, w, h, 0, shade);
 }
 
 void his_draw(layer_rec* l) {

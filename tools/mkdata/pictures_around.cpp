@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "mkdata/credits.h"
 #include "mkdata/pictures.h"
 
 namespace qmtool {
@@ -218,21 +219,32 @@ void draw_setu_sel(cairo_t* cr) {
   highlight(cr, 1, 1, 198, 20, 4, 0.3, 2);
 }
 
+// The staff page: the credits of the staff roll, the game's parts on the
+// left and the libraries on the right.
 void draw_setu_staff(cairo_t* cr) {
   panel(cr, 0, 0, 1024, 640, 14, 1.0);
+  const std::vector<CreditLine>& lines = credit_lines();
   rgb(cr, 1, 0.92, 0.7);
-  cairo_text_centered(cr, "ソルヴァ麻雀", 512, 90, 48, true);
+  cairo_text_centered(cr, lines[0].text.c_str(), 512, 70, 44, true);
   rgb(cr, 0.85, 0.9, 0.95);
-  cairo_text_centered(cr, "スタッフ", 512, 150, 22, true);
-  const char* const roles[] = {"企画・ゲームデザイン", "プログラム", "グラフィック", "サウンド", "シナリオ", "テスト"};
-  double y = 220;
-  for (const char* r : roles) {
-    rgb(cr, 0.95, 0.8, 0.5);
-    cairo_text_centered(cr, r, 380, y, 20, true);
-    rgb(cr, 1, 1, 1);
-    cairo_text_centered(cr, "ソルヴァ麻雀 開発チーム", 680, y, 20);
-    y += 52;
-  }
+  cairo_text_centered(cr, lines[1].text.c_str(), 512, 120, 20, true);
+  auto column = [&](int first, int end, double x) {
+    double y = 180;
+    for (int i = first; i < end; ++i) {
+      const CreditLine& l = lines[size_t(i)];
+      if (l.text.empty()) continue;
+      if (l.heading) rgb(cr, 0.95, 0.8, 0.5);
+      else rgb(cr, 1, 1, 1);
+      cairo_text_centered(cr, l.text.c_str(), x, y, l.heading ? 20 : 17, l.heading);
+      y += l.heading ? 40 : 34;
+    }
+  };
+  column(kCreditParts, kCreditPartsEnd, 270);
+  column(kCreditLibs, kCreditLibsEnd, 754);
+  rgb(cr, 0.95, 0.8, 0.5);
+  cairo_text_centered(cr, lines[kCreditLicence].text.c_str(), 512, 520, 18, true);
+  rgb(cr, 1, 1, 1);
+  cairo_text_centered(cr, lines[kCreditLicence + 1].text.c_str(), 512, 550, 16);
   rgb(cr, 0.75, 0.8, 0.85);
   cairo_text_centered(cr, "決定で閉じます", 512, 610, 14);
 }

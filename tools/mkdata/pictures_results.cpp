@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "common/tsv.h"
+#include "mkdata/credits.h"
 #include "mkdata/pictures.h"
 #include "mkdata/portrait.h"
 
@@ -14,7 +15,10 @@ namespace qmtool {
 
 namespace {
 
-void text_left(cairo_t* cr, const std::string& s, double x, double y_mid, double size, double max_w) {
+// Text from x, centred on y_mid, shrunk to max_w; `edge` draws it with a
+// dark border first, so that it reads over any picture.
+void text_left(cairo_t* cr, const std::string& s, double x, double y_mid, double size, double max_w,
+               bool edge = false) {
   cairo_select_font_face(cr, "IPAGothic", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(cr, size);
   cairo_text_extents_t e;
@@ -24,7 +28,17 @@ void text_left(cairo_t* cr, const std::string& s, double x, double y_mid, double
     cairo_text_extents(cr, s.c_str(), &e);
   }
   cairo_move_to(cr, x, y_mid - e.height / 2 - e.y_bearing);
-  cairo_show_text(cr, s.c_str());
+  if (!edge) return cairo_show_text(cr, s.c_str());
+  cairo_text_path(cr, s.c_str());
+  cairo_pattern_t* ink = cairo_get_source(cr);
+  cairo_pattern_reference(ink);
+  cairo_set_source_rgb(cr, 0.06, 0.05, 0.1);
+  cairo_set_line_width(cr, 5);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke_preserve(cr);
+  cairo_set_source(cr, ink);
+  cairo_pattern_destroy(ink);
+  cairo_fill(cr);
 }
 
 void gold(cairo_t* cr) { cairo_set_source_rgb(cr, 1, 0.86, 0.4); }
@@ -83,9 +97,10 @@ bool load_ending(const std::string& dir, Ending& e, std::string& err) {
   return true;
 }
 
-// The closing picture: the name over the cast.
+// The closing picture: the name over the cast, a whole screen as the logo.
 Image title_ed(const Ending& e) {
-  return cairo_picture(1024, 576, [&e](cairo_t* cr) {
+  return cairo_picture(1280, 720, [&e](cairo_t* cr) {
+    cairo_scale(cr, 1.25, 1.25);
     for (int k = 0; k < 6; ++k) {  // bands of felt, darker toward the foot
       cairo_rectangle(cr, 0, k * 96, 1024, 96);
       cairo_set_source_rgb(cr, 0.05 - k * 0.006, 0.24 - k * 0.03, 0.16 - k * 0.02);
@@ -112,7 +127,7 @@ Image title_ed(const Ending& e) {
 void card_text(cairo_t* cr, const std::string& s, double x, double y, double size, double max_w, bool label) {
   if (label) gold(cr);
   else cairo_set_source_rgb(cr, 1, 1, 1);
-  text_left(cr, s, x, y + 16, size, max_w);
+  text_left(cr, s, x, y + 16, size, max_w, true);
 }
 
 // Name cards: row 32 x id holds the name (0..384), the epithet (400..584)
@@ -136,17 +151,12 @@ Image ending_names(const Ending& e) {
 
 // The credit lines, 32 high and 330 wide each.
 Image ending_credits() {
-  static const char* const kLines[] = {
-      "ソルヴァ麻雀",    "",           "企画",           "　ソルヴァ麻雀制作班", "プログラム", "　ソルヴァ麻雀制作班",
-      "グラフィック",    "　描画班",   "サウンド・音声", "　音響班",             "",           "スペシャルサンクス",
-      "　遊んでくれたあなた", "ソルヴァ麻雀", "おわり",    "テスト",         "　検証班",             "シナリオ",
-      "　文芸班",        "ルール監修", "　卓上研究会",   "",                     "",           ""};
   return cairo_picture(512, 32 * 24, [](cairo_t* cr) {
-    for (int i = 0; i < 24; ++i) {
-      const std::string s = kLines[i];
-      if (s.empty()) continue;
-      bool sub = s.rfind("　", 0) == 0;
-      card_text(cr, s, sub ? 20 : 4, 32 * i, sub ? 22 : 24, 320, !sub);
+    const std::vector<CreditLine>& lines = credit_lines();
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const CreditLine& l = lines[i];
+      if (l.text.empty()) continue;
+      card_text(cr, l.text, l.heading ? 6 : 22, 32.0 * double(i), l.heading ? 24 : 21, 300, l.heading);
     }
   });
 }

@@ -271,11 +271,13 @@ void draw_chrsel_mark(cairo_t* cr) {
   }
 }
 
+// The special matches' icons, ten to a row: 48-pixel cells from the top for
+// the lists, 32-pixel cells from y 112 for the history rows.
 void draw_sp_icon(cairo_t* cr) {
-  for (int k = 0; k < 12; ++k) {
-    const double x = 48.0 * (k % 10), y = 48.0 * (k / 10);
-    cairo_rectangle(cr, x + 1, y + 1, 46, 46);
-    cairo_pattern_t* p = cairo_pattern_create_linear(x, y, x + 48, y + 48);
+  auto icon = [cr](int k, double x, double y, double cell) {
+    const double f = cell / 48.0;
+    cairo_rectangle(cr, x + f, y + f, cell - 2 * f, cell - 2 * f);
+    cairo_pattern_t* p = cairo_pattern_create_linear(x, y, x + cell, y + cell);
     cairo_pattern_add_color_stop_rgb(p, 0, 0.55, 0.2, 0.45);
     cairo_pattern_add_color_stop_rgb(p, 1, 0.2, 0.1, 0.35);
     cairo_set_source(cr, p);
@@ -286,8 +288,12 @@ void draw_sp_icon(cairo_t* cr) {
     const std::string a = name.substr(0, amp == std::string::npos ? 3 : std::min<size_t>(amp, 3));
     const std::string b = amp == std::string::npos ? "" : name.substr(amp + 3, 3);
     rgb(cr, 1, 0.95, 0.85);
-    cairo_text_centered(cr, a.c_str(), x + 16, y + 16, 16, true);
-    cairo_text_centered(cr, b.c_str(), x + 32, y + 34, 16, true);
+    cairo_text_centered(cr, a.c_str(), x + 16 * f, y + 16 * f, 16 * f, true);
+    cairo_text_centered(cr, b.c_str(), x + 32 * f, y + 34 * f, 16 * f, true);
+  };
+  for (int k = 0; k < 12; ++k) {
+    icon(k, 48.0 * (k % 10), 48.0 * (k / 10), 48);
+    icon(k, 32.0 * (k % 10), 112 + 32.0 * (k / 10), 32);
   }
 }
 
@@ -542,7 +548,7 @@ const std::vector<SelectRecipe>& select_recipes() {
       {"chrsel_bg_player", 1280, 720, draw_bg_player},
       {"chrsel_bg_pato", 1280, 720, draw_bg_pato},
       {"chrsel_mark", 256, 120, draw_chrsel_mark},
-      {"sp_icon", 480, 96, draw_sp_icon},
+      {"sp_icon", 480, 176, draw_sp_icon},
       {"vs_rank_name", 128, 128, draw_vs_rank_name},
       {"vs_rank_bg", 128, 28, draw_vs_rank_bg},
       {"chrsel_info_bg", 760, 50, draw_info_bg},

@@ -4,17 +4,60 @@
 // the frames in).
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "base/mes_dat.h"
+#include "framework/CTexture.h"
 #include "framework/Game3D.h"
 #include "framework/GameInput.h"
 #include "platform/dinput.h"
 #include "match_game/match_player.h"
 #include "frontend/scene_fixture.h"
 #include "techniques/progress.h"
+
+// A picture's texels, read once through its texture.
+struct texels {
+  std::vector<uint32_t> argb;
+  int32_t w = 0, h = 0;
+  explicit texels(const char* label) {
+    tex_rec* t = tex_load(label);
+    if (!t || !t->texture) return;
+    void* bits = nullptr;
+    int32_t pitch = 0;
+    uint32_t tw = 0, th = 0;
+    D3DFORMAT fmt{};
+    if (t->texture->Lock(nullptr, &bits, &pitch, &tw, &th, &fmt) && bits) {
+      w = t->width, h = t->height;
+      argb.resize(size_t(w) * size_t(h));
+      for (int32_t y = 0; y < h; ++y)
+        std::memcpy(&argb[size_t(y) * size_t(w)], static_cast<const uint8_t*>(bits) + size_t(y) * size_t(pitch),
+                    size_t(w) * 4);
+      t->texture->Unlock();
+    }
+    tex_free(t);
+  }
+  uint32_t at(int32_t x, int32_t y) const { return argb[size_t(y) * size_t(w) + size_t(x)]; }
+  // Opaque, with its 3 x 3 neighbourhood of the same colour, so that the
+  // scaling on the way to the screen keeps it.
+  // Lines of text keep only their opaque cores: the colour is left free.
+  bool flat(int32_t x, int32_t y, int tolerance) const {
+    if (x < 1 || y < 1 || x + 1 >= w || y + 1 >= h) return false;
+    const uint32_t c = at(x, y);
+    if (c >> 24 != 0xFF) return false;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const uint32_t o = at(x + dx, y + dy);
+        if (o >> 24 != 0xFF) return false;
+        for (int s = 0; s < 24; s += 8)
+          if (std::abs(int(o >> s & 0xFF) - int(c >> s & 0xFF)) > tolerance) return false;
+      }
+    return true;
+  }
+};
 
 class RoadTest : public SceneTest {
  protected:
@@ -111,6 +154,22 @@ class RoadTest : public SceneTest {
     move((slot - 1) % 2 * 640 + 320, (slot - 1) / 2 * 320 + 200);
     look(notice ? "save_slots" : "load_slots");
     click((slot - 1) % 2 * 640 + 320, (slot - 1) / 2 * 320 + 200);
+  }
+  // A new game in `slot` with the i-th first hero, back to the title, the
+  // slot file changed by `edit`, then loaded again from the title.
+  template <class Edit>
+  void load_edited(int32_t slot, int hero, Edit edit) {
+    title_to_slot(430, slot, true);
+    first_hero(hero);
+    ASSERT_TRUE(until([] { return scene_no == SCENE_CHRSEL && chrsel_no == 0 && vssel_work; }));
+    title_return();
+    char name[16];
+    std::snprintf(name, sizeof name, "QM_%03d.SAV", slot);
+    std::vector<uint8_t> save = read(name);
+    ASSERT_EQ(save.size(), size_t(kGameflagSize));
+    edit(save);
+    write(name, save);
+    title_to_slot(490, slot, false);
   }
   // The first hero, the i-th of the list.
   void first_hero(int i = 0) {

@@ -15,24 +15,18 @@ class StatTest : public RoadTest {
   // A new game in `slot` with hero 15 (who has a technique without levels to
   // buy), the hero's points, the owned items and a second known hero set in
   // the slot file, then loaded again from the title and the status screen opened.
-  void open_with_points(int32_t slot, uint32_t points, std::initializer_list<int> owned = {}) {
-    title_to_slot(430, slot, true);
-    first_hero(4);
-    ASSERT_TRUE(until([] { return scene_no == SCENE_CHRSEL && chrsel_no == 0 && vssel_work; }));
-    title_return();
-    char name[16];
-    std::snprintf(name, sizeof name, "QM_%03d.SAV", slot);
-    std::vector<uint8_t> save = read(name);
-    ASSERT_EQ(save.size(), size_t(kGameflagSize));
-    std::memcpy(save.data() + hero_rec() + offsetof(chr_rec, point), &points, 4);
-    const int32_t one = 1;
-    for (int t : owned) {
-      std::memcpy(save.data() + GF_ITEM_SLOTS + 12 * size_t(t), &one, 4);
-    }
-    std::memcpy(save.data() + GF_CHR_REC + sizeof(chr_rec) * kOther + offsetof(chr_rec, hero_ok), &one, 4);
-    save[hero_rec() + offsetof(chr_rec, affinity) + kOther] = 250;  // above the cap
-    write(name, save);
-    title_to_slot(490, slot, false);
+  void open_with_points(int32_t slot, uint32_t points, std::initializer_list<int> owned = {},
+                        void (*edit)(std::vector<uint8_t>&) = nullptr) {
+    load_edited(slot, 4, [&](std::vector<uint8_t>& save) {
+      std::memcpy(save.data() + hero_rec() + offsetof(chr_rec, point), &points, 4);
+      const int32_t one = 1;
+      for (int t : owned) {
+        std::memcpy(save.data() + GF_ITEM_SLOTS + 12 * size_t(t), &one, 4);
+      }
+      std::memcpy(save.data() + GF_CHR_REC + sizeof(chr_rec) * kOther + offsetof(chr_rec, hero_ok), &one, 4);
+      save[hero_rec() + offsetof(chr_rec, affinity) + kOther] = 250;  // above the cap
+      if (edit) edit(save);
+    });
     ASSERT_TRUE(until([] { return scene_no == SCENE_CHRSEL && chrsel_no == 0 && vssel_work; }));
     click(356, 705);
     ASSERT_TRUE(until([] { return stat_ptr != nullptr; }, 10));
@@ -307,6 +301,49 @@ TEST_F(StatTest, AFormationIsChosenForAPartySizeAndDescribed) {
   const size_t set = GF_PARTY_SET0 + (save_word(save, GF_PARTY_SEL) ? sizeof(party_set) : 0);
   EXPECT_EQ(save_word(save, set + offsetof(party_set, form) + 4), 6);
   EXPECT_EQ(save_word(save, set + offsetof(party_set, form) + 12), 16);
+}
+
+}  // namespace
+
+namespace {
+
+// Once the special match is open every history row lists the special
+// matches on a second line, each cell the 32-pixel icon of its pairing.
+TEST_F(StatTest, TheHistoryRowsShowTheSpecialMatchIconsOnceTheSpecialMatchIsOpen) {
+  open_with_points(2, 0, {}, [](std::vector<uint8_t>& save) {
+    save[GF_STORY_STAGE] = 10;
+    save[GF_SP_OPEN] = 2;
+  });
+  click(84, 20 + 120 + 20);
+  ASSERT_EQ(stat_ptr->tab_now, 9);
+  step();
+  look("stat_history_special");
+  const GfxPixels px = read_back();
+  const texels icons("CID_SP_ICON");
+  ASSERT_GE(icons.h, 176) << "the 32-pixel cells from y 112";
+  int vs = 0;
+  while (vs_list[vs] >= 0) ++vs;
+  for (const int32_t row_y : {145, 271, 397}) {
+    for (int k = 0; sp_list[k] >= 0; ++k) {
+      const int i = vs + k, o = sp_list[k];
+      ASSERT_GE(o, 40);
+      const int32_t x0 = 224 + 32 * (i % 19), y0 = row_y + 27 + 32 * (i / 19);
+      const int32_t sx = 32 * ((o - 40) % 10), sy = 112 + 32 * ((o - 40) / 10);
+      const int shade = same_chr_chk(kHero, o) == 1 ? 255 : 64;
+      int checked = 0, same = 0;
+      for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+          if (!icons.flat(sx + x, sy + y, 6)) continue;
+          const uint32_t want = icons.at(sx + x, sy + y), got = px.get(uint32_t(x0 + x), uint32_t(y0 + y));
+          bool ok = true;
+          for (int b = 0; b < 24; b += 8) ok = ok && std::abs(int(want >> b & 0xFF) * shade / 255 - int(got >> b & 0xFF)) <= 10;
+          ++checked;
+          same += ok;
+        }
+      EXPECT_GE(checked, 200) << "entry " << o;
+      EXPECT_GE(same * 100, checked * 95) << "entry " << o << " at " << x0 << "," << y0 << ": " << same << " of " << checked;
+    }
+  }
 }
 
 }  // namespace
