@@ -181,6 +181,9 @@ inline constexpr D3DFORMAT kDepthCandidates[7] = {D3DFMT_D16,     D3DFMT_D32,   
                                                   D3DFMT_D24X4S4, D3DFMT_D24FS8, D3DFMT_D15S1};
 void ReadDeviceCaps(const D3DCAPS9& in, DeviceCaps* out);
 D3DFORMAT ChooseFormat(uint32_t category, D3DFORMAT explicit_format);
+// The format a picture of this format loads into: its own when textures
+// and surfaces take it, else X8R8G8B8 (A8R8G8B8 for one with alpha).
+D3DFORMAT ImageTextureFormat(D3DFORMAT image);
 const char* GetFormatName(D3DFORMAT format);
 const char* GetErrorText(HRESULT code);
 
