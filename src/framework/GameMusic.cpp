@@ -270,7 +270,12 @@ bool Open(const char* source, int first_track, int last_track, bool loop) {
   CdAudio* cd = cd_open(source);
   if (!cd) return false;
   int disc_first = cd_first_track(cd), disc_last = cd_last_track(cd);
-  int first = first_track ? first_track : disc_first, last = last_track ? last_track : disc_last;
+  // Unnamed ends are the disc's first and last tracks of sound.
+  int first = first_track, last = last_track;
+  for (int t = disc_first; !first && t <= disc_last; t++)
+    if (cd_track_audio(cd, t)) first = t;
+  for (int t = disc_last; !last && t >= disc_first; t--)
+    if (cd_track_audio(cd, t)) last = t;
   int count = disc_last - disc_first + 1;
   MciTrack* tracks = nullptr;
   if (first >= disc_first && last <= disc_last && first <= last) {

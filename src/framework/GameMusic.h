@@ -66,7 +66,8 @@ struct MciTrack {
 namespace Mci {
 // Opens a drive or a disc image (null or empty: the default drive), reads
 // its track table and chooses the tracks first..last (0: the disc's first,
-// the disc's last) to play, once or looping. An open device is closed first.
+// or last, track of sound) to play, once or looping. An open device is
+// closed first.
 bool Open(const char* source, int first_track, int last_track, bool loop);
 bool IsOpen();
 uint32_t DeviceId();

@@ -31,6 +31,7 @@ struct CdAudio final : MixerSource {
   uint32_t id = 0;
   int first = 0, last = 0;
   std::vector<uint32_t> starts;  // first sector of each track, first..last, then the lead-out
+  std::vector<bool> audio;       // each track, first..last: whether it holds sound
 
   // The play.
   HWND notify = nullptr;
@@ -121,6 +122,7 @@ CdAudio* cd_open(const char* source) {
       return nullptr;
     }
     cd->starts.push_back(uint32_t(lsn));
+    if (t <= last) cd->audio.push_back(cdio_get_track_format(cdio, track_t(t)) == TRACK_FORMAT_AUDIO);
   }
   cd->id = g_next_id++;
   g_open.push_back(cd);
@@ -138,6 +140,10 @@ void cd_close(CdAudio* cd) {
 uint32_t cd_device_id(const CdAudio* cd) { return cd ? cd->id : 0; }
 int cd_first_track(const CdAudio* cd) { return cd ? cd->first : 0; }
 int cd_last_track(const CdAudio* cd) { return cd ? cd->last : 0; }
+
+bool cd_track_audio(const CdAudio* cd, int track) {
+  return cd && track >= cd->first && track <= cd->last && cd->audio[size_t(track - cd->first)];
+}
 
 bool cd_track_start(const CdAudio* cd, int track, uint32_t* sector) {
   if (!cd || !sector || track < cd->first || track > cd->last + 1) return false;

@@ -22,6 +22,8 @@ void cd_close(CdAudio* cd);
 uint32_t cd_device_id(const CdAudio* cd);
 int cd_first_track(const CdAudio* cd);
 int cd_last_track(const CdAudio* cd);
+// Whether a track of the disc holds sound (not data).
+bool cd_track_audio(const CdAudio* cd, int track);
 // The first sector of a track; the track after the last gives the lead-out.
 // False for a track the disc does not have.
 bool cd_track_start(const CdAudio* cd, int track, uint32_t* sector);

@@ -280,8 +280,9 @@ void write_wav(const fs::path& p, uint32_t frames) {
 
 namespace {
 
-// A disc image of three audio tracks of 100 sectors, each a tone of its
-// own (left and right of opposite sign), as a .cue sheet and its .bin.
+// A disc image of three tracks of 100 sectors, each a tone of its own (left
+// and right of opposite sign), the first marked as data, as a .cue sheet
+// and its .bin.
 constexpr uint32_t kImageTrackSectors = 100;
 int16_t image_sample(uint32_t frame) {
   uint32_t track = frame / (kImageTrackSectors * 588);
@@ -295,7 +296,7 @@ fs::path write_disc_image(const fs::path& dir) {
   }
   std::ofstream(dir / "disc.bin", std::ios::binary).write(reinterpret_cast<const char*>(bin.data()), std::streamsize(bin.size()));
   std::ofstream(dir / "disc.cue") << "FILE \"disc.bin\" BINARY\n"
-                                     "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                     "  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n"
                                      "  TRACK 02 AUDIO\n    INDEX 01 00:01:25\n"
                                      "  TRACK 03 AUDIO\n    INDEX 01 00:02:50\n";
   return dir / "disc.cue";
@@ -317,7 +318,7 @@ void expect_disc_frames(uint32_t from, uint32_t end, int frames) {
 
 }  // namespace
 
-// CD audio from a disc image: its track table, the chosen tracks played
+// CD audio from a disc image: its track table, its tracks of sound played
 // through the mixer to the start of the track after the last, the end
 // notified to the window, whose procedure plays them again while looping,
 // and the stop that closes the device and frees the table.
@@ -331,7 +332,7 @@ TEST_F(MainWindow, CdAudioPlaysTheChosenTracksOfADiscImageAndLoops) {
   EXPECT_FALSE(Mci::IsOpen());
   EXPECT_FALSE(Mci::Play());
 
-  ASSERT_TRUE(Mci::Open(cue.c_str(), 2, 3, true));
+  ASSERT_TRUE(Mci::Open(cue.c_str(), 0, 0, true));  // the tracks of sound: 2 and 3
   ASSERT_EQ(Mci::TrackCount(), 3);
   for (int t = 0; t < 3; t++) {
     EXPECT_EQ(Mci::Tracks()[t].start, uint32_t(t) * kImageTrackSectors) << t;
