@@ -91,7 +91,7 @@ void CLine2D::TransformLine(SimpleVertex* out, const SimpleVertex* in) {
   for (int i = 0; i < 2; ++i) {
     out[i] = in[i];
     snap(&out[i]);
-    map_vertex(&out[i]);
+    map_vertex(&out[i], true);
   }
 }
 
@@ -154,7 +154,7 @@ CPoint2D::~CPoint2D() {
 void CPoint2D::TransformPoint(SimpleVertex* out, const SimpleVertex* in) {
   *out = *in;
   snap(out);
-  map_vertex(out);
+  map_vertex(out, true);
 }
 
 bool CPoint2D::Push(const SimpleVertex* vertices, uint32_t points) {

@@ -43,6 +43,13 @@ bool create_managers(int& step) {
     log_print("START %d\n", ++step);
     if (!create()) return false;
   }
+  // Zoom and depth scale start switched off, about the screen's centre.
+  float cx = float(g_app_config.screen_width) * 0.5f, cy = float(g_app_config.screen_height) * 0.5f;
+  CPrimitive2DBaseMgr* const flat[] = {g_primitive2d_mgr, g_sprite2d_mgr, g_line2d_mgr, g_point2d_mgr};
+  for (CPrimitive2DBaseMgr* m : flat) {
+    m->SetZoomAll(false, cx, cy, 1.0f);
+    m->SetDepthScaleAll(false, cx, cy, 100.0f);
+  }
   return true;
 }
 

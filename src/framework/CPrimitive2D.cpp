@@ -71,11 +71,17 @@ void CPrimitive2DBase::SetZoom(bool on, float cx, float cy, float scale) {
   zoom_scale_ = scale;
 }
 
-void CPrimitive2DBase::map_vertex(SimpleVertex* v) const {
+void CPrimitive2DBase::map_vertex(SimpleVertex* v, bool toward_depth_centre) const {
   if (!depth_scale_) {
     v->z *= kDepthUnit;
   } else {
     float w = ((v->z - 32767.0f) * depth_factor_ + 65535.0f) * kDepthUnit;
+    if (toward_depth_centre) {
+      // Deeper positions draw nearer the centre, at 1 / w of their distance.
+      float shrink = 1.0f / w;
+      v->x = (v->x - depth_cx_) * shrink + depth_cx_;
+      v->y = (v->y - depth_cy_) * shrink + depth_cy_;
+    }
     v->z = (v->z * kDepthUnit) / (1.0f / w);
     v->rhw = 1.0f / v->z;
   }

@@ -37,8 +37,9 @@ class CPrimitive2DBase : public CDeviceObject {
   const uint8_t* Store() const { return store_; }
 
  protected:
-  // Applies depth, zoom and the screen mapping to one vertex.
-  void map_vertex(SimpleVertex* v) const;
+  // Applies depth, zoom and the screen mapping to one vertex; lines and
+  // points also move towards the depth-scale centre by their depth.
+  void map_vertex(SimpleVertex* v, bool toward_depth_centre = false) const;
   bool create_buffer();
   void release_buffer();
 

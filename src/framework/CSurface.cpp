@@ -87,7 +87,7 @@ bool CSurface::CreateFromFile(const char* path, uint32_t category) {
     GameLog::PrintRed("ファイルがみつかりません");
     GameLog::NewLine();
   } else if (GetImageInfoFromMemory(data, size)) {
-    D3DFORMAT f = Game3D::ChooseFormat(category, image_info_.Format);
+    D3DFORMAT f = Game3D::ChooseFormat(category, Game3D::ImageTextureFormat(image_info_.Format));
     uint32_t w = image_info_.Width, h = image_info_.Height;
     detail(w, h, f);
     IDirect3DDevice9* d = GetDevice();

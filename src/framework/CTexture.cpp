@@ -210,7 +210,7 @@ bool CTexture::LoadImage(const void* data, uint32_t size, uint32_t category, D3D
   width_ = texture_side(image_info_.Width, caps.max_texture_width);
   height_ = texture_side(image_info_.Height, caps.max_texture_height);
   kind_ = kPlain;
-  format_ = Game3D::ChooseFormat(category, image_info_.Format);
+  format_ = Game3D::ChooseFormat(category, Game3D::ImageTextureFormat(image_info_.Format));
   D3DPOOL first = default_pool ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED;
   const D3DPOOL pools[4] = {first, default_pool ? D3DPOOL_MANAGED : D3DPOOL_DEFAULT, D3DPOOL_SCRATCH, D3DPOOL_SYSTEMMEM};
   IDirect3DDevice9* d = GetDevice();

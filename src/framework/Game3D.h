@@ -127,6 +127,10 @@ D3DPRESENT_PARAMETERS MakePresentParameters(HWND window, bool windowed, bool use
 IDirect3DDevice9* Device();
 IDirect3D9* Direct3D();
 IDirect3DSurface9* SavedBackBuffer();
+// The device's automatic depth-stencil surface, null when it has none.
+IDirect3DSurface9* SavedDepthBuffer();
+// D3DCLEAR_TARGET, with D3DCLEAR_ZBUFFER where the device has a depth buffer.
+DWORD ClearFlags();
 uint32_t TextureMemoryAtStart();
 // Description, driver and driver-version text into the adapter record.
 void KeepAdapterIdentifier(const D3DADAPTER_IDENTIFIER9& id);
@@ -181,6 +185,9 @@ inline constexpr D3DFORMAT kDepthCandidates[7] = {D3DFMT_D16,     D3DFMT_D32,   
                                                   D3DFMT_D24X4S4, D3DFMT_D24FS8, D3DFMT_D15S1};
 void ReadDeviceCaps(const D3DCAPS9& in, DeviceCaps* out);
 D3DFORMAT ChooseFormat(uint32_t category, D3DFORMAT explicit_format);
+// The format a picture of this format loads into: its own when textures
+// and surfaces take it, else X8R8G8B8 (A8R8G8B8 for one with alpha).
+D3DFORMAT ImageTextureFormat(D3DFORMAT image);
 const char* GetFormatName(D3DFORMAT format);
 const char* GetErrorText(HRESULT code);
 

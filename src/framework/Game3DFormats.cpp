@@ -237,6 +237,16 @@ bool LogDeviceCaps() {
   return true;
 }
 
+// Pictures whose own format no texture takes (24-bit colour, palettes)
+// load as 32-bit texels, with an alpha channel when they have one, as the
+// image loader converts them.
+D3DFORMAT ImageTextureFormat(D3DFORMAT image) {
+  if (supported(1, image)) return image;
+  bool alpha = image == D3DFMT_A8P8 || image == D3DFMT_A8L8 || image == D3DFMT_A4L4 || image == D3DFMT_A8;
+  if (!alpha && supported(1, D3DFMT_X8R8G8B8)) return D3DFMT_X8R8G8B8;
+  return supported(1, D3DFMT_A8R8G8B8) ? D3DFMT_A8R8G8B8 : image;
+}
+
 D3DFORMAT ChooseFormat(uint32_t category, D3DFORMAT explicit_format) {
   if (category > 15) return D3DFMT_UNKNOWN;
   if (category == 0) return explicit_format;

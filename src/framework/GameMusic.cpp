@@ -8,6 +8,7 @@
 #include "framework/CCriticalSection.h"
 #include "framework/GameLog.h"
 #include "framework/GameSound.h"
+#include "platform/cdaudio.h"
 #include "platform/file_io.h"
 #include "platform/media.h"
 #include "platform/music.h"
@@ -248,11 +249,88 @@ void OnGraphEvent() {
 
 namespace Mci {
 
-// The CD-audio device is never opened: there is no operation that opens it.
-bool IsOpen() { return false; }
-uint32_t DeviceId() { return 0; }
-bool Looping() { return false; }
-bool Play() { return false; }
-void Stop() {}
+namespace {
+
+struct MciState {
+  bool open = false;
+  CdAudio* device = nullptr;
+  bool playing = false;
+  bool looping = false;
+  MciTrack* tracks = nullptr;  // allocated under HeapLogLock
+  int disc_first = 0, track_count = 0;
+  int first = 0, last = 0;  // the tracks to play
+  uint32_t from = 0, to = 0;
+};
+MciState g_mci;
+
+}  // namespace
+
+bool Open(const char* source, int first_track, int last_track, bool loop) {
+  Stop();
+  CdAudio* cd = cd_open(source);
+  if (!cd) return false;
+  int disc_first = cd_first_track(cd), disc_last = cd_last_track(cd);
+  // Unnamed ends are the disc's first and last tracks of sound.
+  int first = first_track, last = last_track;
+  for (int t = disc_first; !first && t <= disc_last; t++)
+    if (cd_track_audio(cd, t)) first = t;
+  for (int t = disc_last; !last && t >= disc_first; t--)
+    if (cd_track_audio(cd, t)) last = t;
+  int count = disc_last - disc_first + 1;
+  MciTrack* tracks = nullptr;
+  if (first >= disc_first && last <= disc_last && first <= last) {
+    ScopedLock lock(&HeapLogLock);
+    tracks = static_cast<MciTrack*>(MemAllocZero(sizeof(MciTrack) * size_t(count)));
+  }
+  if (!tracks) {
+    cd_close(cd);
+    return false;
+  }
+  for (int i = 0; i < count; i++) {
+    cd_track_start(cd, disc_first + i, &tracks[i].start);
+    cd_track_start(cd, disc_first + i + 1, &tracks[i].end);
+  }
+  g_mci = MciState{true, cd, false, loop, tracks, disc_first, count, first, last, 0, 0};
+  return true;
+}
+
+bool IsOpen() { return g_mci.open; }
+uint32_t DeviceId() { return cd_device_id(g_mci.device); }
+bool Looping() { return g_mci.looping; }
+// The device's play ends by itself at the end of its range.
+bool Playing() {
+  if (g_mci.playing && !cd_playing(g_mci.device)) g_mci.playing = false;
+  return g_mci.playing;
+}
+const MciTrack* Tracks() { return g_mci.tracks; }
+int TrackCount() { return g_mci.track_count; }
+
+// From the start of the first track to the start of the track after the
+// last, with the end notified to the main window.
+bool Play() {
+  if (!g_mci.open || Playing()) return false;
+  g_mci.from = g_mci.tracks[g_mci.first - g_mci.disc_first].start;
+  g_mci.to = g_mci.tracks[g_mci.last - g_mci.disc_first].end;
+  if (!cd_play(g_mci.device, g_mci.from, g_mci.to, g_app_state.main_window)) {
+    Stop();
+    return false;
+  }
+  g_mci.playing = true;
+  return true;
+}
+
+void Stop() {
+  if (!g_mci.open) return;
+  if (g_mci.playing) {
+    cd_stop(g_mci.device);
+    g_mci.playing = false;
+  }
+  cd_close(g_mci.device);
+  {
+    ScopedLock lock(&HeapLogLock);
+    MemFree(g_mci.tracks);
+  }
+  g_mci = MciState{};
+}
 
 }  // namespace Mci

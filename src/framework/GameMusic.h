@@ -1,8 +1,8 @@
 // The optional playback parts outside GameSound: music segments played by
 // a software synthesiser (GameMusic), media graphs (GameMedia) and CD audio
 // (Mci). This game never starts them; they keep their slot tables, start-up,
-// release and event handling over the platform's music and media layers,
-// and a machine without those devices answers as one.
+// release and event handling over the platform's music, media and CD-audio
+// layers, and a machine without those devices answers as one.
 #pragma once
 #include <cstdint>
 
@@ -57,10 +57,25 @@ MediaSlot* Slots();
 uint32_t SlotCount();
 }  // namespace GameMedia
 
+// One track of the CD-audio device's table, in sectors (75 a second).
+struct MciTrack {
+  uint32_t start;
+  uint32_t end;  // the start of the next track, or the lead-out
+};
+
 namespace Mci {
+// Opens a drive or a disc image (null or empty: the default drive), reads
+// its track table and chooses the tracks first..last (0: the disc's first,
+// or last, track of sound) to play, once or looping. An open device is
+// closed first.
+bool Open(const char* source, int first_track, int last_track, bool loop);
 bool IsOpen();
 uint32_t DeviceId();
 bool Looping();
+bool Playing();
+// The table of tracks from the disc's first track, TrackCount() long.
+const MciTrack* Tracks();
+int TrackCount();
 bool Play();
 void Stop();
 }  // namespace Mci

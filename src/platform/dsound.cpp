@@ -18,6 +18,7 @@ constexpr int kOutRate = 44100;
 class SoundBuffer;
 std::mutex g_mix_lock;                 // the mixer thread against the game's calls
 std::vector<SoundBuffer*> g_buffers;   // every secondary buffer alive
+std::vector<MixerSource*> g_sources;   // sources read as they play
 SDL_AudioDeviceID g_device = 0;
 bool g_null_sink = true;
 int g_devices_open = 0;                // device objects that called Initialize
@@ -194,19 +195,41 @@ void SoundBuffer::skip(uint64_t count) {
   }
 }
 
+// The null sink's time passes for the sources too: their frames are read
+// and dropped.
+void skip_sources(uint64_t frames) {
+  if (g_sources.empty()) return;
+  std::vector<int16_t> scratch(2 * 4096);
+  for (MixerSource* s : g_sources)
+    for (uint64_t left = frames; left > 0;) {
+      int n = int(std::min<uint64_t>(left, 4096));
+      if (s->Read(scratch.data(), n, true) < n) break;
+      left -= uint64_t(n);
+    }
+}
+
 void null_sink_catch_up() {
   if (!g_null_sink || g_pull_only || g_devices_open == 0) return;
   DWORD now = GetTickCount();
   uint64_t thousandths = uint64_t(DWORD(now - g_sink_tick)) * kOutRate + g_sink_rest;
   g_sink_tick = now;
   g_sink_rest = thousandths % 1000;
-  if (uint64_t frames = thousandths / 1000)
+  if (uint64_t frames = thousandths / 1000) {
     for (SoundBuffer* b : g_buffers) b->skip(frames);
+    skip_sources(frames);
+  }
 }
 
 void mix_locked(int16_t* out, int frames) {
   std::vector<float> acc(size_t(frames) * 2, 0.0f);
   for (SoundBuffer* b : g_buffers) b->mix(acc.data(), frames);
+  if (!g_sources.empty()) {
+    std::vector<int16_t> in(size_t(frames) * 2);
+    for (MixerSource* s : g_sources) {
+      int n = s->Read(in.data(), frames, g_null_sink);
+      for (size_t i = 0; i < size_t(std::max(n, 0)) * 2; i++) acc[i] += float(in[i]);
+    }
+  }
   for (size_t i = 0; i < acc.size(); i++) {
     long v = std::lrint(acc[i]);
     out[i] = int16_t(std::clamp<long>(v, -32768, 32767));
@@ -349,6 +372,17 @@ bool dsound_pull(int16_t* out, int frames) {
   std::lock_guard<std::mutex> lock(g_mix_lock);
   mix_locked(out, frames);
   return true;
+}
+
+void dsound_source_attach(MixerSource* source) {
+  if (!source) return;
+  MixLock lock;
+  if (std::find(g_sources.begin(), g_sources.end(), source) == g_sources.end()) g_sources.push_back(source);
+}
+
+void dsound_source_detach(MixerSource* source) {
+  MixLock lock;
+  g_sources.erase(std::remove(g_sources.begin(), g_sources.end(), source), g_sources.end());
 }
 
 int dsound_buffer_count() {

@@ -146,3 +146,20 @@ void dsound_pull_only(bool on);
 bool dsound_pull(int16_t* out, int frames);
 // Buffers alive, for leak checks in tests.
 int dsound_buffer_count();
+
+// A source mixed with the buffers in the output's own format (44,100 Hz
+// 16-bit stereo), for sound that is read as it plays (CD audio). Read is
+// called with the mixer lock held: it fills up to `frames` frames, returns
+// how many it gave and may wait for them when `wait` is set (the null sink,
+// which must not skip ahead of the source).
+class MixerSource {
+ public:
+  virtual int Read(int16_t* out, int frames, bool wait) = 0;
+
+ protected:
+  ~MixerSource() = default;
+};
+// Attached sources are mixed until detached; detaching waits for a mix in
+// progress to end.
+void dsound_source_attach(MixerSource* source);
+void dsound_source_detach(MixerSource* source);

@@ -84,6 +84,8 @@ GfxDevice::~GfxDevice() {
   gfx_gl_forget(this);
   delete back_buffer;
   back_buffer = nullptr;
+  delete auto_depth;
+  auto_depth = depth_stencil = nullptr;
   if (gl_context) {
     make_current();
     gfx_gl_destroy(gl);
@@ -173,6 +175,7 @@ void GfxDevice::untrack(const void* r) {
   if (stream == r) stream = nullptr;
   if (indices == r) indices = nullptr;
   if (render_target && (render_target == r || render_target->container == r)) render_target = back_buffer;
+  if (depth_stencil == r) depth_stencil = nullptr;
 }
 
 int GfxDevice::default_pool_count() const {
@@ -240,18 +243,27 @@ HRESULT GfxDevice::Reset(D3DPRESENT_PARAMETERS* params) {
   if (next.BackBufferHeight == 0) next.BackBufferHeight = UINT(h > 0 ? h : 1);
   if (next.BackBufferFormat == D3DFMT_UNKNOWN) next.BackBufferFormat = sys->desktop().Format;
   if (gfx_format_bytes(next.BackBufferFormat) == 0) return D3DERR_INVALIDCALL;
+  if (next.EnableAutoDepthStencil && sys->CheckDeviceFormat(0, type, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL,
+                                                            D3DRTYPE_SURFACE, next.AutoDepthStencilFormat) != D3D_OK)
+    return D3DERR_INVALIDCALL;
   make_current();
   delete back_buffer;
+  delete auto_depth;
+  auto_depth = depth_stencil = nullptr;
   pp = next;
   back_buffer = new GfxSurface(this, pp.BackBufferFormat, pp.BackBufferWidth, pp.BackBufferHeight,
                                D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, nullptr, true);
   if (!gfx_gl_make_target(back_buffer)) return D3DERR_OUTOFVIDEOMEMORY;
+  if (pp.EnableAutoDepthStencil)
+    depth_stencil = auto_depth = new GfxSurface(this, pp.AutoDepthStencilFormat, pp.BackBufferWidth,
+                                                pp.BackBufferHeight, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, nullptr, true);
   render_target = back_buffer;
   reset_states();
   viewport = D3DVIEWPORT9{0, 0, pp.BackBufferWidth, pp.BackBufferHeight, 0.0f, 1.0f};
   state = State::Operational;
   in_scene = false;
-  gfx_gl_clear(this, 0, nullptr, 0xFF000000u);
+  const DWORD depth = auto_depth ? D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL : 0;
+  gfx_gl_clear(this, 0, nullptr, D3DCLEAR_TARGET | depth, 0xFF000000u, 1.0f, 0);
   return D3D_OK;
 }
 

@@ -132,13 +132,17 @@ HRESULT GfxDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** out) {
 
 HRESULT GfxDevice::SetDepthStencilSurface(IDirect3DSurface9* s) {
   gfx_log_call("SetDepthStencilSurface");
-  // Nothing is depth-tested; a depth surface is accepted and not used.
-  return !s || gfx_format_is_depth(gfx_surface(s)->px.format) ? D3D_OK : D3DERR_INVALIDCALL;
+  if (s && !gfx_surface(s)->is_depth()) return D3DERR_INVALIDCALL;
+  depth_stencil = s ? gfx_surface(s) : nullptr;
+  return D3D_OK;
 }
 
 HRESULT GfxDevice::GetDepthStencilSurface(IDirect3DSurface9** out) {
-  if (out) *out = nullptr;
-  return D3DERR_NOTFOUND;
+  if (!out) return D3DERR_INVALIDCALL;
+  *out = depth_stencil;
+  if (!depth_stencil) return D3DERR_NOTFOUND;
+  depth_stencil->AddRef();
+  return D3D_OK;
 }
 
 HRESULT GfxDevice::BeginScene() {
@@ -155,11 +159,20 @@ HRESULT GfxDevice::EndScene() {
   return D3D_OK;
 }
 
-HRESULT GfxDevice::Clear(DWORD count, const D3DRECT* rects, DWORD clear_flags, D3DCOLOR color, float, DWORD) {
+// Depth and stencil are cleared only where a depth-stencil surface is in
+// use, and stencil only where its format has stencil bits.
+HRESULT GfxDevice::Clear(DWORD count, const D3DRECT* rects, DWORD clear_flags, D3DCOLOR color, float z,
+                         DWORD stencil) {
   gfx_log_call("Clear %u %08X", unsigned(clear_flags), unsigned(color));
-  if ((count && !rects) || (clear_flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL))) return D3DERR_INVALIDCALL;
-  if (state != State::Operational || !(clear_flags & D3DCLEAR_TARGET) || !make_current()) return D3D_OK;
-  gfx_gl_clear(this, count, rects, color);
+  if (count && !rects) return D3DERR_INVALIDCALL;
+  if ((clear_flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depth_stencil) return D3DERR_INVALIDCALL;
+  if (clear_flags & D3DCLEAR_STENCIL) {
+    D3DFORMAT f = depth_stencil->px.format;
+    if (f != D3DFMT_D24S8 && f != D3DFMT_D15S1 && f != D3DFMT_D24X4S4 && f != D3DFMT_D24FS8) return D3DERR_INVALIDCALL;
+  }
+  const DWORD any = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
+  if (state != State::Operational || !(clear_flags & any) || !make_current()) return D3D_OK;
+  gfx_gl_clear(this, count, rects, clear_flags, color, z, stencil);
   return D3D_OK;
 }
 

@@ -335,14 +335,66 @@ GLint gl_address(DWORD a) {
   }
 }
 
+// The depth-stencil surface in use when it covers the target (a smaller
+// one cannot serve it), else none.
+GfxSurface* usable_depth(const GfxDevice* d) {
+  GfxSurface *z = d->depth_stencil, *t = d->render_target;
+  return z && z->px.width >= t->px.width && z->px.height >= t->px.height ? z : nullptr;
+}
+
+// Attaches the depth surface's renderbuffer (made on first use; every
+// format is held as 24-bit depth with 8-bit stencil) to the bound target,
+// or detaches the one attached.
+void attach_depth(GfxSurface* t, GfxSurface* z) {
+  static uint64_t serials = 0;
+  if (z && !z->gl_depth) {
+    glGenRenderbuffers(1, &z->gl_depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, z->gl_depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GLsizei(z->px.width), GLsizei(z->px.height));
+    z->depth_serial = ++serials;
+  }
+  uint64_t want = z ? z->depth_serial : 0;
+  if (t->attached_depth == want) return;
+  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, z ? z->gl_depth : 0);
+  t->attached_depth = want;
+}
+
 void bind_target(GfxDevice* d) {
   GfxSurface* t = d->render_target;
   prepare(t);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t->gl_fbo);
+  attach_depth(t, usable_depth(d));
   glViewport(0, 0, GLsizei(t->px.width), GLsizei(t->px.height));
   glEnable(GL_SCISSOR_TEST);
   const D3DVIEWPORT9& v = d->viewport;
   glScissor(GLint(v.X), GLint(v.Y), GLsizei(v.Width), GLsizei(v.Height));
+}
+
+GLenum gl_compare(DWORD f) {
+  switch (f) {
+    case D3DCMP_NEVER: return GL_NEVER;
+    case D3DCMP_LESS: return GL_LESS;
+    case D3DCMP_EQUAL: return GL_EQUAL;
+    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
+    case D3DCMP_GREATER: return GL_GREATER;
+    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
+    default: return GL_ALWAYS;
+  }
+}
+
+// The Z-buffer states, where the target has a depth surface; whether
+// depth is tested.
+bool set_depth(GfxDevice* d) {
+  const DWORD* rs = d->rs;
+  if (!rs[D3DRS_ZENABLE] || !usable_depth(d)) {
+    glDisable(GL_DEPTH_TEST);
+    return false;
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(gl_compare(rs[D3DRS_ZFUNC]));
+  glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+  return true;
 }
 
 void finish_target(GfxDevice* d) {
@@ -746,12 +798,13 @@ bool gfx_gl_make_target(GfxSurface* s) {
 
 void gfx_gl_free_surface(GfxSurface* s) {
   DriverSpan span;
-  if (!s->gl_tex && !s->gl_fbo && !s->gl_read_fbo) return;
+  if (!s->gl_tex && !s->gl_fbo && !s->gl_read_fbo && !s->gl_depth) return;
   if (!s->device->make_current()) return;
   if (s->gl_fbo) glDeleteFramebuffers(1, &s->gl_fbo);
   if (s->gl_read_fbo) glDeleteFramebuffers(1, &s->gl_read_fbo);
   if (s->gl_tex) glDeleteTextures(1, &s->gl_tex);
-  s->gl_fbo = s->gl_tex = s->gl_read_fbo = 0;
+  if (s->gl_depth) glDeleteRenderbuffers(1, &s->gl_depth);
+  s->gl_fbo = s->gl_tex = s->gl_read_fbo = s->gl_depth = 0;
 }
 
 void gfx_gl_download(GfxSurface* s) {
@@ -771,22 +824,38 @@ void gfx_gl_download(GfxSurface* s) {
     }
 }
 
-void gfx_gl_clear(GfxDevice* d, DWORD count, const D3DRECT* rects, D3DCOLOR color) {
+void gfx_gl_clear(GfxDevice* d, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                  DWORD stencil) {
   DriverSpan span;
   bind_target(d);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(float(color >> 16 & 0xFF) / 255.0f, float(color >> 8 & 0xFF) / 255.0f, float(color & 0xFF) / 255.0f,
-               float(color >> 24) / 255.0f);
+  GLbitfield bits = 0;
+  if (flags & D3DCLEAR_TARGET) {
+    bits |= GL_COLOR_BUFFER_BIT;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(float(color >> 16 & 0xFF) / 255.0f, float(color >> 8 & 0xFF) / 255.0f, float(color & 0xFF) / 255.0f,
+                 float(color >> 24) / 255.0f);
+  }
+  if (usable_depth(d) && (flags & D3DCLEAR_ZBUFFER)) {
+    bits |= GL_DEPTH_BUFFER_BIT;
+    glDepthMask(GL_TRUE);
+    glClearDepth(std::clamp(z, 0.0f, 1.0f));
+  }
+  if (usable_depth(d) && (flags & D3DCLEAR_STENCIL)) {
+    bits |= GL_STENCIL_BUFFER_BIT;
+    glStencilMask(0xFF);
+    glClearStencil(GLint(stencil & 0xFF));
+  }
   const D3DVIEWPORT9& v = d->viewport;
-  if (count == 0) {
-    glClear(GL_COLOR_BUFFER_BIT);
+  if (bits == 0) {
+  } else if (count == 0) {
+    glClear(bits);
   } else {
     for (DWORD i = 0; i < count; ++i) {
       LONG x1 = std::max<LONG>(rects[i].x1, LONG(v.X)), y1 = std::max<LONG>(rects[i].y1, LONG(v.Y));
       LONG x2 = std::min<LONG>(rects[i].x2, LONG(v.X + v.Width)), y2 = std::min<LONG>(rects[i].y2, LONG(v.Y + v.Height));
       if (x1 >= x2 || y1 >= y2) continue;
       glScissor(x1, y1, x2 - x1, y2 - y1);
-      glClear(GL_COLOR_BUFFER_BIT);
+      glClear(bits);
     }
   }
   finish_target(d);
@@ -836,10 +905,12 @@ void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8
   glUniform2iv(p->u_tc_index, 1, tc);
   set_pixel_uniforms(d, p);
   set_blend(d);
+  bool depth_tested = set_depth(d);
   // A picture blended over the target draws only where its texels can
-  // change it, and without the blend where they are all of full alpha.
+  // change it, and without the blend where they are all of full alpha
+  // (where nothing is depth-tested).
   GfxQuadCover cover;
-  if (!pass && gfx_quad_cover(d, type, vertices, data, stride, &cover)) {
+  if (!pass && !depth_tested && gfx_quad_cover(d, type, vertices, data, stride, &cover)) {
     if (cover.x0 >= cover.x1 || cover.y0 >= cover.y1) {
       finish_target(d);
       return;

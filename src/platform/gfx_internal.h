@@ -33,7 +33,8 @@ class GfxSurface final : public IDirect3DSurface9 {
   HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
   HRESULT UnlockRect() override;
 
-  bool is_render_target() const { return (usage & D3DUSAGE_RENDERTARGET) != 0 || back_buffer; }
+  bool is_render_target() const { return (usage & D3DUSAGE_RENDERTARGET) != 0 || (back_buffer && !is_depth()); }
+  bool is_depth() const { return (usage & D3DUSAGE_DEPTHSTENCIL) != 0; }
   // Brings the CPU pixels up to date with what GL drew.
   void sync_to_cpu();
   // Marks the CPU pixels as the newer picture.
@@ -44,7 +45,7 @@ class GfxSurface final : public IDirect3DSurface9 {
   DWORD usage;
   D3DPOOL pool;
   GfxTexture* container;  // the texture whose level this is, or null
-  bool back_buffer;
+  bool back_buffer;  // owned by the device: the back buffer, or its automatic depth-stencil surface
   bool lockable_target = false;  // a render-target surface made lockable
   bool locked = false;
   bool cpu_newer = true;
@@ -52,6 +53,9 @@ class GfxSurface final : public IDirect3DSurface9 {
   unsigned gl_tex = 0;  // colour texture (render targets and sampled level 0)
   unsigned gl_fbo = 0;  // render targets only
   unsigned gl_read_fbo = 0;  // sampled levels copied from by the quad copy
+  unsigned gl_depth = 0;     // depth-stencil surfaces: their renderbuffer
+  uint64_t depth_serial = 0;     // depth-stencil surfaces: which renderbuffer it is
+  uint64_t attached_depth = 0;   // render targets: the serial attached to the framebuffer, 0 none
   GfxAlphaMap alpha_map;  // sampled levels: made on first asking after each upload
   int refs = 1;
 };
@@ -260,6 +264,10 @@ class GfxDevice final : public IDirect3DDevice9 {
   D3DPRESENT_PARAMETERS pp{};
   GfxSurface* back_buffer = nullptr;
   GfxSurface* render_target = nullptr;
+  // The automatic depth-stencil surface, owned like the back buffer (its
+  // references count with the back buffer's), and the one in use.
+  GfxSurface* auto_depth = nullptr;
+  GfxSurface* depth_stencil = nullptr;
   int back_buffer_refs = 0;  // references handed out to the caller
   enum class State { Operational, Lost, NotReset } state = State::Operational;
   int lost_queries = 0;
@@ -301,7 +309,9 @@ void gfx_gl_destroy(GfxGl* gl);
 bool gfx_gl_make_target(GfxSurface* s);
 void gfx_gl_free_surface(GfxSurface* s);
 void gfx_gl_download(GfxSurface* s);
-void gfx_gl_clear(GfxDevice* d, DWORD count, const D3DRECT* rects, D3DCOLOR color);
+// Clears what the flags name (D3DCLEAR_TARGET, _ZBUFFER, _STENCIL) of the
+// target and its depth-stencil surface, in the rectangles or the viewport.
+void gfx_gl_clear(GfxDevice* d, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil);
 void gfx_gl_draw(GfxDevice* d, D3DPRIMITIVETYPE type, UINT vertices, const uint8_t* data, UINT stride);
 // Points the attributes at the elements' stream-0 entries: location(usage,
 // index, context) gives each element's attribute, below `locations`, or -1;

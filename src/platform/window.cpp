@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cdaudio.h"
 #include "platform/codepage.h"
 #include "platform/dialog_ui.h"
 #include "platform/kernel.h"
@@ -244,6 +245,7 @@ void pump_sdl() {
   for (ButtonLatch& l : g_latch)
     if (l.seen) l = ButtonLatch{};
   media_notify_pending();
+  cd_notify_pending();
   if (!g_video_ok) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {

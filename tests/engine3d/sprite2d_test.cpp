@@ -222,6 +222,46 @@ TEST_F(Batches, ClippingSnappingAndDepth) {
   p->Release();
 }
 
+// With the depth scale on, lines and points move towards its centre by
+// their depth, before the zoom and the half-pixel shift.
+TEST_F(Batches, DepthScaleMovesLinesAndPointsTowardsItsCentre) {
+  struct Case {
+    bool on;
+    float cx, cy, factor, z;
+    bool zoom;
+    float x, y;
+  } cases[] = {
+      {false, 640, 360, 100, 65535, false, 649.5f, 369.5f},     // off: only the shift
+      {true, 640, 360, 0, 65535, false, 649.5f, 369.5f},        // factor 0: w is 1
+      {true, 640, 360, 100, 32767, false, 649.5f, 369.5f},      // the middle depth stays
+      {true, 640, 360, 100, 65535, false, 639.696f, 359.696f},  // the deepest, a fiftieth of the way out
+      {true, 640, 360, 1, 65535, false, 646.167f, 366.167f},    // two thirds of the way
+      {true, 0, 0, 100, 65535, false, 12.245f, 6.755f},         // towards another centre
+      {true, 640, 360, 1, 65535, true, 652.833f, 372.833f},     // then zoomed by 2 about (640, 360)
+  };
+  CLine2D* l = g_line2d_mgr->Create(8);
+  CPoint2D* p = g_point2d_mgr->Create(8);
+  ASSERT_NE(l, nullptr);
+  ASSERT_NE(p, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "factor " << c.factor << " z " << c.z << " centre " << c.cx);
+    for (CPrimitive2DBase* b : {static_cast<CPrimitive2DBase*>(l), static_cast<CPrimitive2DBase*>(p)}) {
+      b->SetDepthScale(c.on, c.cx, c.cy, c.factor);
+      b->SetZoom(c.zoom, 640, 360, 2);
+    }
+    const SimpleVertex in[2] = {at(650, 370, c.z), at(650, 370, c.z)};
+    SimpleVertex line[2], point;
+    l->TransformLine(line, in);
+    p->TransformPoint(&point, in);
+    for (const SimpleVertex& v : {line[0], line[1], point}) {
+      EXPECT_NEAR(v.x, c.x, 0.005f);
+      EXPECT_NEAR(v.y, c.y, 0.005f);
+    }
+  }
+  l->Release();
+  p->Release();
+}
+
 TEST_F(Batches, ListsSurviveADeviceReset) {
   CLine2D* l = g_line2d_mgr->Create(16);
   ASSERT_NE(l, nullptr);

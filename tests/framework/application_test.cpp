@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +30,7 @@
 #include "framework/Managers.h"
 #include "framework/MicroThread.h"
 #include "platform/clock.h"
+#include "platform/dsound.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
 
@@ -327,6 +330,100 @@ void write_wav(const fs::path& p, uint32_t frames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A disc image of three tracks of 100 sectors, each a tone of its own (left
+// and right of opposite sign), the first marked as data, as a .cue sheet
+// and its .bin.
+constexpr uint32_t kImageTrackSectors = 100;
+int16_t image_sample(uint32_t frame) {
+  uint32_t track = frame / (kImageTrackSectors * 588);
+  return int16_t(std::lrint((track + 1) * 3000.0 * std::sin(frame * (track + 2) * 0.01)));
+}
+fs::path write_disc_image(const fs::path& dir) {
+  std::vector<uint8_t> bin;
+  for (uint32_t f = 0; f < 3 * kImageTrackSectors * 588; f++) {
+    uint16_t l = uint16_t(image_sample(f)), r = uint16_t(-image_sample(f));
+    bin.insert(bin.end(), {uint8_t(l), uint8_t(l >> 8), uint8_t(r), uint8_t(r >> 8)});
+  }
+  std::ofstream(dir / "disc.bin", std::ios::binary).write(reinterpret_cast<const char*>(bin.data()), std::streamsize(bin.size()));
+  std::ofstream(dir / "disc.cue") << "FILE \"disc.bin\" BINARY\n"
+                                     "  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n"
+                                     "  TRACK 02 AUDIO\n    INDEX 01 00:01:25\n"
+                                     "  TRACK 03 AUDIO\n    INDEX 01 00:02:50\n";
+  return dir / "disc.cue";
+}
+
+// Pulls frames from the null sink and checks them against the image from
+// the given frame; the frames after the image's end (at `end`) are silent.
+void expect_disc_frames(uint32_t from, uint32_t end, int frames) {
+  std::vector<int16_t> out(size_t(frames) * 2);
+  ASSERT_TRUE(dsound_pull(out.data(), frames));
+  int wrong = 0;
+  for (int i = 0; i < frames; i++) {
+    uint32_t f = from + uint32_t(i);
+    int16_t l = f < end ? image_sample(f) : 0, r = f < end ? int16_t(-image_sample(f)) : 0;
+    if (out[2 * size_t(i)] != l || out[2 * size_t(i) + 1] != r) wrong++;
+  }
+  EXPECT_EQ(wrong, 0) << "from frame " << from;
+}
+
+}  // namespace
+
+// CD audio from a disc image: its track table, its tracks of sound played
+// through the mixer to the start of the track after the last, the end
+// notified to the window, whose procedure plays them again while looping,
+// and the stop that closes the device and frees the table.
+TEST_F(MainWindow, CdAudioPlaysTheChosenTracksOfADiscImageAndLoops) {
+  fs::path dir = fs::temp_directory_path() / ("qm_cd_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::path cue = write_disc_image(dir);
+  dsound_pull_only(true);
+  EXPECT_FALSE(Mci::Open((dir / "missing.cue").c_str(), 0, 0, false));
+  EXPECT_FALSE(Mci::Open(cue.c_str(), 2, 4, false));  // the disc has no track 4
+  EXPECT_FALSE(Mci::IsOpen());
+  EXPECT_FALSE(Mci::Play());
+
+  ASSERT_TRUE(Mci::Open(cue.c_str(), 0, 0, true));  // the tracks of sound: 2 and 3
+  ASSERT_EQ(Mci::TrackCount(), 3);
+  for (int t = 0; t < 3; t++) {
+    EXPECT_EQ(Mci::Tracks()[t].start, uint32_t(t) * kImageTrackSectors) << t;
+    EXPECT_EQ(Mci::Tracks()[t].end, uint32_t(t + 1) * kImageTrackSectors) << t;
+  }
+  const uint32_t from = kImageTrackSectors * 588, end = 3 * kImageTrackSectors * 588;
+  ASSERT_TRUE(Mci::Play());
+  EXPECT_TRUE(Mci::Playing());
+  EXPECT_FALSE(Mci::Play());  // already playing
+  // Tracks 2 and 3 in pieces that do not meet the reads' sectors, past the end.
+  uint32_t at = from;
+  for (int piece : {1000, 44100, 50000}) {
+    expect_disc_frames(at, end, piece);
+    at += uint32_t(piece);
+  }
+  expect_disc_frames(at, end, int(end - at) + 500);
+  EXPECT_FALSE(Mci::Playing());
+  drain();  // the pump posts the end; the procedure plays the tracks again
+  EXPECT_TRUE(Mci::Playing());
+  expect_disc_frames(from, end, 2000);
+
+  // Played once, the end is only notified.
+  ASSERT_TRUE(Mci::Open(cue.c_str(), 3, 0, false));
+  ASSERT_TRUE(Mci::Play());
+  expect_disc_frames(2 * kImageTrackSectors * 588, end, int(kImageTrackSectors * 588) + 10);
+  drain();
+  EXPECT_FALSE(Mci::Playing());
+  std::vector<int16_t> after(200);
+  ASSERT_TRUE(dsound_pull(after.data(), 100));
+  EXPECT_EQ(std::count(after.begin(), after.end(), 0), 200);
+
+  Mci::Stop();
+  EXPECT_FALSE(Mci::IsOpen());
+  EXPECT_EQ(Mci::Tracks(), nullptr);
+  EXPECT_EQ(Mci::TrackCount(), 0);
+  dsound_pull_only(false);
+  fs::remove_all(dir);
+}
 
 // The optional parts started by their mask bits: a music segment and two
 // media files played, the end of a file reaching the graph's event handler

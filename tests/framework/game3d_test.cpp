@@ -134,7 +134,8 @@ TEST_F(Game3DTest, StateCacheCallsTheDeviceOnlyOnChange) {
   EXPECT_EQ(gfx_call_log_matching("SetRenderState ").size(), 103u);
   EXPECT_EQ(gfx_call_log_matching("SetTextureStageState ").size(), 72u);
   EXPECT_EQ(gfx_call_log_matching("SetSamplerState ").size(), 52u);
-  EXPECT_EQ(gfx_call_log_matching("Clear"), std::vector<std::string>{"Clear 1 00000000"});
+  // The target and the device's depth buffer.
+  EXPECT_EQ(gfx_call_log_matching("Clear"), std::vector<std::string>{"Clear 3 00000000"});
   Game3D::SetMaterialStates(DefaultMaterialStates);
   EXPECT_EQ(g_render_state_cache.render[D3DRS_ZENABLE], 1u);
   EXPECT_EQ(g_render_state_cache.render[D3DRS_ZWRITEENABLE], 1u);

@@ -116,7 +116,7 @@ TEST(OptionalParts, StartAsFarAsThisMachineHasTheirDevices) {
   EXPECT_EQ(GameMusic::Initialize(), probe != nullptr);
   music_loader_release(probe);
   GameMusic::Release();
-  EXPECT_FALSE(Mci::Play());  // no CD device is ever open
+  EXPECT_FALSE(Mci::Play());  // no CD device is open
 }
 
 TEST(Network, StartsAndEndsWithoutSockets) {

@@ -1,5 +1,6 @@
 // Textures and surfaces over the headless device: loading and sizing, fill
 // by format, locks, find-by-name, pools across a reset.
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -68,6 +69,83 @@ TEST_F(TextureTest, PictureLoadsStretchedOverAPowerOfTwoTexture) {
   ScopedLock lock(&TextureLock);
   t->Release();
   EXPECT_EQ(g_texture_mgr->Count(), 0u);
+}
+
+namespace {
+
+void put16(std::vector<uint8_t>& v, uint32_t x) { v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8)}); }
+void put32(std::vector<uint8_t>& v, uint32_t x) {
+  put16(v, x & 0xFFFF);
+  put16(v, x >> 16);
+}
+
+// A 4 x 2 picture: red, green, blue, white over a top row of black.
+constexpr uint32_t kSmallPicture[2][4] = {{0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u},
+                                           {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu}};
+
+// The picture as a bottom-up BMP of 24 bits, or of 8 with a palette.
+std::vector<uint8_t> small_bmp(int bits) {
+  uint32_t stride = bits == 24 ? 12 : 4, palette = bits == 8 ? 5 * 4 : 0;
+  std::vector<uint8_t> v = {'B', 'M'};
+  put32(v, 54 + palette + stride * 2);
+  put32(v, 0);
+  put32(v, 54 + palette);
+  put32(v, 40);
+  put32(v, 4);
+  put32(v, 2);
+  put16(v, 1);
+  put16(v, uint32_t(bits));
+  for (uint32_t x : {0u, stride * 2, 2835u, 2835u, bits == 8 ? 5u : 0u, 0u}) put32(v, x);
+  const uint32_t colours[5] = {0xFF000000u, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+  if (bits == 8)
+    for (uint32_t c : colours) v.insert(v.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), 0});
+  for (int y = 1; y >= 0; --y)
+    for (int x = 0; x < 4; ++x) {
+      uint32_t c = kSmallPicture[y][x];
+      if (bits == 8)
+        v.push_back(uint8_t(std::find(colours, colours + 5, c) - colours));
+      else
+        v.insert(v.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
+    }
+  return v;
+}
+
+// The picture as an uncompressed top-down TGA of 24 bits.
+std::vector<uint8_t> small_tga() {
+  std::vector<uint8_t> v = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  put16(v, 4);
+  put16(v, 2);
+  v.insert(v.end(), {24, 0x20});
+  for (const auto& row : kSmallPicture)
+    for (uint32_t c : row) v.insert(v.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
+  return v;
+}
+
+}  // namespace
+
+// Pictures whose own format no texture takes (24-bit colour, a palette)
+// load into 32-bit texels, with the image's format asked for (category 0,
+// as a model's materials may) and with a category's.
+TEST_F(TextureTest, BmpAndTgaPicturesLoadAsThirtyTwoBitTextures) {
+  struct Case {
+    const char* kind;
+    std::vector<uint8_t> file;
+    uint32_t category;
+    D3DFORMAT format;
+  } cases[] = {{"bmp 24", small_bmp(24), 0, D3DFMT_X8R8G8B8}, {"bmp 8", small_bmp(8), 0, D3DFMT_X8R8G8B8},
+               {"tga 24", small_tga(), 0, D3DFMT_X8R8G8B8},   {"bmp 24", small_bmp(24), 12, D3DFMT_A8R8G8B8},
+               {"bmp 8", small_bmp(8), 12, D3DFMT_A8R8G8B8},  {"tga 24", small_tga(), 12, D3DFMT_A8R8G8B8}};
+  ScopedLock lock(&TextureLock);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " category " + std::to_string(c.category));
+    CTexture* t = g_texture_mgr->CreateFromMemory(c.file.data(), uint32_t(c.file.size()), c.category, 0, false);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetFormat(), c.format);
+    uint32_t alpha = c.format == D3DFMT_X8R8G8B8 ? 0x00FFFFFFu : 0xFFFFFFFFu;  // X8 texels keep any top byte
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 4; ++x) EXPECT_EQ(word_at(t, uint32_t(x), uint32_t(y)) & alpha, kSmallPicture[y][x] & alpha) << x << "," << y;
+    t->Release();
+  }
 }
 
 TEST_F(TextureTest, ColourKeyClearsMatchingPixelsBeforeTheStretch) {

@@ -237,6 +237,80 @@ TEST_F(GfxDeviceTest, QuadsDrawExactTexelsAndBlends) {
   tex->Release();
 }
 
+// The depth buffer: the automatic one or one set by the caller (a smaller
+// one than the target is not used), its clear rules, and the Z-buffer
+// states on pretransformed quads at depths of their own.
+TEST_F(GfxDeviceTest, DepthIsTestedAndWrittenAsTheZStatesSay) {
+  D3DPRESENT_PARAMETERS pp = params();
+  pp.EnableAutoDepthStencil = TRUE;
+  pp.AutoDepthStencilFormat = D3DFMT_D16;
+  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_REF, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+  IDirect3DSurface9* automatic = nullptr;
+  ASSERT_EQ(dev->GetDepthStencilSurface(&automatic), D3D_OK);
+  ASSERT_NE(automatic, nullptr);
+  DWORD z = 0;
+  dev->GetRenderState(D3DRS_ZENABLE, &z);
+  EXPECT_EQ(z, 1u);  // on by default with an automatic depth buffer
+  EXPECT_EQ(dev->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0), D3DERR_INVALIDCALL);  // D16 has no stencil
+  dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+  dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  dev->SetTexture(0, nullptr);
+  auto at_depth = [&](float depth, DWORD colour) {
+    Vertex q[4] = {{-0.5f, -0.5f, depth, 1, colour, 0, 0}, {63.5f, -0.5f, depth, 1, colour, 1, 0},
+                   {63.5f, 31.5f, depth, 1, colour, 1, 1}, {-0.5f, 31.5f, depth, 1, colour, 0, 1}};
+    dev->SetFVF(kFvf);
+    ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, q, sizeof(Vertex)), D3D_OK);
+  };
+  struct Step {
+    DWORD zenable, zwrite, zfunc;
+    float depth;
+    DWORD colour, after;
+  } steps[] = {
+      {TRUE, TRUE, D3DCMP_LESSEQUAL, 0.5f, 0xFFFF0000u, 0xFFFF0000u},   // in front of the cleared 1.0
+      {TRUE, TRUE, D3DCMP_LESSEQUAL, 0.7f, 0xFF0000FFu, 0xFFFF0000u},   // behind: hidden
+      {TRUE, TRUE, D3DCMP_GREATER, 0.7f, 0xFF00FF00u, 0xFF00FF00u},     // the reversed test lets it through
+      {TRUE, FALSE, D3DCMP_LESSEQUAL, 0.3f, 0xFFFFFF00u, 0xFFFFFF00u},  // drawn, depth kept at 0.7
+      {TRUE, TRUE, D3DCMP_LESSEQUAL, 0.6f, 0xFF00FFFFu, 0xFF00FFFFu},   // so 0.6 still passes
+      {FALSE, TRUE, D3DCMP_LESSEQUAL, 0.9f, 0xFFFF00FFu, 0xFFFF00FFu},  // no test, no write
+      {TRUE, TRUE, D3DCMP_LESSEQUAL, 0.65f, 0xFF808080u, 0xFFFF00FFu},  // 0.6 is still the depth
+  };
+  ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(dev->BeginScene(), D3D_OK);
+  for (const Step& s : steps) {
+    dev->SetRenderState(D3DRS_ZENABLE, s.zenable);
+    dev->SetRenderState(D3DRS_ZWRITEENABLE, s.zwrite);
+    dev->SetRenderState(D3DRS_ZFUNC, s.zfunc);
+    at_depth(s.depth, s.colour);
+    EXPECT_EQ(back_pixel(20, 10), s.after) << "depth " << s.depth;
+  }
+
+  // Without a depth surface depth is neither tested nor cleared.
+  ASSERT_EQ(dev->SetDepthStencilSurface(nullptr), D3D_OK);
+  IDirect3DSurface9* none = automatic;
+  EXPECT_EQ(dev->GetDepthStencilSurface(&none), D3DERR_NOTFOUND);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0), D3DERR_INVALIDCALL);
+  dev->SetRenderState(D3DRS_ZENABLE, TRUE);
+  at_depth(0.9f, 0xFF0000FFu);
+  EXPECT_EQ(back_pixel(20, 10), 0xFF0000FFu);
+  IDirect3DSurface9* colour = nullptr;
+  ASSERT_EQ(dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &colour), D3D_OK);
+  EXPECT_EQ(dev->SetDepthStencilSurface(colour), D3DERR_INVALIDCALL);  // a colour surface is no depth surface
+  colour->Release();
+
+  // One of the caller's own: too small for the back buffer, it is not used.
+  IDirect3DSurface9* small = nullptr;
+  ASSERT_EQ(dev->CreateDepthStencilSurface(32, 16, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, TRUE, &small, nullptr), D3D_OK);
+  ASSERT_EQ(dev->SetDepthStencilSurface(small), D3D_OK);
+  ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 0.0f, 0), D3D_OK);
+  at_depth(0.5f, 0xFF00FF00u);
+  EXPECT_EQ(back_pixel(20, 10), 0xFF00FF00u);
+  ASSERT_EQ(dev->EndScene(), D3D_OK);
+  ASSERT_EQ(dev->SetDepthStencilSurface(automatic), D3D_OK);
+  small->Release();
+  automatic->Release();
+}
+
 // A modal dialog draws over the frame its window showed last, and only while
 // the device that showed it lives.
 TEST_F(GfxDeviceTest, TheLastPresentedFrameIsDrawnAgainForItsWindowOnly) {
