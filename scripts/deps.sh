@@ -17,7 +17,7 @@ packages=(
   libglm-dev
   glslang-dev glslang-tools spirv-tools libspirv-cross-c-shared-dev
   libassimp-dev
-  libcdio-dev libcdio-paranoia-dev
+  libcdio-dev
 )
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-dev); fi  # the fuzz preset: clang, libFuzzer
 
