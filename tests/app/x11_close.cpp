@@ -21,6 +21,14 @@
 
 namespace {
 
+// Windows come and go while the tree is walked (the start-up dialog, a mode
+// switch): a request on one that is gone is noted, not fatal.
+int g_x_error = 0;
+int note_error(Display*, XErrorEvent*) {
+  g_x_error = 1;
+  return 0;
+}
+
 std::string title_of(Display* d, Window w) {
   Atom utf8 = XInternAtom(d, "UTF8_STRING", False), net_name = XInternAtom(d, "_NET_WM_NAME", False);
   Atom type;
@@ -92,14 +100,7 @@ int print_icon(Display* d, Window w) {
   return 0;
 }
 
-int g_x_error = 0;
-int note_error(Display*, XErrorEvent*) {
-  g_x_error = 1;
-  return 0;
-}
-
 int print_sizes(Display* d, Window w, const char* title) {
-  XSetErrorHandler(note_error);
   std::string last, all;
   for (;;) {  // until the window is gone (the caller's time-out bounds it)
     XWindowAttributes a;
@@ -161,6 +162,7 @@ int main(int argc, char** argv) {
     return argc < 5 ? 2 : title_shown(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argc > 5 ? std::atoi(argv[5]) : 0);
   Display* d = XOpenDisplay(nullptr);
   if (!d) return 3;
+  XSetErrorHandler(note_error);
   const bool enter = std::strcmp(argv[1], "--enter") == 0, icon = std::strcmp(argv[1], "--icon") == 0;
   const bool sizes = std::strcmp(argv[1], "--sizes") == 0;
   if ((enter || icon || sizes) && argc < 3) return 2;
