@@ -2,6 +2,10 @@
 
 #include <dlfcn.h>
 #include <elf.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -42,6 +46,38 @@ bool elf_complete(const std::string& path, std::string& why) {
   return why.empty();
 }
 
+// A library of full size whose dynamic section or symbol table is damaged
+// makes the dynamic loader fault inside dlopen or dlsym, which no check of
+// the headers alone can rule out. So each is first done in a child process,
+// which reports by its exit status: 0 done, 1 refused cleanly; a signal or
+// no answer in time means the call would take the game down.
+template <class Step>
+bool survives_in_child(Step step, const char* what, std::string& why) {
+  pid_t pid = fork();
+  if (pid < 0) {
+    why = std::string(what) + " cannot be tried (no child process)";
+    return false;
+  }
+  if (pid == 0) _exit(step() ? 0 : 1);
+  int status = 0;
+  constexpr int kWaitMs = 20000;
+  for (int ms = 0; waitpid(pid, &status, WNOHANG) == 0; ++ms) {
+    if (ms == kWaitMs) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      why = std::string(what) + " did not finish";
+      return false;
+    }
+    timespec t{0, 1000000L};
+    nanosleep(&t, nullptr);
+  }
+  if (WIFSIGNALED(status)) {
+    why = std::string(what) + " faults (signal " + std::to_string(WTERMSIG(status)) + ")";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 HMODULE LoadLibraryA(const char* file) {
@@ -59,6 +95,11 @@ HMODULE LoadLibraryA(const char* file) {
     g_error = path + " " + why;
     return nullptr;
   }
+  auto load = [&] { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) != nullptr; };
+  if (!survives_in_child(load, "is damaged: loading it", why)) {
+    g_error = path + " " + why;
+    return nullptr;
+  }
   HMODULE m = static_cast<HMODULE>(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
   if (!m) {
     const char* e = dlerror();
@@ -69,6 +110,11 @@ HMODULE LoadLibraryA(const char* file) {
 
 FARPROC GetProcAddress(HMODULE module, const char* name) {
   if (!module || !name) return nullptr;
+  std::string why;
+  if (!survives_in_child([&] { return dlsym(module, name) != nullptr; }, "is damaged: looking up a name", why)) {
+    g_error = why;
+    return nullptr;
+  }
   return reinterpret_cast<FARPROC>(dlsym(module, name));
 }
 

@@ -82,21 +82,48 @@ case "$case_name" in
     slot_kept "missing QM_BOOT.DAT"
     ;;
   sound-library)
-    # A cut library is refused before the dynamic loader maps it: the game
-    # plays WAV sound and says so in the run log.
+    # A cut library, and one of full size whose dynamic section or symbol
+    # table is zeroed (which faults the system's loader), are refused: the
+    # game plays WAV sound and says so in the run log.
+    lib="$game/Ayame.so"
     [ -f "$work/Ayame.so" ] || fail "no sound library built beside the game"
     printf '\x01' | dd of="$settings" bs=1 seek=548 conv=notrunc status=none  # run log on
-    for size in 64 5000; do
-      head -c "$size" "$game/Ayame.so" >"$work/Ayame.so"
+    # A little-endian field of the ELF file: offset, width in bytes.
+    field() { od -An -tu"$2" -j"$1" -N"$2" "$lib" | tr -d ' '; }
+    phoff=$(field 32 8) phnum=$(field 56 2) shoff=$(field 40 8) shnum=$(field 60 2) shsize=$(field 58 2)
+    for ((i = 0; i < phnum; i++)); do
+      ph=$((phoff + i * 56))
+      [ "$(field "$ph" 4)" = 2 ] && dynamic="$(field $((ph + 8)) 8) $(field $((ph + 32)) 8)"  # PT_DYNAMIC
+    done
+    for ((i = 0; i < shnum; i++)); do
+      sh=$((shoff + i * shsize))
+      [ "$(field $((sh + 4)) 4)" = 11 ] && symbols="$(field $((sh + 24)) 8) $(field $((sh + 32)) 8)"  # SHT_DYNSYM
+    done
+    [ -n "${dynamic:-}" ] && [ -n "${symbols:-}" ] || fail "no dynamic section or symbol table found in $lib"
+    for kind in cut-64 cut-5000 dynamic symbols; do
+      case "$kind" in
+        cut-*) head -c "${kind#cut-}" "$lib" >"$work/Ayame.so" ;;
+        *)
+          cp "$lib" "$work/Ayame.so"
+          [ "$kind" = dynamic ] && range=($dynamic) || range=($symbols)
+          dd if=/dev/zero of="$work/Ayame.so" bs=1 seek="${range[0]}" count="${range[1]}" conv=notrunc status=none
+          ;;
+      esac
       find "$work" -name LOG.TXT -delete
       start
-      [ "$status" = 0 ] || fail "Ayame.so cut to $size bytes: status $status: $(tail -3 "$work/err")"
+      [ "$status" = 0 ] || fail "Ayame.so $kind: status $status: $(tail -3 "$work/err")"
       log="$(find "$work" -name LOG.TXT | head -1)"
-      [ -n "$log" ] || fail "Ayame.so cut to $size bytes: no run log"
-      grep -q "Ayame.so not loaded, sounds play from WAV" "$log" || fail "Ayame.so cut to $size bytes: no line in the run log"
-      grep -q "MSTART OK!" "$log" || fail "Ayame.so cut to $size bytes: the game did not start"
-      slot_kept "Ayame.so cut to $size bytes"
+      [ -n "$log" ] || fail "Ayame.so $kind: no run log"
+      grep -q "Ayame.so not loaded, sounds play from WAV" "$log" || fail "Ayame.so $kind: no line in the run log"
+      grep -q "MSTART OK!" "$log" || fail "Ayame.so $kind: the game did not start"
+      slot_kept "Ayame.so $kind"
     done
+    # The sound library itself still loads.
+    cp "$lib" "$work/Ayame.so"
+    find "$work" -name LOG.TXT -delete
+    start
+    log="$(find "$work" -name LOG.TXT | head -1)"
+    [ "$status" = 0 ] && ! grep -q "not loaded" "$log" || fail "the built Ayame.so was refused: $(grep sound "$log")"
     ;;
   *) fail "unknown case $case_name" ;;
 esac
