@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 inline constexpr int kFilectrlSets = 32;
 inline constexpr int kLabelMax = 38;  // characters, without the terminator
@@ -75,6 +76,9 @@ int32_t cls_filectrl_boot();
 // naming the file (a missing list or archive, a damaged header, directory
 // or entry); "" when every archive opened whole.
 const char* cls_filectrl_boot_fault();
+// A file name as a message shows it: characters of code page 932 as they
+// are, any other byte as "\xNN" (a damaged boot list holds garbage).
+std::string cls_filectrl_shown_name(const char* name);
 // Reads an archive's header and directory into the record; 0 when the
 // archive cannot be opened or its directory lies outside the file.
 int32_t cls_filectrl_file_open(CLS_FILECTRL_FILE* file, const char* name);

@@ -2,7 +2,7 @@
 # Starts the game on damaged files, as a user's disk might hold them: each
 # start gives its message and its exit status, and loses or overwrites no
 # stored file.
-#   damaged_files.sh QM CASE        CASE: settings, data, sound-library
+#   damaged_files.sh QM CASE        CASE: settings, data, archives, music, sound-library
 set -euo pipefail
 qm="$1"
 case_name="$2"
@@ -80,6 +80,67 @@ case "$case_name" in
     [ "$status" != 0 ] || fail "missing QM_BOOT.DAT: the refused start exited with status 0"
     grep -q "QM_BOOT.DAT が見つかりません" "$work/err" || fail "missing QM_BOOT.DAT: $(cat "$work/err")"
     slot_kept "missing QM_BOOT.DAT"
+    ;;
+  archives)
+    # A missing or damaged archive of the boot list is passed over, and the
+    # start says once which and why, then goes on.
+    said_once() {  # $1: what, $2: the line the box must hold
+      [ "$status" = 0 ] || fail "$1: status $status: $(tail -3 "$work/err")"
+      [ "$(grep -c '^\[データファイル\]' "$work/err")" = 1 ] || fail "$1: not one box: $(cat "$work/err")"
+      grep -q -F -- "$2" "$work/err" || fail "$1: the box does not say '$2': $(cat "$work/err")"
+      slot_kept "$1"
+    }
+    for a in QM_UI QM_CG QM_CHR QM_SE QM_VOICE; do
+      mv "$work/$a.DAT" "$work/archive.copy"
+      start
+      said_once "missing $a.DAT" "データファイル $a.DAT が見つかりません。"
+      head -c 100000 "$work/archive.copy" >"$work/$a.DAT"
+      start
+      said_once "$a.DAT cut short" "データファイル $a.DAT が壊れています"
+      head -c "$(stat -c %s "$work/archive.copy")" /dev/urandom >"$work/$a.DAT"
+      start
+      said_once "$a.DAT of random bytes" "データファイル $a.DAT が壊れています"
+      mv "$work/archive.copy" "$work/$a.DAT"
+    done
+    # The boot list cut after its second line: the archives it lost are named.
+    cp "$work/QM_BOOT.DAT" "$work/boot.copy"
+    head -n 2 "$work/boot.copy" >"$work/QM_BOOT.DAT"
+    start
+    for a in QM_SE QM_UI QM_CHR QM_VOICE; do
+      said_once "QM_BOOT.DAT cut short" "QM_BOOT.DAT に $a.DAT がありません"
+    done
+    # Garbage in the list: the name is shown with its bytes escaped.
+    { cat "$work/boot.copy"; printf 'x\x01\x02\xff\xfe\x80y\r\n'; } >"$work/QM_BOOT.DAT"
+    start
+    said_once "garbage in QM_BOOT.DAT" 'データファイル x\x01\x02\xFF\xFE\x80y が見つかりません。'
+    mv "$work/boot.copy" "$work/QM_BOOT.DAT"
+    # The whole set says nothing.
+    start
+    [ "$status" = 0 ] && ! grep -q 'データファイル' "$work/err" || fail "the whole data set was reported: $(cat "$work/err")"
+    ;;
+  music)
+    # A music file that is missing or damaged is named in the run log.
+    cp -r "$game/bgm" "$work/"
+    printf '\x01' | dd of="$settings" bs=1 seek=548 conv=notrunc status=none  # run log on
+    first=qm_title.ogg  # the title's music
+    [ -f "$work/bgm/$first" ] || fail "no $first built"
+    for kind in played missing damaged; do
+      case "$kind" in
+        missing) mv "$work/bgm/$first" "$work/music.copy" ;;
+        damaged) head -c 5000 /dev/urandom >"$work/bgm/$first" ;;
+      esac
+      status=0
+      (cd "$work" && QM_FRAMES=400 ./QM >/dev/null 2>"$work/err") || status=$?
+      [ "$status" = 0 ] || fail "$kind music: status $status"
+      log="$(find "$work" -name LOG.TXT | head -1)"
+      played="$(grep -a -c '^bgm: .* not played' "$log" || true)"
+      case "$kind" in
+        played) [ "$played" = 0 ] || fail "music that plays was reported: $(grep -a '^bgm:' "$log")"
+                grep -a -q 'snd file ok' "$log" || fail "no music was started in 400 frames" ;;
+        missing) grep -a -q "^bgm: bgm.$first not played (missing)" "$log" || fail "missing $first: no run-log line" ;;
+        damaged) grep -a -q "^bgm: bgm.$first not played (damaged" "$log" || fail "damaged $first: no run-log line" ;;
+      esac
+    done
     ;;
   sound-library)
     # A cut library, and one of full size whose dynamic section or symbol
