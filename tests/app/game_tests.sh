@@ -69,22 +69,21 @@ case "$case_name" in
     ;;
   first-start)
     # A read-only game folder: the settings go to the user's folder.
-    chmod a-w "$work"
-    status=0
-    (cd "$work" && QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=3 ./QM) || status=$?
-    chmod u+w "$work"
-    [ "$status" = 0 ] || fail "exit status $status"
+    read_only_start() {
+      chmod a-w "$work"
+      status=0
+      (cd "$work" && QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=3 ./QM) || status=$?
+      chmod u+w "$work"
+      [ "$status" = 0 ] || fail "exit status $status $1"
+    }
+    read_only_start ""
     [ ! -e "$work/QM_SYS.SAV" ] || fail "settings record written into the game folder"
     [ "$(stat -c %s "$user_sys")" = 17728 ] || fail "no settings record written"
     [ "$(od -An -tu1 -j544 -N1 "$user_sys" | tr -d ' ')" = 1 ] || fail "start mark not set"
     [ "$(od -An -tu1 -j8 -N1 "$user_sys" | tr -d ' ')" = 6 ] || fail "defaults not written"
     # The run log of a start from the read-only folder is kept with the saves.
     settings_with_log "$user_sys"
-    chmod a-w "$work"
-    status=0
-    (cd "$work" && QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=3 ./QM) || status=$?
-    chmod u+w "$work"
-    [ "$status" = 0 ] || fail "exit status $status with the run log on"
+    read_only_start "with the run log on"
     [ ! -e "$work/LOG.TXT" ] || fail "run log written into the game folder"
     expect_in_order "boot start" "MSTART OK!" "GAME END"
     # With an argument the game folder comes from the stored value.
