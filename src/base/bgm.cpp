@@ -67,7 +67,8 @@ void bgmset(const char* name, int32_t once) {
   if (slot < 0) {
     FILE* f = path_fopen(path, "rb");
     if (f) std::fclose(f);
-    log_print("bgm: %s not played (%s)\n", path, f ? "damaged, or a kind the sound layer does not play" : "missing");
+    log_print("bgm: %s not played (%s)\n", path,
+              f ? "damaged, or a kind the sound layer does not play" : "missing");
     return;
   }
   c.volume = 100.0f;

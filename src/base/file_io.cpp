@@ -144,7 +144,9 @@ std::string file_user_host_path(const char* host_name) {
   return dir.empty() ? std::string(host_name) : dir + "/" + host_name;
 }
 
-std::string file_user_path(const char* name) { return utf8_to_cp932(file_user_host_path(cp932_to_utf8(name).c_str())); }
+std::string file_user_path(const char* name) {
+  return utf8_to_cp932(file_user_host_path(cp932_to_utf8(name).c_str()));
+}
 
 namespace {
 
@@ -181,7 +183,8 @@ std::string file_picture_path(const char* name) {
   const char* config = std::getenv("QM_CONFIG_DIR");
   std::string pictures = config && *config ? "" : xdg_pictures_folder();
   std::error_code ec;
-  if (pictures.empty() || (!fs::create_directories(pictures + "/qm", ec) && !fs::is_directory(pictures + "/qm", ec)))
+  if (pictures.empty() ||
+      (!fs::create_directories(pictures + "/qm", ec) && !fs::is_directory(pictures + "/qm", ec)))
     return file_user_path(name);
   return utf8_to_cp932(pictures + "/qm/" + cp932_to_utf8(name));
 }

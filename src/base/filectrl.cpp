@@ -155,7 +155,8 @@ int32_t count_archives(FILE* list, bool (&listed)[std::size(kDataSetArchives)]) 
   while (std::fgets(line, sizeof line, list)) {
     if (!cls_filectrl_token(line, token, sizeof token)) continue;
     std::printf("<<%s>>\n", token);
-    for (size_t k = 0; k < std::size(kDataSetArchives); ++k) listed[k] |= std::strcmp(token, kDataSetArchives[k]) == 0;
+    for (size_t k = 0; k < std::size(kDataSetArchives); ++k)
+      listed[k] |= std::strcmp(token, kDataSetArchives[k]) == 0;
     if (FILE* f = path_fopen(token, "rb")) {
       std::fclose(f);
       dbg_print("ok :%s", token);
@@ -163,7 +164,8 @@ int32_t count_archives(FILE* list, bool (&listed)[std::size(kDataSetArchives)]) 
     } else {
       std::printf("err:%s\n", token);
       // A damaged list gives a name per run of garbage: the first few are shown.
-      if (++g_unopened <= kUnopenedShown) boot_fault("データファイル %s が見つかりません。", cls_filectrl_shown_name(token).c_str());
+      if (++g_unopened <= kUnopenedShown)
+        boot_fault("データファイル %s が見つかりません。", cls_filectrl_shown_name(token).c_str());
     }
   }
   if (g_unopened > kUnopenedShown)
@@ -226,8 +228,8 @@ int32_t cls_filectrl_boot() {
   if (max == 0) boot_fault("データファイルの一覧 %s に開けるデータファイルがありません。", kBootListFile);
   for (size_t k = 0; k < std::size(kDataSetArchives); ++k)
     if (!listed[k])
-      boot_fault("データファイルの一覧 %s に %s がありません（一覧が途中で切れているか、壊れています）。", kBootListFile,
-                 kDataSetArchives[k]);
+      boot_fault("データファイルの一覧 %s に %s がありません（一覧が途中で切れているか、壊れています）。",
+                 kBootListFile, kDataSetArchives[k]);
   std::rewind(list);
   s->files = static_cast<CLS_FILECTRL_FILE*>(mem_alloc(sizeof(CLS_FILECTRL_FILE) * size_t(max), "CLS_FILECTRL_FILE_filemax"));
   std::memset(s->files, 0, sizeof(CLS_FILECTRL_FILE) * size_t(max));
@@ -249,7 +251,8 @@ int32_t cls_filectrl_file_open(CLS_FILECTRL_FILE* file, const char* name) {
   uint8_t header[kArchiveHeaderSize];
   if (len < kArchiveHeaderSize || !read_at(f, 0, header, sizeof header)) {
     data_err("%s: not an archive (shorter than its header)", shown.c_str());
-    boot_fault("データファイル %s が壊れています：ヘッダより短いファイルです（%ld バイト）。", shown.c_str(), len);
+    boot_fault("データファイル %s が壊れています：ヘッダより短いファイルです（%ld バイト）。", shown.c_str(),
+               len);
     std::fclose(f);
     return 0;
   }
@@ -257,8 +260,9 @@ int32_t cls_filectrl_file_open(CLS_FILECTRL_FILE* file, const char* name) {
   // The directory must lie inside the file; this also bounds the count.
   if (dir_at > uint32_t(len) || count > (uint32_t(len) - dir_at) / sizeof(CLS_FILECTRL_DIR)) {
     data_err("%s: directory of %u entries at %u lies outside the file", shown.c_str(), count, dir_at);
-    boot_fault("データファイル %s が壊れています：目録（%u 項目、位置 %u）がファイル（%ld バイト）の外にあります。",
-               shown.c_str(), count, dir_at, len);
+    boot_fault(
+        "データファイル %s が壊れています：目録（%u 項目、位置 %u）がファイル（%ld バイト）の外にあります。",
+        shown.c_str(), count, dir_at, len);
     std::fclose(f);
     return 0;
   }
@@ -282,9 +286,10 @@ int32_t cls_filectrl_file_open(CLS_FILECTRL_FILE* file, const char* name) {
     }
   }
   if (outside) {
-    data_err("%s: %u entries from entry %u lie outside the file and are left out", shown.c_str(), outside, first);
-    boot_fault("データファイル %s が壊れています：項目 %u から %u 個の項目がファイルの外にあります。", shown.c_str(),
-               first, outside);
+    data_err("%s: %u entries from entry %u lie outside the file and are left out", shown.c_str(), outside,
+             first);
+    boot_fault("データファイル %s が壊れています：項目 %u から %u 個の項目がファイルの外にあります。",
+               shown.c_str(), first, outside);
   }
   file->used = 1;
   file->entry_count = int32_t(count);

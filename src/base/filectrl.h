@@ -74,7 +74,8 @@ void cls_filectrl_init();
 int32_t cls_filectrl_boot();
 // What is wrong with the archives of the last boot, one line per fault
 // naming the file (a missing list or archive, a damaged header, directory
-// or entry); "" when every archive opened whole.
+// or entry, an archive of the game's data set that the list lacks); ""
+// when every archive opened whole.
 const char* cls_filectrl_boot_fault();
 // A file name as a message shows it: characters of code page 932 as they
 // are, any other byte as "\xNN" (a damaged boot list holds garbage).

@@ -95,7 +95,8 @@ void archive_faults_show() {
   const char* faults = cls_filectrl_boot_fault();
   if (!*faults) return;
   log_print("%s\n", faults);
-  std::string text = std::string("次のデータファイルが使えないため、絵や音が欠けることがあります。\n\n") + faults;
+  std::string text =
+      std::string("次のデータファイルが使えないため、絵や音が欠けることがあります。\n\n") + faults;
   MessageBoxA(g_app_state.main_window, text.c_str(), "データファイル", MB_OK | MB_ICONEXCLAMATION);
 }
 

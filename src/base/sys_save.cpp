@@ -85,8 +85,8 @@ std::string set_aside() {
 // of any value and the adapter copies at the tail are never read.
 struct field_range {
   int16_t offset;
-  uint8_t width;   // 1 or 4 bytes
-  int16_t count;   // fields of this kind in a row
+  uint8_t width;  // 1 or 4 bytes
+  int16_t count;  // fields of this kind in a row
   int32_t lo, hi, def;
   const char* name;
 };
@@ -129,7 +129,8 @@ constexpr field_range kFieldRanges[] = {
     {SYS_SAVE_SCALED, 4, 1, 0, 1, 0, "scaled drawing"},
     {SYS_SAVE_EVENT_SEEN, 1, 1024, 0, 1, 0, "story event seen"},
 };
-static_assert(SYS_SAVE_PAD_OFF + 4 * 4 == SYS_SAVE_STEPS_PER_FRAME && SYS_SAVE_RUN_INACTIVE + 4 * 3 == SYS_SAVE_SECOND_W);
+static_assert(SYS_SAVE_PAD_OFF + 4 * 4 == SYS_SAVE_STEPS_PER_FRAME &&
+              SYS_SAVE_RUN_INACTIVE + 4 * 3 == SYS_SAVE_SECOND_W);
 
 // A screenshot prefix is a file name's start: at most 4 characters, each a
 // printable single byte other than a path or wildcard sign, or a two-byte
@@ -149,19 +150,18 @@ bool shot_prefix_sound(const uint8_t* p) {
   return std::memchr(p, 0, 7) != nullptr;
 }
 
-// Brings every field outside its range to its default, with a run-log line
-// for each; the number of fields brought back.
-int32_t bring_into_range() {
+}  // namespace
+
+int32_t sys_save_check() {
   int32_t fixed = 0;
   for (const field_range& r : kFieldRanges)
     for (int k = 0; k < r.count; ++k) {
       int off = r.offset + k * r.width;
       int32_t v = r.width == 4 ? sys_save_i32(off) : sys_save[off];
       if (v >= r.lo && v <= r.hi) continue;
-      int32_t def = r.def;
-      if (r.width == 4) sys_save_set_i32(off, def);
-      else sys_save[off] = uint8_t(def);
-      log_print("sys save: %s at %d was %d, outside %d..%d: set to %d\n", r.name, off, v, r.lo, r.hi, def);
+      if (r.width == 4) sys_save_set_i32(off, r.def);
+      else sys_save[off] = uint8_t(r.def);
+      log_print("sys save: %s at %d was %d, outside %d..%d: set to %d\n", r.name, off, v, r.lo, r.hi, r.def);
       ++fixed;
     }
   if (!shot_prefix_sound(sys_save + SYS_SAVE_SHOT_PREFIX)) {
@@ -177,10 +177,6 @@ int32_t bring_into_range() {
   }
   return fixed;
 }
-
-}  // namespace
-
-int32_t sys_save_check() { return bring_into_range(); }
 
 int32_t sys_save_load() {
   // A record of the wrong size or never initialised is not taken: it is

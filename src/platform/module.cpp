@@ -110,8 +110,8 @@ HMODULE LoadLibraryA(const char* file) {
 
 FARPROC GetProcAddress(HMODULE module, const char* name) {
   if (!module || !name) return nullptr;
-  std::string why;
-  if (!survives_in_child([&] { return dlsym(module, name) != nullptr; }, "is damaged: looking up a name", why)) {
+  std::string why, what = std::string("the library is damaged: looking up ") + name;
+  if (!survives_in_child([&] { return dlsym(module, name) != nullptr; }, what.c_str(), why)) {
     g_error = why;
     return nullptr;
   }

@@ -82,18 +82,18 @@ TEST_F(SaveTest, FieldsOutsideTheirRangeGetTheirDefaults) {
     int32_t bad, want;
   } cases[] = {
       {SYS_SAVE_MES_SPEED, 4, 1000, 10},  // with instant text off no page would ever end
-      {SYS_SAVE_MES_SPEED, 4, -1, 10},    {SYS_SAVE_AUTO_SPEED, 4, 11, 7},
-      {SYS_SAVE_BGM_VOL, 4, 0x7FFFFFFF, 6}, {SYS_SAVE_VOICE_VOL, 4, -5, 10},
-      {SYS_SAVE_SE_VOL, 4, 11, 8},        {SYS_SAVE_YAKU_VOICE, 4, 4, 0},
-      {SYS_SAVE_SHOT_NO, 4, 10000, 0},    {SYS_SAVE_SHOT_AUTO_INC, 4, 2, 1},
-      {SYS_SAVE_LAST_SLOT, 4, 99, 0},     {SYS_SAVE_INSTANT_TEXT, 1, 2, 1},
-      {SYS_SAVE_MJ_AUTO_LAST, 1, 255, 1}, {SYS_SAVE_STORY_REPLAY, 1, 3, 0},
-      {SYS_SAVE_DRAW_MODE2, 1, 7, 0},     {SYS_SAVE_PAD_BITS + 3, 1, 99, 0},
-      {SYS_SAVE_PAD_BITS, 1, 28, 0},      {SYS_SAVE_TIME_TALK, 4, 10000, 10},
-      {SYS_SAVE_TIME_WAZA, 4, -1, 10},    {SYS_SAVE_OWN_TIME_WAZA, 1, 2, 0},
-      {SYS_SAVE_ROSTER_MET + 28, 1, 9, 0}, {SYS_SAVE_RUN_INACTIVE, 4, 5, 0},
-      {SYS_SAVE_DISP_MODE, 4, 20, 0},     {SYS_SAVE_DISP_KIND, 4, 4, 0},
-      {SYS_SAVE_RENDER_W, 4, -1280, 0},   {SYS_SAVE_SCALED, 4, 2, 0},
+      {SYS_SAVE_MES_SPEED, 4, -1, 10},       {SYS_SAVE_AUTO_SPEED, 4, 11, 7},
+      {SYS_SAVE_BGM_VOL, 4, 0x7FFFFFFF, 6},  {SYS_SAVE_VOICE_VOL, 4, -5, 10},
+      {SYS_SAVE_SE_VOL, 4, 11, 8},           {SYS_SAVE_YAKU_VOICE, 4, 4, 0},
+      {SYS_SAVE_SHOT_NO, 4, 10000, 0},       {SYS_SAVE_SHOT_AUTO_INC, 4, 2, 1},
+      {SYS_SAVE_LAST_SLOT, 4, 99, 0},        {SYS_SAVE_INSTANT_TEXT, 1, 2, 1},
+      {SYS_SAVE_MJ_AUTO_LAST, 1, 255, 1},    {SYS_SAVE_STORY_REPLAY, 1, 3, 0},
+      {SYS_SAVE_DRAW_MODE2, 1, 7, 0},        {SYS_SAVE_PAD_BITS + 3, 1, 99, 0},
+      {SYS_SAVE_PAD_BITS, 1, 28, 0},         {SYS_SAVE_TIME_TALK, 4, 10000, 10},
+      {SYS_SAVE_TIME_WAZA, 4, -1, 10},       {SYS_SAVE_OWN_TIME_WAZA, 1, 2, 0},
+      {SYS_SAVE_ROSTER_MET + 28, 1, 9, 0},   {SYS_SAVE_RUN_INACTIVE, 4, 5, 0},
+      {SYS_SAVE_DISP_MODE, 4, 20, 0},        {SYS_SAVE_DISP_KIND, 4, 4, 0},
+      {SYS_SAVE_RENDER_W, 4, -1280, 0},      {SYS_SAVE_SCALED, 4, 2, 0},
       {SYS_SAVE_EVENT_SEEN + 1023, 1, 2, 0},
   };
   std::vector<uint8_t> sound(kSysSaveSize, 0);
@@ -118,7 +118,8 @@ TEST_F(SaveTest, FieldsOutsideTheirRangeGetTheirDefaults) {
     std::memcpy(rest.data() + c.offset, file.data() + c.offset, size_t(c.width));
     EXPECT_EQ(rest, file) << c.offset << ": another field changed";
     std::vector<uint8_t> log = read("LOG.TXT");
-    std::string text(log.begin(), log.end()), at = " at " + std::to_string(c.offset) + " was " + std::to_string(c.bad);
+    std::string text(log.begin(), log.end()),
+        at = " at " + std::to_string(c.offset) + " was " + std::to_string(c.bad);
     EXPECT_NE(text.find(at), std::string::npos) << c.offset << ": " << text;
     EXPECT_EQ(text.find("sys save:"), text.rfind("sys save:")) << c.offset << ": more than one line";
   }

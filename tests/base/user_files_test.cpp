@@ -51,7 +51,8 @@ class UserFiles : public GfxTest {
   // Nothing but the two folders the test made lies in the program folder.
   void program_folder_untouched() const {
     for (const fs::directory_entry& e : fs::directory_iterator(dir_))
-      EXPECT_TRUE(e.path() == user_ || e.path() == pictures_) << e.path() << " was written into the program folder";
+      EXPECT_TRUE(e.path() == user_ || e.path() == pictures_)
+          << e.path() << " was written into the program folder";
   }
   // Whether a box said the text (code page 932, as the boxes and literals
   // are), with no '\\' in it.
