@@ -7,9 +7,11 @@ case_name="$2"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp "$qm" "$work/QM"
-# The game data built beside the executable (the 2D quads' effect comes from it).
-for f in QM_BOOT.DAT QM_CG.DAT QM_DATA.DAT; do
-  [ -f "$(dirname "$qm")/$f" ] && cp "$(dirname "$qm")/$f" "$work/"
+# The game data built beside the executable, whole: an archive of the boot
+# list that is missing is named in a box at start, which a real window
+# would wait on. The large archives are linked rather than copied.
+for f in "$(dirname "$qm")"/QM_*.DAT; do
+  [ -f "$f" ] && ln -s "$f" "$work/"
 done
 export QM_CONFIG_DIR="$work/config"
 title="ソルヴァ麻雀 Version 1.05"
