@@ -49,8 +49,11 @@ bool elf_complete(const std::string& path, std::string& why) {
 // A library of full size whose dynamic section or symbol table is damaged
 // makes the dynamic loader fault inside dlopen or dlsym, which no check of
 // the headers alone can rule out. So each is first done in a child process,
-// which reports by its exit status: 0 done, 1 refused cleanly; a signal or
-// no answer in time means the call would take the game down.
+// which reports by its exit status: 0 done, kRefused refused cleanly. Any
+// other end (a signal, a fault handler's own exit, no answer in time) means
+// the call would take the game down.
+constexpr int kRefused = 3;
+
 template <class Step>
 bool survives_in_child(Step step, const char* what, std::string& why) {
   pid_t pid = fork();
@@ -58,7 +61,10 @@ bool survives_in_child(Step step, const char* what, std::string& why) {
     why = std::string(what) + " cannot be tried (no child process)";
     return false;
   }
-  if (pid == 0) _exit(step() ? 0 : 1);
+  if (pid == 0) {
+    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) signal(sig, SIG_DFL);
+    _exit(step() ? 0 : kRefused);
+  }
   int status = 0;
   constexpr int kWaitMs = 20000;
   for (int ms = 0; waitpid(pid, &status, WNOHANG) == 0; ++ms) {
@@ -71,11 +77,10 @@ bool survives_in_child(Step step, const char* what, std::string& why) {
     timespec t{0, 1000000L};
     nanosleep(&t, nullptr);
   }
-  if (WIFSIGNALED(status)) {
-    why = std::string(what) + " faults (signal " + std::to_string(WTERMSIG(status)) + ")";
-    return false;
-  }
-  return true;
+  if (WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == kRefused)) return true;
+  why = std::string(what) + (WIFSIGNALED(status) ? " faults (signal " + std::to_string(WTERMSIG(status)) + ")"
+                                                 : " faults (status " + std::to_string(WEXITSTATUS(status)) + ")");
+  return false;
 }
 
 }  // namespace
