@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/file_io.h"
 #include "base/frame_step.h"
+#include "base/log.h"
 #include "base/sound.h"
 #include "base/sys_save.h"
 #include "framework/GameSound.h"
@@ -62,7 +64,13 @@ void bgmset(const char* name, int32_t once) {
   if (bgm_dir[0]) std::snprintf(path, sizeof path, "%s\\%s", bgm_dir, name);
   else std::snprintf(path, sizeof path, "%s", name);
   int32_t slot = VexaSound::CreateFromFile(path);
-  if (slot < 0) return;
+  if (slot < 0) {
+    FILE* f = path_fopen(path, "rb");
+    if (f) std::fclose(f);
+    log_print("bgm: %s not played (%s)\n", path,
+              f ? "damaged, or a kind the sound layer does not play" : "missing");
+    return;
+  }
   c.volume = 100.0f;
   c.used = 1;
   c.slot = slot;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/file_io.h"
 #include "base/save.h"
@@ -190,12 +191,12 @@ INT_PTR kankyo_dlg_proc(HWND d, UINT message, WPARAM wparam, LPARAM) {
     return TRUE;
   }
   if (message == WM_COMMAND && LOWORD(wparam) == 3) {
-    char path[1200];
-    std::snprintf(path, sizeof path, "%s\\%s", g_app_state.game_folder.c_str(), "環境.TXT");
-    if (WriteSystemReport(path))
-      Application::InfoBox("%sを出力しました。", path);
+    // Into the user's folder, which a read-only install leaves writable.
+    std::string path = file_user_path("環境.TXT");
+    if (WriteSystemReport(path.c_str()))
+      Application::InfoBox("%sを出力しました。", path.c_str());
     else
-      Application::InfoBox("%sが出力できませんでした！！", path);
+      Application::InfoBox("%sが出力できませんでした！！", path.c_str());
     EndDialog(d, 3);
     return TRUE;
   }
@@ -229,12 +230,16 @@ INT_PTR bmpget_dlg_proc(HWND d, UINT message, WPARAM wparam, LPARAM) {
   EndDialog(d, IDOK);
   char name[32];
   bmpget_file_name(name, sizeof name, prefix, number);
+  std::string path = file_picture_path(name);
   IDirect3DDevice9* dev = Game3D::Device();
   IDirect3DSurface9* back = nullptr;
+  HRESULT saved = D3DERR_INVALIDCALL;
   if (dev && dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back) == D3D_OK && back) {
-    D3DXSaveSurfaceToFileA(name, D3DXIFF_PNG, back, nullptr, nullptr);  // a failed capture is not reported
+    saved = D3DXSaveSurfaceToFileA(path.c_str(), D3DXIFF_PNG, back, nullptr, nullptr);
     back->Release();
   }
+  // A shot that was not written is said, not lost without a word.
+  if (FAILED(saved)) Application::InfoBox("%sが保存できませんでした！！", path.c_str());
   if (auto_inc) number = (number + 1) % 10000;
   std::memset(sys_save + SYS_SAVE_SHOT_PREFIX, 0, 7);
   std::memcpy(sys_save + SYS_SAVE_SHOT_PREFIX, prefix, std::strlen(prefix));

@@ -139,6 +139,56 @@ bool file_user_folder_prepare() {
   return true;
 }
 
+std::string file_user_host_path(const char* host_name) {
+  const std::string& dir = g_user_folder.empty() ? g_app_state.game_folder : g_user_folder;
+  return dir.empty() ? std::string(host_name) : dir + "/" + host_name;
+}
+
+std::string file_user_path(const char* name) {
+  return utf8_to_cp932(file_user_host_path(cp932_to_utf8(name).c_str()));
+}
+
+namespace {
+
+// The XDG pictures folder: $XDG_PICTURES_DIR, else its line in the user's
+// "user-dirs.dirs"; "" when neither names a folder that exists.
+std::string xdg_pictures_folder() {
+  namespace fs = std::filesystem;
+  std::string dir;
+  const char* home = std::getenv("HOME");
+  if (const char* d = std::getenv("XDG_PICTURES_DIR"); d && *d) {
+    dir = d;
+  } else {
+    const char* x = std::getenv("XDG_CONFIG_HOME");
+    fs::path conf = x && *x ? fs::path(x) : home && *home ? fs::path(home) / ".config" : fs::path();
+    FILE* f = conf.empty() ? nullptr : std::fopen((conf / "user-dirs.dirs").c_str(), "r");
+    char line[1024];
+    while (f && std::fgets(line, sizeof line, f)) {
+      const char* key = "XDG_PICTURES_DIR=\"";
+      if (std::strncmp(line, key, std::strlen(key)) != 0) continue;
+      dir = line + std::strlen(key);
+      dir = dir.substr(0, dir.find('"'));
+      if (dir.rfind("$HOME", 0) == 0) dir = std::string(home ? home : "") + dir.substr(5);
+    }
+    if (f) std::fclose(f);
+  }
+  std::error_code ec;
+  return !dir.empty() && dir != (home ? home : "") && fs::is_directory(dir, ec) ? dir : "";
+}
+
+}  // namespace
+
+std::string file_picture_path(const char* name) {
+  namespace fs = std::filesystem;
+  const char* config = std::getenv("QM_CONFIG_DIR");
+  std::string pictures = config && *config ? "" : xdg_pictures_folder();
+  std::error_code ec;
+  if (pictures.empty() ||
+      (!fs::create_directories(pictures + "/qm", ec) && !fs::is_directory(pictures + "/qm", ec)))
+    return file_user_path(name);
+  return utf8_to_cp932(pictures + "/qm/" + cp932_to_utf8(name));
+}
+
 FILE* path_fopen(const char* name, const char* mode) {
   std::string p = host_name(name);
   return p.empty() ? nullptr : std::fopen(p.c_str(), mode);

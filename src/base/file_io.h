@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Opens a path relative to the current folder; '\' and '/' both separate.
 FILE* path_fopen(const char* name, const char* mode);
@@ -18,6 +19,15 @@ const char* file_user_folder();
 // when no folder could be made (the files then stay in the game folder).
 bool file_user_folder_prepare();
 void file_user_folder_set(const char* dir);  // tests; null or "" for none
+// Where a file the game writes for the player goes (the run log, the system
+// report): the user folder when one was chosen, else the game folder; as a
+// host path, and as game-side text (code page 932), each joined with '/'.
+std::string file_user_host_path(const char* host_name);
+std::string file_user_path(const char* name);
+// Where screenshots go: the user folder when $QM_CONFIG_DIR names it, else
+// "qm" in the XDG pictures folder (made when missing) when there is one,
+// else as file_user_path.
+std::string file_picture_path(const char* name);
 
 // Full path of the last file a function below touched (its folder + name).
 extern char file_last_path[1024];

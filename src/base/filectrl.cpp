@@ -3,9 +3,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "base/bytes_le.h"
 #include "base/data_err.h"
+#include "base/data_set.h"
 #include "base/file_io.h"
 #include "base/log.h"
 #include "base/mem.h"
@@ -126,10 +129,12 @@ void* load_outside(const CLS_FILECTRL_ID* id, const CLS_FILECTRL_DIR* dir, void*
   return out;
 }
 
-char g_boot_fault[1200];
+char g_boot_fault[2048];
+int32_t g_unopened = 0;  // names of the list that did not open
+constexpr int32_t kUnopenedShown = 8;
 
-// Adds a line to the faults of the boot's archives, for the start-up to show
-// when it cannot go on; lines past the room are left out.
+// Adds a line to the faults of the boot's archives, for the start-up to
+// show; lines past the room are left out.
 void boot_fault(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void boot_fault(const char* fmt, ...) {
   char line[400];
@@ -142,22 +147,29 @@ void boot_fault(const char* fmt, ...) {
   std::snprintf(g_boot_fault + used, sizeof g_boot_fault - used, "%s%s", used ? "\n" : "", line);
 }
 
-// Counts the archives of the boot list that open (first pass).
-int32_t count_archives(FILE* list) {
+// Counts the archives of the boot list that open (first pass) and marks
+// which archives of the game's data set the list names.
+int32_t count_archives(FILE* list, bool (&listed)[std::size(kDataSetArchives)]) {
   char line[1024], token[1024];
   int32_t count = 0;
   while (std::fgets(line, sizeof line, list)) {
     if (!cls_filectrl_token(line, token, sizeof token)) continue;
     std::printf("<<%s>>\n", token);
+    for (size_t k = 0; k < std::size(kDataSetArchives); ++k)
+      listed[k] |= std::strcmp(token, kDataSetArchives[k]) == 0;
     if (FILE* f = path_fopen(token, "rb")) {
       std::fclose(f);
       dbg_print("ok :%s", token);
       ++count;
     } else {
       std::printf("err:%s\n", token);
-      boot_fault("データファイル %s が見つかりません。", token);
+      // A damaged list gives a name per run of garbage: the first few are shown.
+      if (++g_unopened <= kUnopenedShown)
+        boot_fault("データファイル %s が見つかりません。", cls_filectrl_shown_name(token).c_str());
     }
   }
+  if (g_unopened > kUnopenedShown)
+    boot_fault("ほかに %d 個の名前のデータファイルが見つかりません。", int(g_unopened - kUnopenedShown));
   return count;
 }
 
@@ -205,13 +217,19 @@ int32_t cls_filectrl_boot() {
   if (!s) return -1;
   s->used = 1;
   g_boot_fault[0] = '\0';
-  FILE* list = path_fopen("QM_BOOT.DAT", "rb");
+  g_unopened = 0;
+  FILE* list = path_fopen(kBootListFile, "rb");
   if (!list) {
-    boot_fault("データファイルの一覧 QM_BOOT.DAT が見つかりません。");
+    boot_fault("データファイルの一覧 %s が見つかりません。", kBootListFile);
     return -1;
   }
-  int32_t max = count_archives(list);
-  if (max == 0) boot_fault("データファイルの一覧 QM_BOOT.DAT に開けるデータファイルがありません。");
+  bool listed[std::size(kDataSetArchives)] = {};
+  int32_t max = count_archives(list, listed);
+  if (max == 0) boot_fault("データファイルの一覧 %s に開けるデータファイルがありません。", kBootListFile);
+  for (size_t k = 0; k < std::size(kDataSetArchives); ++k)
+    if (!listed[k])
+      boot_fault("データファイルの一覧 %s に %s がありません（一覧が途中で切れているか、壊れています）。",
+                 kBootListFile, kDataSetArchives[k]);
   std::rewind(list);
   s->files = static_cast<CLS_FILECTRL_FILE*>(mem_alloc(sizeof(CLS_FILECTRL_FILE) * size_t(max), "CLS_FILECTRL_FILE_filemax"));
   std::memset(s->files, 0, sizeof(CLS_FILECTRL_FILE) * size_t(max));
@@ -228,20 +246,23 @@ int32_t cls_filectrl_boot() {
 int32_t cls_filectrl_file_open(CLS_FILECTRL_FILE* file, const char* name) {
   FILE* f = path_fopen(name, "rb");
   if (!f) return 0;
+  const std::string shown = cls_filectrl_shown_name(name);
   long len = file_length(f);
   uint8_t header[kArchiveHeaderSize];
   if (len < kArchiveHeaderSize || !read_at(f, 0, header, sizeof header)) {
-    data_err("%s: not an archive (shorter than its header)", name);
-    boot_fault("データファイル %s が壊れています：ヘッダより短いファイルです（%ld バイト）。", name, len);
+    data_err("%s: not an archive (shorter than its header)", shown.c_str());
+    boot_fault("データファイル %s が壊れています：ヘッダより短いファイルです（%ld バイト）。", shown.c_str(),
+               len);
     std::fclose(f);
     return 0;
   }
   uint32_t count = rd_le32(header + 16), dir_at = rd_le32(header + 24);
   // The directory must lie inside the file; this also bounds the count.
   if (dir_at > uint32_t(len) || count > (uint32_t(len) - dir_at) / sizeof(CLS_FILECTRL_DIR)) {
-    data_err("%s: directory of %u entries at %u lies outside the file", name, count, dir_at);
-    boot_fault("データファイル %s が壊れています：目録（%u 項目、位置 %u）がファイル（%ld バイト）の外にあります。", name,
-               count, dir_at, len);
+    data_err("%s: directory of %u entries at %u lies outside the file", shown.c_str(), count, dir_at);
+    boot_fault(
+        "データファイル %s が壊れています：目録（%u 項目、位置 %u）がファイル（%ld バイト）の外にあります。",
+        shown.c_str(), count, dir_at, len);
     std::fclose(f);
     return 0;
   }
@@ -251,18 +272,24 @@ int32_t cls_filectrl_file_open(CLS_FILECTRL_FILE* file, const char* name) {
   bool ok = read_at(f, long(dir_at), file->dir, sizeof(CLS_FILECTRL_DIR) * count);
   std::fclose(f);
   if (!ok) {
-    data_err("%s: directory cannot be read", name);
-    boot_fault("データファイル %s が壊れています：目録が読めません。", name);
+    data_err("%s: directory cannot be read", shown.c_str());
+    boot_fault("データファイル %s が壊れています：目録が読めません。", shown.c_str());
     free_file(file);
     return 0;
   }
+  uint32_t outside = 0, first = 0;
   for (uint32_t e = 0; e < count; ++e) {
     CLS_FILECTRL_DIR& d = file->dir[e];
     if (uint64_t(d.offset) + d.size > uint64_t(len)) {
-      data_err("%s: entry %u lies outside the file and is left out", name, e);
-      boot_fault("データファイル %s が壊れています：項目 %u がファイルの外にあります。", name, e);
+      if (outside++ == 0) first = e;
       d.name[0] = '\0';
     }
+  }
+  if (outside) {
+    data_err("%s: %u entries from entry %u lie outside the file and are left out", shown.c_str(), outside,
+             first);
+    boot_fault("データファイル %s が壊れています：項目 %u から %u 個の項目がファイルの外にあります。",
+               shown.c_str(), first, outside);
   }
   file->used = 1;
   file->entry_count = int32_t(count);
@@ -381,3 +408,23 @@ const char* cls_filectrl_token(const char* line, char* out, size_t out_size) {
 }
 
 const char* cls_filectrl_boot_fault() { return g_boot_fault; }
+
+std::string cls_filectrl_shown_name(const char* name) {
+  std::string out;
+  const auto* p = reinterpret_cast<const unsigned char*>(name);
+  for (size_t i = 0; p[i]; ++i) {
+    unsigned char c = p[i], t = p[i + 1];
+    bool pair = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && t >= 0x40 && t <= 0xFC && t != 0x7F;
+    if (pair) {
+      out.append(name + i, 2);
+      ++i;
+    } else if ((c >= 0x20 && c < 0x7F) || (c >= 0xA1 && c <= 0xDF)) {
+      out += char(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}

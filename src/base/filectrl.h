@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 inline constexpr int kFilectrlSets = 32;
 inline constexpr int kLabelMax = 38;  // characters, without the terminator
@@ -73,8 +74,12 @@ void cls_filectrl_init();
 int32_t cls_filectrl_boot();
 // What is wrong with the archives of the last boot, one line per fault
 // naming the file (a missing list or archive, a damaged header, directory
-// or entry); "" when every archive opened whole.
+// or entry, an archive of the game's data set that the list lacks); ""
+// when every archive opened whole.
 const char* cls_filectrl_boot_fault();
+// A file name as a message shows it: characters of code page 932 as they
+// are, any other byte as "\xNN" (a damaged boot list holds garbage).
+std::string cls_filectrl_shown_name(const char* name);
 // Reads an archive's header and directory into the record; 0 when the
 // archive cannot be opened or its directory lies outside the file.
 int32_t cls_filectrl_file_open(CLS_FILECTRL_FILE* file, const char* name);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/act_mes.h"
 #include "base/fade.h"
@@ -24,6 +25,7 @@
 #include "frontend/scene.h"
 #include "match/ser_work.h"
 #include "platform/kernel.h"
+#include "platform/msgbox.h"
 #include "platform/window.h"
 #include "rules/game_rand.h"
 
@@ -85,6 +87,17 @@ void pools_and_archives_init() {
   cls_filectrl_init();
   cls_filectrl_boot();
   hit_init();
+}
+
+// An archive of the boot list that is missing or damaged is passed over and
+// its pictures and sounds are missing; the player is told once which and why.
+void archive_faults_show() {
+  const char* faults = cls_filectrl_boot_fault();
+  if (!*faults) return;
+  log_print("%s\n", faults);
+  std::string text =
+      std::string("次のデータファイルが使えないため、絵や音が欠けることがあります。\n\n") + faults;
+  MessageBoxA(g_app_state.main_window, text.c_str(), "データファイル", MB_OK | MB_ICONEXCLAMATION);
 }
 
 // The menu bar of the window of display kind 0 and the small window of kind 3.
@@ -208,6 +221,7 @@ void game_main() {
   if (!Application::Start()) {
     g_app_state.exit_code = 1;  // a start that cannot run ends with a non-zero status
   } else {
+    archive_faults_show();
     log_print("MSTART 1\n");
     fade_init();
     log_print("MSTART 2\n");

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/file_io.h"
 #include "base/sys_save.h"
 #include "framework/AppState.h"
 #include "platform/kernel.h"
@@ -18,8 +19,7 @@ std::string g_log_path;
 void dbg_print(const char*, ...) {}
 
 const char* log_path() {
-  g_log_path = g_app_state.game_folder.empty() ? std::string("LOG.TXT")
-                                               : g_app_state.game_folder + "/LOG.TXT";
+  g_log_path = file_user_host_path("LOG.TXT");
   return g_log_path.c_str();
 }
 

@@ -86,10 +86,15 @@ inline uint8_t sys_save_u8(int off) { return sys_save[off]; }
 // Reads "QM_SYS.SAV" from the game folder, creating it with the defaults
 // first when it is missing, and brings an old record up to date. A file of
 // the wrong size or never initialised is refused with a message, kept
-// beside as "QM_SYS.SAV.bad" (or .bad2, ...) and replaced by the defaults.
+// beside as "QM_SYS.SAV.bad" (or .bad2, ...) and replaced by the defaults;
+// a field outside its range gets its default (sys_save_check).
 // Returns what file_load returned, or -1 when a refused file could not be
 // kept (nothing is written then).
 int32_t sys_save_load();
+// Brings every field outside its range to its default, each with a line in
+// the run log; sys_save_load calls it on every record it reads. The number
+// of fields brought back.
+int32_t sys_save_check();
 // Writes the defaults when the record is not initialised.
 void sys_save_init();
 // Writes the whole record; 1 when written.

@@ -255,6 +255,8 @@ bool LoadAyame() {
   auto from_mem = reinterpret_cast<AyameCreateFromMemoryFn>(GetProcAddress(lib, "Ayame_CreateInstanceFromMemory"));
   auto error = reinterpret_cast<AyameGetLastErrorFn>(GetProcAddress(lib, "Ayame_GetLastError"));
   if (!init || !uninit || !from_file || !from_mem || !error) {
+    log_print("sound: %s not loaded, sounds play from WAV (an entry point is missing%s%s)\n", kAyameFile,
+              *module_load_error() ? ": " : "", module_load_error());
     FreeLibrary(lib);
     return false;
   }

@@ -2,6 +2,10 @@
 
 #include <dlfcn.h>
 #include <elf.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -42,6 +46,43 @@ bool elf_complete(const std::string& path, std::string& why) {
   return why.empty();
 }
 
+// A library of full size whose dynamic section or symbol table is damaged
+// makes the dynamic loader fault inside dlopen or dlsym, which no check of
+// the headers alone can rule out. So each is first done in a child process,
+// which reports by its exit status: 0 done, kRefused refused cleanly. Any
+// other end (a signal, a fault handler's own exit, no answer in time) means
+// the call would take the game down.
+constexpr int kRefused = 3;
+
+template <class Step>
+bool survives_in_child(Step step, const char* what, std::string& why) {
+  pid_t pid = fork();
+  if (pid < 0) {
+    why = std::string(what) + " cannot be tried (no child process)";
+    return false;
+  }
+  if (pid == 0) {
+    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) signal(sig, SIG_DFL);
+    _exit(step() ? 0 : kRefused);
+  }
+  int status = 0;
+  constexpr int kWaitMs = 20000;
+  for (int ms = 0; waitpid(pid, &status, WNOHANG) == 0; ++ms) {
+    if (ms == kWaitMs) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      why = std::string(what) + " did not finish";
+      return false;
+    }
+    timespec t{0, 1000000L};
+    nanosleep(&t, nullptr);
+  }
+  if (WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == kRefused)) return true;
+  why = std::string(what) + (WIFSIGNALED(status) ? " faults (signal " + std::to_string(WTERMSIG(status)) + ")"
+                                                 : " faults (status " + std::to_string(WEXITSTATUS(status)) + ")");
+  return false;
+}
+
 }  // namespace
 
 HMODULE LoadLibraryA(const char* file) {
@@ -59,6 +100,11 @@ HMODULE LoadLibraryA(const char* file) {
     g_error = path + " " + why;
     return nullptr;
   }
+  auto load = [&] { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) != nullptr; };
+  if (!survives_in_child(load, "is damaged: loading it", why)) {
+    g_error = path + " " + why;
+    return nullptr;
+  }
   HMODULE m = static_cast<HMODULE>(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
   if (!m) {
     const char* e = dlerror();
@@ -69,6 +115,11 @@ HMODULE LoadLibraryA(const char* file) {
 
 FARPROC GetProcAddress(HMODULE module, const char* name) {
   if (!module || !name) return nullptr;
+  std::string why, what = std::string("the library is damaged: looking up ") + name;
+  if (!survives_in_child([&] { return dlsym(module, name) != nullptr; }, what.c_str(), why)) {
+    g_error = why;
+    return nullptr;
+  }
   return reinterpret_cast<FARPROC>(dlsym(module, name));
 }
 

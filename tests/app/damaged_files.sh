@@ -2,7 +2,7 @@
 # Starts the game on damaged files, as a user's disk might hold them: each
 # start gives its message and its exit status, and loses or overwrites no
 # stored file.
-#   damaged_files.sh QM CASE        CASE: settings, data, sound-library
+#   damaged_files.sh QM CASE        CASE: settings, data, archives, music, sound-library
 set -euo pipefail
 qm="$1"
 case_name="$2"
@@ -81,22 +81,110 @@ case "$case_name" in
     grep -q "QM_BOOT.DAT が見つかりません" "$work/err" || fail "missing QM_BOOT.DAT: $(cat "$work/err")"
     slot_kept "missing QM_BOOT.DAT"
     ;;
+  archives)
+    # A missing or damaged archive of the boot list is passed over, and the
+    # start says once which and why, then goes on.
+    said_once() {  # $1: what, $2: the line the box must hold
+      [ "$status" = 0 ] || fail "$1: status $status: $(tail -3 "$work/err")"
+      [ "$(grep -c '^\[データファイル\]' "$work/err")" = 1 ] || fail "$1: not one box: $(cat "$work/err")"
+      grep -q -F -- "$2" "$work/err" || fail "$1: the box does not say '$2': $(cat "$work/err")"
+      slot_kept "$1"
+    }
+    for a in QM_UI QM_CG QM_CHR QM_SE QM_VOICE; do
+      mv "$work/$a.DAT" "$work/archive.copy"
+      start
+      said_once "missing $a.DAT" "データファイル $a.DAT が見つかりません。"
+      head -c 100000 "$work/archive.copy" >"$work/$a.DAT"
+      start
+      said_once "$a.DAT cut short" "データファイル $a.DAT が壊れています"
+      head -c "$(stat -c %s "$work/archive.copy")" /dev/urandom >"$work/$a.DAT"
+      start
+      said_once "$a.DAT of random bytes" "データファイル $a.DAT が壊れています"
+      mv "$work/archive.copy" "$work/$a.DAT"
+    done
+    # The boot list cut after its second line: the archives it lost are named.
+    cp "$work/QM_BOOT.DAT" "$work/boot.copy"
+    head -n 2 "$work/boot.copy" >"$work/QM_BOOT.DAT"
+    start
+    for a in QM_SE QM_UI QM_CHR QM_VOICE; do
+      said_once "QM_BOOT.DAT cut short" "QM_BOOT.DAT に $a.DAT がありません"
+    done
+    # Garbage in the list: the name is shown with its bytes escaped.
+    { cat "$work/boot.copy"; printf 'x\x01\x02\xff\xfe\x80y\r\n'; } >"$work/QM_BOOT.DAT"
+    start
+    said_once "garbage in QM_BOOT.DAT" 'データファイル x\x01\x02\xFF\xFE\x80y が見つかりません。'
+    mv "$work/boot.copy" "$work/QM_BOOT.DAT"
+    # The whole set says nothing.
+    start
+    [ "$status" = 0 ] && ! grep -q 'データファイル' "$work/err" || fail "the whole data set was reported: $(cat "$work/err")"
+    ;;
+  music)
+    # A music file that is missing or damaged is named in the run log.
+    cp -r "$game/bgm" "$work/"
+    printf '\x01' | dd of="$settings" bs=1 seek=548 conv=notrunc status=none  # run log on
+    first=qm_title.ogg  # the title's music
+    [ -f "$work/bgm/$first" ] || fail "no $first built"
+    for kind in played missing damaged; do
+      case "$kind" in
+        missing) mv "$work/bgm/$first" "$work/music.copy" ;;
+        damaged) head -c 5000 /dev/urandom >"$work/bgm/$first" ;;
+      esac
+      status=0
+      (cd "$work" && QM_FRAMES=400 ./QM >/dev/null 2>"$work/err") || status=$?
+      [ "$status" = 0 ] || fail "$kind music: status $status"
+      log="$(find "$work" -name LOG.TXT | head -1)"
+      played="$(grep -a -c '^bgm: .* not played' "$log" || true)"
+      case "$kind" in
+        played) [ "$played" = 0 ] || fail "music that plays was reported: $(grep -a '^bgm:' "$log")"
+                grep -a -q 'snd file ok' "$log" || fail "no music was started in 400 frames" ;;
+        missing) grep -a -q "^bgm: bgm.$first not played (missing)" "$log" || fail "missing $first: no run-log line" ;;
+        damaged) grep -a -q "^bgm: bgm.$first not played (damaged" "$log" || fail "damaged $first: no run-log line" ;;
+      esac
+    done
+    ;;
   sound-library)
-    # A cut library is refused before the dynamic loader maps it: the game
-    # plays WAV sound and says so in the run log.
+    # A cut library, and one of full size whose dynamic section or symbol
+    # table is zeroed (which faults the system's loader), are refused: the
+    # game plays WAV sound and says so in the run log.
+    lib="$game/Ayame.so"
     [ -f "$work/Ayame.so" ] || fail "no sound library built beside the game"
     printf '\x01' | dd of="$settings" bs=1 seek=548 conv=notrunc status=none  # run log on
-    for size in 64 5000; do
-      head -c "$size" "$game/Ayame.so" >"$work/Ayame.so"
+    # A little-endian field of the ELF file: offset, width in bytes.
+    field() { od -An -tu"$2" -j"$1" -N"$2" "$lib" | tr -d ' '; }
+    phoff=$(field 32 8) phnum=$(field 56 2) shoff=$(field 40 8) shnum=$(field 60 2) shsize=$(field 58 2)
+    for ((i = 0; i < phnum; i++)); do
+      ph=$((phoff + i * 56))
+      [ "$(field "$ph" 4)" = 2 ] && dynamic="$(field $((ph + 8)) 8) $(field $((ph + 32)) 8)"  # PT_DYNAMIC
+    done
+    for ((i = 0; i < shnum; i++)); do
+      sh=$((shoff + i * shsize))
+      [ "$(field $((sh + 4)) 4)" = 11 ] && symbols="$(field $((sh + 24)) 8) $(field $((sh + 32)) 8)"  # SHT_DYNSYM
+    done
+    [ -n "${dynamic:-}" ] && [ -n "${symbols:-}" ] || fail "no dynamic section or symbol table found in $lib"
+    for kind in cut-64 cut-5000 dynamic symbols; do
+      case "$kind" in
+        cut-*) head -c "${kind#cut-}" "$lib" >"$work/Ayame.so" ;;
+        *)
+          cp "$lib" "$work/Ayame.so"
+          [ "$kind" = dynamic ] && range=($dynamic) || range=($symbols)
+          dd if=/dev/zero of="$work/Ayame.so" bs=1 seek="${range[0]}" count="${range[1]}" conv=notrunc status=none
+          ;;
+      esac
       find "$work" -name LOG.TXT -delete
       start
-      [ "$status" = 0 ] || fail "Ayame.so cut to $size bytes: status $status: $(tail -3 "$work/err")"
+      [ "$status" = 0 ] || fail "Ayame.so $kind: status $status: $(tail -3 "$work/err")"
       log="$(find "$work" -name LOG.TXT | head -1)"
-      [ -n "$log" ] || fail "Ayame.so cut to $size bytes: no run log"
-      grep -q "Ayame.so not loaded, sounds play from WAV" "$log" || fail "Ayame.so cut to $size bytes: no line in the run log"
-      grep -q "MSTART OK!" "$log" || fail "Ayame.so cut to $size bytes: the game did not start"
-      slot_kept "Ayame.so cut to $size bytes"
+      [ -n "$log" ] || fail "Ayame.so $kind: no run log"
+      grep -q "Ayame.so not loaded, sounds play from WAV" "$log" || fail "Ayame.so $kind: no line in the run log"
+      grep -q "MSTART OK!" "$log" || fail "Ayame.so $kind: the game did not start"
+      slot_kept "Ayame.so $kind"
     done
+    # The sound library itself still loads.
+    cp "$lib" "$work/Ayame.so"
+    find "$work" -name LOG.TXT -delete
+    start
+    log="$(find "$work" -name LOG.TXT | head -1)"
+    [ "$status" = 0 ] && ! grep -q "not loaded" "$log" || fail "the built Ayame.so was refused: $(grep sound "$log")"
     ;;
   *) fail "unknown case $case_name" ;;
 esac

@@ -7,9 +7,11 @@ case_name="$2"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp "$qm" "$work/QM"
-# The game data built beside the executable (the 2D quads' effect comes from it).
-for f in QM_BOOT.DAT QM_CG.DAT QM_DATA.DAT; do
-  [ -f "$(dirname "$qm")/$f" ] && cp "$(dirname "$qm")/$f" "$work/"
+# The game data built beside the executable, whole: an archive of the boot
+# list that is missing is named in a box at start, which a real window
+# would wait on. The large archives are linked rather than copied.
+for f in "$(dirname "$qm")"/QM_*.DAT; do
+  [ -f "$f" ] && ln -s "$f" "$work/"
 done
 export QM_CONFIG_DIR="$work/config"
 title="ソルヴァ麻雀 Version 1.05"
@@ -27,10 +29,11 @@ settings_with_log() {
   printf '\x01' | dd of="$f" bs=1 seek=548 conv=notrunc status=none
 }
 user_sys="$QM_CONFIG_DIR/QM_SYS.SAV"
+run_log="$QM_CONFIG_DIR/LOG.TXT"  # the run log is kept with the saves
 
 # The lines must appear in LOG.TXT in this order.
 expect_in_order() {
-  local log="$work/LOG.TXT" at=0 line n
+  local log="$run_log" at=0 line n
   [ -f "$log" ] || fail "no LOG.TXT"
   for line in "$@"; do
     n=$(grep -n -x -F -- "$line" "$log" | cut -d: -f1 | awk -v at="$at" '$1 > at {print; exit}')
@@ -69,15 +72,23 @@ case "$case_name" in
     ;;
   first-start)
     # A read-only game folder: the settings go to the user's folder.
-    chmod a-w "$work"
-    status=0
-    (cd "$work" && QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=3 ./QM) || status=$?
-    chmod u+w "$work"
-    [ "$status" = 0 ] || fail "exit status $status"
+    read_only_start() {
+      chmod a-w "$work"
+      status=0
+      (cd "$work" && QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=3 ./QM) || status=$?
+      chmod u+w "$work"
+      [ "$status" = 0 ] || fail "exit status $status $1"
+    }
+    read_only_start ""
     [ ! -e "$work/QM_SYS.SAV" ] || fail "settings record written into the game folder"
     [ "$(stat -c %s "$user_sys")" = 17728 ] || fail "no settings record written"
     [ "$(od -An -tu1 -j544 -N1 "$user_sys" | tr -d ' ')" = 1 ] || fail "start mark not set"
     [ "$(od -An -tu1 -j8 -N1 "$user_sys" | tr -d ' ')" = 6 ] || fail "defaults not written"
+    # The run log of a start from the read-only folder is kept with the saves.
+    settings_with_log "$user_sys"
+    read_only_start "with the run log on"
+    [ ! -e "$work/LOG.TXT" ] || fail "run log written into the game folder"
+    expect_in_order "boot start" "MSTART OK!" "GAME END"
     # With an argument the game folder comes from the stored value.
     settings_with_log "$user_sys"
     mkdir -p "$work/elsewhere"
@@ -99,10 +110,10 @@ case "$case_name" in
     QM_HEADLESS=1 "$work/QM" 2>"$work/first.err" &
     first=$!
     for _ in $(seq 100); do
-      grep -q -x "MSTART OK!" "$work/LOG.TXT" 2>/dev/null && break
+      grep -q -x "MSTART OK!" "$run_log" 2>/dev/null && break
       sleep 0.1
     done
-    grep -q -x "MSTART OK!" "$work/LOG.TXT" || { kill "$first"; fail "first instance did not start"; }
+    grep -q -x "MSTART OK!" "$run_log" || { kill "$first"; fail "first instance did not start"; }
     status=0
     QM_HEADLESS=1 QM_FRAMES=5 "$work/QM" 2>"$work/second.err" || status=$?
     kill -TERM "$first"  # ends like a desktop logout: a close request
@@ -136,7 +147,7 @@ case "$case_name" in
     [ "$status" = 3 ] || fail "exit status $status"
     grep -q "no display could be opened" "$work/err" || fail "no message: $(cat "$work/err")"
     grep -q "QM_HEADLESS=1" "$work/err" || fail "the message does not say how to run headless"
-    [ ! -e "$work/LOG.TXT" ] && [ ! -e "$user_sys" ] || fail "the game started"
+    [ ! -e "$run_log" ] && [ ! -e "$user_sys" ] || fail "the game started"
     ;;
   x11)
     command -v xvfb-run >/dev/null || exit 77
@@ -173,7 +184,7 @@ case "$case_name" in
     for row in "0 1920x1080 1280x740" "2 1280x720 1280x720" "9 1920x1080 640x380" "11 1920x1080 1024x596" \
                "16 2560x1440 1920x1100"; do
       set -- $row
-      rm -f "$QM_CONFIG_DIR/QM_SYS.SAV" "$work/LOG.TXT"
+      rm -f "$QM_CONFIG_DIR/QM_SYS.SAV" "$run_log"
       settings_with_log "$work/QM_SYS.SAV"
       printf '\x01' | dd of="$work/QM_SYS.SAV" bs=1 seek=1724 conv=notrunc status=none  # a mode was chosen before
       printf "$(printf '\\x%02x' "$1")" | dd of="$work/QM_SYS.SAV" bs=1 seek=1728 conv=notrunc status=none
@@ -190,7 +201,7 @@ case "$case_name" in
       status=0
       run_mode "$@" || status=$?
       if [ "$status" != 0 ]; then
-        rm -f "$QM_CONFIG_DIR/QM_SYS.SAV" "$work/LOG.TXT"
+        rm -f "$QM_CONFIG_DIR/QM_SYS.SAV" "$run_log"
         status=0
         run_mode "$@" || status=$?
       fi

@@ -4,6 +4,7 @@
 
 #include "base/file_io.h"
 #include "base/gameflag.h"
+#include "base/log.h"
 #include "base/mem.h"
 #include "base/sys_save.h"
 #include "data_fixture.h"
@@ -70,6 +71,81 @@ TEST_F(SaveTest, OldRecordGetsTheSpeechTimes) {
   ASSERT_TRUE(sys_save_write());
   sys_save_load();
   EXPECT_EQ(sys_save_i32(SYS_SAVE_TIME_MJ), 44);
+}
+
+// A record of the right size and initialised, whose fields lie outside the
+// ranges of the settings table: each is brought to its default, with one
+// run-log line, and the rest of the record is kept.
+TEST_F(SaveTest, FieldsOutsideTheirRangeGetTheirDefaults) {
+  struct Case {
+    int offset, width;
+    int32_t bad, want;
+  } cases[] = {
+      {SYS_SAVE_MES_SPEED, 4, 1000, 10},  // with instant text off no page would ever end
+      {SYS_SAVE_MES_SPEED, 4, -1, 10},       {SYS_SAVE_AUTO_SPEED, 4, 11, 7},
+      {SYS_SAVE_BGM_VOL, 4, 0x7FFFFFFF, 6},  {SYS_SAVE_VOICE_VOL, 4, -5, 10},
+      {SYS_SAVE_SE_VOL, 4, 11, 8},           {SYS_SAVE_YAKU_VOICE, 4, 4, 0},
+      {SYS_SAVE_SHOT_NO, 4, 10000, 0},       {SYS_SAVE_SHOT_AUTO_INC, 4, 2, 1},
+      {SYS_SAVE_LAST_SLOT, 4, 99, 0},        {SYS_SAVE_INSTANT_TEXT, 1, 2, 1},
+      {SYS_SAVE_MJ_AUTO_LAST, 1, 255, 1},    {SYS_SAVE_STORY_REPLAY, 1, 3, 0},
+      {SYS_SAVE_DRAW_MODE2, 1, 7, 0},        {SYS_SAVE_PAD_BITS + 3, 1, 99, 0},
+      {SYS_SAVE_PAD_BITS, 1, 28, 0},         {SYS_SAVE_TIME_TALK, 4, 10000, 10},
+      {SYS_SAVE_TIME_WAZA, 4, -1, 10},       {SYS_SAVE_OWN_TIME_WAZA, 1, 2, 0},
+      {SYS_SAVE_ROSTER_MET + 28, 1, 9, 0},   {SYS_SAVE_RUN_INACTIVE, 4, 5, 0},
+      {SYS_SAVE_DISP_MODE, 4, 20, 0},        {SYS_SAVE_DISP_KIND, 4, 4, 0},
+      {SYS_SAVE_RENDER_W, 4, -1280, 0},      {SYS_SAVE_SCALED, 4, 2, 0},
+      {SYS_SAVE_EVENT_SEEN + 1023, 1, 2, 0},
+  };
+  std::vector<uint8_t> sound(kSysSaveSize, 0);
+  std::memset(sys_save, 0, sizeof sys_save);
+  sys_save_init();  // the defaults, in range by definition
+  std::memcpy(sound.data(), sys_save, sound.size());
+  sound[SYS_SAVE_RUN_LOG] = 1;
+  sound[SYS_SAVE_SPEECH_TIMES_SET] = 1;
+  sound[SYS_SAVE_ROSTER_MET + 5] = 1;  // values inside their range stay
+  sound[SYS_SAVE_PAD_BITS + 2] = 27;
+  sound[SYS_SAVE_EVENT_SEEN + 3] = 1;
+  for (const Case& c : cases) {
+    std::vector<uint8_t> file = sound;
+    std::memcpy(file.data() + c.offset, &c.bad, size_t(c.width));
+    write("QM_SYS.SAV", file);
+    std::filesystem::remove("LOG.TXT");
+    log_reset_run();
+    ASSERT_EQ(sys_save_load(), 1) << c.offset;
+    int32_t got = c.width == 4 ? sys_save_i32(c.offset) : sys_save[c.offset];
+    EXPECT_EQ(got, c.want) << c.offset;
+    std::vector<uint8_t> rest(sys_save, sys_save + kSysSaveSize);
+    std::memcpy(rest.data() + c.offset, file.data() + c.offset, size_t(c.width));
+    EXPECT_EQ(rest, file) << c.offset << ": another field changed";
+    std::vector<uint8_t> log = read("LOG.TXT");
+    std::string text(log.begin(), log.end()),
+        at = " at " + std::to_string(c.offset) + " was " + std::to_string(c.bad);
+    EXPECT_NE(text.find(at), std::string::npos) << c.offset << ": " << text;
+    EXPECT_EQ(text.find("sys save:"), text.rfind("sys save:")) << c.offset << ": more than one line";
+  }
+  // The texts: a screenshot prefix that is a path, or not ended, and a name
+  // text without an end.
+  for (const char* prefix : {"../x", "a/b", "CG\\", "ABCDEF"}) {
+    std::vector<uint8_t> file = sound;
+    std::memset(file.data() + SYS_SAVE_SHOT_PREFIX, 0, 7);
+    std::memcpy(file.data() + SYS_SAVE_SHOT_PREFIX, prefix, std::strlen(prefix));
+    write("QM_SYS.SAV", file);
+    sys_save_load();
+    EXPECT_STREQ(reinterpret_cast<const char*>(sys_save + SYS_SAVE_SHOT_PREFIX), "CG") << prefix;
+  }
+  std::vector<uint8_t> file = sound;
+  std::memcpy(file.data() + SYS_SAVE_SHOT_PREFIX, "\x83\x5C\x83\x8B", 5);  // two double-byte characters
+  std::memset(file.data() + SYS_SAVE_NAME, 'A', 128);
+  write("QM_SYS.SAV", file);
+  sys_save_load();
+  EXPECT_STREQ(reinterpret_cast<const char*>(sys_save + SYS_SAVE_SHOT_PREFIX), "\x83\x5C\x83\x8B");
+  EXPECT_EQ(sys_save[SYS_SAVE_NAME], 0);
+  // A sound record is taken as it is.
+  write("QM_SYS.SAV", sound);
+  sys_save_load();
+  EXPECT_EQ(sys_save_check(), 0);
+  EXPECT_EQ(std::vector<uint8_t>(sys_save, sys_save + kSysSaveSize), sound);
+  sys_save_set_i32(SYS_SAVE_RUN_LOG, 0);
 }
 
 TEST_F(SaveTest, ShortFileLeavesTheRestZero) {

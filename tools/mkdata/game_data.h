@@ -3,11 +3,13 @@
 #pragma once
 #include <string>
 
+#include "base/data_set.h"
+
 namespace qmtool {
 
-inline constexpr const char* kBootList = "QM_BOOT.DAT";
-inline constexpr const char* kPictureArchive = "QM_CG.DAT";
-inline constexpr const char* kDataArchive = "QM_DATA.DAT";
+inline constexpr const char* kBootList = kBootListFile;
+inline constexpr const char* kPictureArchive = kArchivePictures;
+inline constexpr const char* kDataArchive = kArchiveData;
 
 bool build_game_data(const std::string& data_dir, const std::string& game_dir, std::string& err);
 // The generated headers the program includes.

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/data_set.h"
 #include "mkdata/texfile_write.h"
 
 namespace qmtool {
 
-inline constexpr const char* kChrArchive = "QM_CHR.DAT";
+inline constexpr const char* kChrArchive = kArchivePortraits;
 
 struct PicJob {
   std::string label;

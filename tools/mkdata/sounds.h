@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "base/data_set.h"
 #include "mkdata/bytes.h"
 
 namespace qmtool {
 
-inline constexpr const char* kSoundArchive = "QM_SE.DAT";
+inline constexpr const char* kSoundArchive = kArchiveSounds;
 inline constexpr int kSysSeCount = 32;
 inline constexpr int kSynthRate = 44100;
 

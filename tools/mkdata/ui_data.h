@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "base/data_set.h"
 #include "mkdata/texfile_write.h"
 
 namespace qmtool {
 
-inline constexpr const char* kUiArchive = "QM_UI.DAT";
+inline constexpr const char* kUiArchive = kArchiveUi;
 
 struct FontPageDef {
   std::string pic_label, list_label;

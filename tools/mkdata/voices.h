@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "base/data_set.h"
 #include "mkdata/bytes.h"
 
 namespace qmtool {
 
-inline constexpr const char* kVoiceArchive = "QM_VOICE.DAT";
+inline constexpr const char* kVoiceArchive = kArchiveVoices;
 inline constexpr int kSysVoiceSets = 4;
 inline constexpr int kSysVoiceLines = 72;
 
