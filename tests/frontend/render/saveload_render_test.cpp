@@ -67,15 +67,19 @@ class SaveloadFrame : public ScreenFrame {
     struct timeval tv[2] = {{when, 0}, {when, 0}};
     utimes(p.c_str(), tv);
   }
+  // A frame with the game save set up and the slot files read from saves_.
+  void begin_saves() {
+    open(1280, 720);
+    gameflag_reset();
+    gameflag_init();
+    g_app_state.game_folder = saves_.string();
+  }
   std::filesystem::path saves_;
   std::string old_folder_ = g_app_state.game_folder;
 };
 
 TEST_F(SaveloadFrame, ThePanelsOfThreeSlots) {
-  open(1280, 720);
-  gameflag_reset();
-  gameflag_init();
-  g_app_state.game_folder = saves_.string();
+  begin_saves();
   write_slot({1, 3, {0, 0, 0, 0}, 12345, 2, 5, 1, 15, 15, 7, 4});
   write_slot({2, 1, {1, 6, 7, 8}, 0, 123, 59, 3, 40, 9, 5, 2});
   write_slot({4, 2, {2, 0, 0, 0}, 999999999, 0, 0, 0, 0, 0, 0, 0});
@@ -96,10 +100,7 @@ TEST_F(SaveloadFrame, ThePanelsOfThreeSlots) {
 // Slot 1 random bytes, slot 2 an empty file, slot 3 sound: the damaged
 // panels say so with their number and date and show none of the bytes.
 TEST_F(SaveloadFrame, DamagedSlotsSaySoAndShowNothingOfTheirBytes) {
-  open(1280, 720);
-  gameflag_reset();
-  gameflag_init();
-  g_app_state.game_folder = saves_.string();
+  begin_saves();
   write_slot({3, 3, {0, 0, 0, 0}, 12345, 2, 5, 1, 15, 15, 7, 4});
   std::vector<char> noise(static_cast<size_t>(kGameflagSize));
   uint64_t r = 0x9E3779B97F4A7C15ull;
