@@ -1,6 +1,7 @@
 #include "base/file_io.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <cctype>
@@ -192,6 +193,28 @@ std::string file_picture_path(const char* name) {
 FILE* path_fopen(const char* name, const char* mode) {
   std::string p = host_name(name);
   return p.empty() ? nullptr : std::fopen(p.c_str(), mode);
+}
+
+std::string file_set_aside(const char* path, bool move) {
+  const std::string from = path;
+  struct stat was;
+  if (stat(from.c_str(), &was) != 0) return "";
+  for (int n = 1; n <= 99; ++n) {
+    const std::string to = from + ".bad" + (n > 1 ? std::to_string(n) : "");
+    struct stat st;
+    if (!move && stat(to.c_str(), &st) == 0 && st.st_dev == was.st_dev && st.st_ino == was.st_ino) return to;
+    if (link(from.c_str(), to.c_str()) == 0) {
+      if (move) unlink(from.c_str());
+      return to;
+    }
+    if (errno == EEXIST) continue;
+    // A file system without hard links: a rename (or a copy) to a name that is free.
+    if (stat(to.c_str(), &st) == 0 || errno != ENOENT) break;
+    if (move) return std::rename(from.c_str(), to.c_str()) == 0 ? to : "";
+    std::error_code ec;
+    return std::filesystem::copy_file(from, to, ec) ? to : "";
+  }
+  return "";
 }
 
 int32_t file_load(const char* name, void* buf, uint32_t size) {

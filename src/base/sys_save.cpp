@@ -1,9 +1,7 @@
 #include "base/sys_save.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -56,25 +54,6 @@ std::string record_fault() {
   if (f) std::fclose(f);
   if (!read) return "読み込めません";
   if (head[0] != 1 || head[1] != 0 || head[2] != 0 || head[3] != 0) return "初期化の印がありません";
-  return "";
-}
-
-// Moves the file at file_last_path to the first free "<name>.bad", "<name>.bad2", ...
-// beside it; no file is ever replaced. The new name, or "" when it could not move.
-std::string set_aside() {
-  std::string from = file_last_path;
-  for (int n = 1; n <= 99; ++n) {
-    std::string to = from + ".bad" + (n > 1 ? std::to_string(n) : "");
-    if (link(from.c_str(), to.c_str()) == 0) {
-      unlink(from.c_str());
-      return to;
-    }
-    if (errno == EEXIST) continue;
-    // A file system without hard links: a rename, to a name that is free.
-    struct stat st;
-    if (stat(to.c_str(), &st) != 0 && errno == ENOENT && std::rename(from.c_str(), to.c_str()) == 0) return to;
-    break;
-  }
   return "";
 }
 
@@ -185,7 +164,7 @@ int32_t sys_save_load() {
   if (file_chk(kSysSaveFile)) {
     std::string fault = record_fault();
     if (!fault.empty()) {
-      std::string path = file_last_path, kept = set_aside();
+      std::string path = file_last_path, kept = file_set_aside(path.c_str(), true);
       log_print("sys save refused: %s %s\n", path.c_str(), kept.c_str());
       if (kept.empty()) {
         Application::InfoBox("設定ファイル %s が壊れています：%s。\n別の名前で残せないため、起動を中止します。",

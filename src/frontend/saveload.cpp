@@ -11,9 +11,11 @@
 #include "base/mem.h"
 #include "base/save.h"
 #include "base/sound.h"
+#include "base/vg_font.h"
 #include "framework/CTexture.h"
 #include "frontend/screen_parts.h"
 #include "techniques/chr_rec.h"
+#include "techniques/save_check.h"
 #include "chr_tbl.h"
 
 saveload_rec* saveload_work = nullptr;
@@ -32,6 +34,7 @@ constexpr int32_t kRowPoint = 10, kRowPercent = 12, kRowColon = 13;
 constexpr int32_t kRowSmallColon = 10, kRowSlash = 11;
 
 bool slot_used(int32_t slot) { return save_chk(slot) != 0; }
+bool slot_damaged(const saveload_rec& w, int32_t slot) { return slot >= 1 && slot <= kSaveSlots && w.damaged[slot - 1]; }
 
 int32_t preview_i32(const uint8_t* save, int off) {
   int32_t v;
@@ -60,6 +63,11 @@ int32_t digits_left(tex_rec* t, uint32_t v, int32_t x, int32_t y, int32_t min_di
 void small_digits(tex_rec* t, int32_t v, int32_t x, int32_t y, int32_t width) {
   for (int32_t i = width - 1; i >= 0; --i, v /= 10) cell(t, x + 12 * i, y, kSmallX, kRow * (v % 10), 12, 20, 8);
 }
+
+void slot_label_draw(tex_rec* k, int32_t slot) { cell(k, 4, 5, 96, kRow * slot + 128, 76, 20, 8); }
+
+constexpr const char* kDamagedText = "このデータは壊れています";
+constexpr const char* kDamagedNote = "続きから遊べません。元のファイルは別の名前で残しました。";
 
 void portraits_draw(const uint8_t* save, tex_rec* (&faces)[4]) {
   const int32_t hero = preview_i32(save, GF_HERO_CUR);
@@ -104,7 +112,29 @@ void values_draw(const saveload_rec& w, const uint8_t* save, int32_t slot) {
   cell(k, 552, 290, kBigX, kRow * (rate % 10), 16, 20, 8);
   cell(k, 536, 290, kBigX, kRow * kRowPoint, 16, 20, 8);
   digits_left(k, uint32_t(rate / 10), 520, 290, 1);
-  cell(k, 4, 5, 96, kRow * slot + 128, 76, 20, 8);
+  slot_label_draw(k, slot);
+}
+
+// A slot whose file is not a sound save: its number and a notice, none of
+// the file's values.
+void damaged_draw(layer_rec* l, const saveload_rec& w, int32_t slot) {
+  slot_label_draw(w.kaz_tex, slot);
+  layer_text t{};
+  t.set = 1;
+  t.font = vg_font20k;
+  t.x = 40, t.y = 110;
+  t.step = t.pitch = 28;
+  t.columns = 20;
+  t.scale_x = t.scale_y = 140;
+  std::memset(t.color, 255, sizeof t.color);
+  std::snprintf(t.text, sizeof t.text, "%s", kDamagedText);
+  layer_text_draw(l, &t, 0);
+  t.y += 48;
+  t.scale_x = t.scale_y = 100;
+  t.step = t.pitch = 20;
+  t.columns = 28;
+  std::snprintf(t.text, sizeof t.text, "%s", kDamagedNote);
+  layer_text_draw(l, &t, 0);
 }
 
 // YYYY/MM/DD H:MM:SS in the small digits.
@@ -152,13 +182,11 @@ void saveload_init(int32_t mode) {
     if (!gameflag.initialised || !slot_used(slot)) continue;
     w.preview[i] = static_cast<uint8_t*>(mem_alloc(kSavePreviewSize, "-----"));
     if (!w.preview[i]) continue;
-    const char* name = save_name_make(slot);
-    if (!file_load(name, w.preview[i], uint32_t(kGameflagSize))) {
-      mem_free(w.preview[i]);
-      w.preview[i] = nullptr;
-      continue;
+    if (!save_slot_read(slot, w.preview[i]).empty()) {
+      w.damaged[i] = 1;
+      save_slot_keep(slot);
     }
-    if (const file_date* d = file_date_get(name)) w.date[i] = *d;
+    if (const file_date* d = file_date_get(save_name_make(slot))) w.date[i] = *d;
   }
   for (sprite_rec*& s : w.panel) spr_take(&s);
   w.info_tex = tex_load("CID_SAVELOAD_INFO_BG");
@@ -226,8 +254,12 @@ void saveload_slot_paint(layer_rec* l) {
   cell(w.ita_tex, 0, 0, 0, 0, kPanelW, kPanelH, 7);
   const int32_t i = l->owner_words[0];
   if (i < 0 || i >= kSaveSlots || !slot_used(w.slots[i]) || !w.preview[i]) return;
-  portraits_draw(w.preview[i], saveload_work->face_tex[i]);
-  values_draw(w, w.preview[i], w.slots[i]);
+  if (w.damaged[i]) {
+    damaged_draw(l, w, w.slots[i]);
+  } else {
+    portraits_draw(w.preview[i], saveload_work->face_tex[i]);
+    values_draw(w, w.preview[i], w.slots[i]);
+  }
   date_draw(w.kaz_tex, w.date[i]);
 }
 
@@ -244,7 +276,7 @@ void saveload_main() {
       }
       if ((input_trg & INPUT_DECIDE) && w.selected >= 0) {
         const bool used = slot_used(w.selected);
-        if (w.mode == 0 && !used) {
+        if (w.mode == 0 && (!used || slot_damaged(w, w.selected))) {
           sys_se_play(2);
         } else {
           sys_se_play(0);

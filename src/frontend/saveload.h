@@ -1,6 +1,7 @@
 // The save and load screen: the four save slots as a two-by-two grid of
-// panels. In load mode an empty slot is refused; in save mode a used slot
-// is taken only after the overwrite question. The title opens it, calls
+// panels. In load mode an empty or damaged slot is refused; in save mode a
+// used slot, damaged or not, is taken only after the overwrite question. A
+// damaged slot's panel says so and shows none of its values. The title opens it, calls
 // saveload_main each frame until saveload_result is set and reads the
 // chosen slot.
 #pragma once
@@ -33,6 +34,7 @@ struct saveload_rec {
   hit_mas* menu;
   layer_rec* layer[kSaveSlots];
   uint8_t* preview[kSaveSlots];  // the whole slot file of a used slot
+  uint8_t damaged[kSaveSlots];   // a used slot that is not a sound save
   file_date date[kSaveSlots];
   tex_rec* over_tex;
   sprite_rec* over_win;

@@ -12,6 +12,7 @@
 #include "frontend/logo_title.h"
 #include "frontend/scene_services.h"
 #include "techniques/para_dat.h"
+#include "techniques/save_check.h"
 
 int32_t scene_no = SCENE_START;
 int32_t scene_next = SCENE_START;
@@ -35,10 +36,15 @@ void start_up() {
   act_mes_make();
 }
 
-// Every existing slot is loaded in turn, so the highest one stays current.
+// Every existing slot is loaded in turn, so the highest one stays current;
+// a damaged one is kept aside and never made current.
 void title_slots_load() {
   for (int32_t slot = 1; slot <= 4; ++slot) {
     if (!save_chk(slot)) continue;
+    if (!save_slot_sound(slot)) {
+      save_slot_keep(slot);
+      continue;
+    }
     save_slot = slot;
     save_load();
   }

@@ -16,6 +16,7 @@
 #include "frontend/scene.h"
 #include "frontend/scene_services.h"
 #include "match/mjbtlteam.h"
+#include "techniques/save_check.h"
 #include "platform/window.h"
 
 title_work title;
@@ -45,13 +46,14 @@ void title_button_add(waku_win* w, int32_t i) {
   ++m->grid_count;
 }
 
-// A slot was chosen on the load screen: an existing file is loaded and the
-// title is left; a missing one takes the player back to the menu.
+// A slot was chosen on the load screen: an existing, sound file is loaded
+// and the title is left; a missing or damaged one takes the player back to
+// the menu.
 void title_load_chosen() {
   save_slot = saveload_slot;
   sys_save_set_i32(SYS_SAVE_LAST_SLOT, saveload_slot);
   title.step = 100;
-  if (save_chk_last()) {
+  if (save_chk_last() && save_slot_sound(saveload_slot)) {
     save_load();
   } else {
     saveload_free();

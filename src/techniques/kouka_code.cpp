@@ -17,7 +17,7 @@
 
 namespace {
 
-int32_t p(const kouka_app& a, int i) { return a.w->para[i]; }
+int32_t p(const kouka_app& a, int i) { return kouka_para(a, i); }
 void hand_cp(pai* dst, const pai* src) { std::memcpy(dst, src, HAND_SLOTS * sizeof(pai)); }
 
 // A fresh text starting with a name.

@@ -12,7 +12,7 @@
 
 namespace {
 
-int32_t p(const kouka_app& a, int i) { return a.w->para[i]; }
+int32_t p(const kouka_app& a, int i) { return kouka_para(a, i); }
 const char* om_name(const kouka_app& a) { return a.om ? a.om->name : ""; }
 uint32_t& cnt_w(kouka_app& a) { return a.t->waza.kouka_cnt[a.w->waza_id]; }
 uint32_t* oslot(kouka_app& a) { return a.o ? a.o->waza.kouka_slot : nullptr; }

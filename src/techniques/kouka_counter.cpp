@@ -91,7 +91,7 @@ void waza_kouka_counter(const waza_rec* rec) {
     kouka_text_set(a, "この局の開始まで戻す！！");
   }
   if (mode) counter_nullify(a, mode);
-  if (a.w->code == KOUKA_CODE_FREE_SEL && tw.free_sel == a.free_sel0) tw.free_sel += uint32_t(a.w->para[KP_AMOUNT]);
+  if (a.w->code == KOUKA_CODE_FREE_SEL && tw.free_sel == a.free_sel0) tw.free_sel += uint32_t(kouka_para(a, KP_AMOUNT));
   tw.mes.disp_val = tw.work.disp_val;
   kouka_mes_put(a);
   mng_ctx_set();

@@ -22,7 +22,7 @@ namespace {
 
 enum : int { WAZA_HAND_SUIT = 118, WAZA_BRK_FIVE = 117, WAZA_DORA_SWAP = 105, WAZA_DOUBLE = 57 };
 
-int32_t p(const kouka_app& a, int i) { return a.w->para[i]; }
+int32_t p(const kouka_app& a, int i) { return kouka_para(a, i); }
 
 void hand_cp(pai* dst, const pai* src) { std::memcpy(dst, src, HAND_SLOTS * sizeof(pai)); }
 

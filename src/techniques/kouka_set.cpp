@@ -6,9 +6,25 @@
 #include "match/ser_rule.h"
 #include "match/ser_mng.h"
 #include "techniques/jk_rate.h"
+#include "techniques/kouka.h"
 #include "techniques/waza_chk.h"
 
 kouka_app kouka_now;
+
+int32_t kouka_para(const waza_rec* w, int i) {
+  if (i < 0 || i >= WAZA_PARA_NUM) return 0;
+  const int32_t v = w->para[i];
+  int32_t hi = 9999;  // amounts: SP, points, yaku codes
+  switch (i) {
+    case KP_TUMO: case KP_RITI1: case KP_URA: case KP_TENPAI:
+    case KP_CHANCE: case KP_GAUGE_PCT: case KP_SP_PCT: hi = 100; break;  // percentages
+    case KP_DORA: hi = 10; break;                                       // indicators per level
+    case KP_TURNS: case KP_STOP: case KP_POISON: hi = int32_t(KOUKA_HAND); break;  // draws; 200 is one hand
+    case KP_ONE: hi = 1; break;
+    default: break;
+  }
+  return v < 0 ? 0 : v > hi ? hi : v;
+}
 
 namespace {
 
@@ -57,7 +73,7 @@ void list2_clear(seki_rec* s) {
 void ten_kaifuku(kouka_app& a) {
   if (!a.h) return;
   const int64_t ref = a.h->ten_start;
-  const int64_t v = int64_t(a.w->para[KP_AMOUNT]) * ref / 100;
+  const int64_t v = int64_t(kouka_para(a, KP_AMOUNT)) * ref / 100;
   const int64_t r = (v + 99) / 100 * 100;
   if (a.h->ten >= ref || r <= 0) {
     kouka_text_none(a);
@@ -132,7 +148,7 @@ void app_tail(kouka_app& a) {
   if (a.penalty) kouka_penalty_apply(a.w, a.o);
   waza_follow(a);
   team_waza_blk& tw = a.t->waza;
-  if (a.w->code == KOUKA_CODE_FREE_SEL && tw.free_sel == a.free_sel0) tw.free_sel += uint32_t(a.w->para[KP_AMOUNT]);
+  if (a.w->code == KOUKA_CODE_FREE_SEL && tw.free_sel == a.free_sel0) tw.free_sel += uint32_t(kouka_para(a, KP_AMOUNT));
   tw.mes.disp_val = tw.work.disp_val;
   kouka_mes_put(a);
   mng_ctx_set();
@@ -165,10 +181,10 @@ void kouka_use_clear(mjbtlteam* t) {
 void kouka_bonus_add(mjbtlteam* t, const waza_rec* w, int32_t lv) {
   if (!t || !w) return;
   int32_t* b = t->waza.jk_bonus;
-  b[JK_TENPAI] += w->para[KP_TENPAI] * lv;
-  b[JK_RITI1] += w->para[KP_RITI1] * lv;
-  b[JK_TUMO] += w->para[KP_TUMO] * lv;
-  b[JK_URA] += w->para[KP_URA] * lv;
+  b[JK_TENPAI] += kouka_para(w, KP_TENPAI) * lv;
+  b[JK_RITI1] += kouka_para(w, KP_RITI1) * lv;
+  b[JK_TUMO] += kouka_para(w, KP_TUMO) * lv;
+  b[JK_URA] += kouka_para(w, KP_URA) * lv;
   act_jk(t);
 }
 

@@ -57,6 +57,12 @@ struct kouka_app {
 };
 extern kouka_app kouka_now;
 
+// Effect parameter i of W as the effects read it: inside the parameter's
+// range (the data builder refuses a value outside it), so a turn count
+// never reaches the counters negative or past one hand.
+int32_t kouka_para(const waza_rec* w, int i);
+inline int32_t kouka_para(const kouka_app& a, int i) { return kouka_para(a.w, i); }
+
 // The parts of the effect family and of the effect code; both work on the
 // application and may replace its text.
 void kouka_kind_part(kouka_app& a);

@@ -1,6 +1,7 @@
 // The scene machine from start-up to the title and through the title menu,
 // on the game data, stepped frame by frame with scripted key input; the
 // frame clock's measured rate sets the length of every frame.
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "base/waku.h"
 #include "techniques/chr_list.h"
 #include "techniques/chr_rec.h"
+#include "techniques/save_check.h"
 #include "framework/FrameClock.h"
 #include "frontend/chrsel.h"
 #include "frontend/logo_title.h"
@@ -133,38 +135,124 @@ TEST_F(SceneTest, ANewGameOverAUsedSlotAsksFirst) {
   EXPECT_EQ(read("QM_002.SAV")[GF_HERO_CUR], 0) << "a cleared game save took the slot";
 }
 
-// A slot of random bytes is continued: the select mode runs on it, every
-// record it sets is inside its bounds, and the file stays as it was.
-TEST_F(SceneTest, ARandomSlotIsContinuedWithinBounds) {
-  std::vector<uint8_t> save(kGameflagSize);
-  uint64_t s = 0x9E3779B97F4A7C15ull;
-  for (uint8_t& b : save) {
+// Slot files that are not a whole, sound save. Each is listed as damaged on
+// both screens, is never made current nor continued, is kept aside as
+// "<name>.bad" and is written over only after the overwrite question.
+std::vector<uint8_t> random_bytes(size_t n, uint64_t s) {
+  std::vector<uint8_t> v(n);
+  for (uint8_t& b : v) {
     s ^= s << 13, s ^= s >> 7, s ^= s << 17;
     b = uint8_t(s);
   }
-  // A hero the roster knows, with the damaged level of the report.
-  const int32_t hero_id = 1, level = 1000000000;
-  std::memcpy(save.data() + GF_HERO_CUR, &hero_id, 4);
-  std::memcpy(save.data() + GF_CHR_REC + sizeof(chr_rec) * hero_id + offsetof(chr_rec, para_lv), &level, 4);
-  FILE* f = std::fopen("QM_001.SAV", "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(save.data(), 1, save.size(), f);
-  std::fclose(f);
+  return v;
+}
+
+std::vector<uint8_t> sound_save() {
+  std::vector<uint8_t> save(kGameflagSize, 0);
+  save[GF_DIFFICULTY] = 1;
+  save[GF_HERO_CUR] = 1;
+  return save;
+}
+
+std::vector<uint8_t> with_i32(std::vector<uint8_t> save, size_t off, int32_t v) {
+  std::memcpy(save.data() + off, &v, 4);
+  return save;
+}
+
+struct DamagedSlot {
+  const char* what;
+  std::vector<uint8_t> bytes;
+};
+
+std::vector<DamagedSlot> damaged_slots() {
+  const size_t hero = GF_CHR_REC + sizeof(chr_rec);
+  std::vector<uint8_t> head = sound_save();
+  const std::vector<uint8_t> noise = random_bytes(64, 0x2545F4914F6CDD1Dull);
+  std::copy(noise.begin(), noise.end(), head.begin());
+  std::vector<uint8_t> nameless = sound_save();
+  std::fill(nameless.begin() + 12, nameless.begin() + 48, uint8_t('A'));
+  std::vector<uint8_t> longer = sound_save();
+  longer.push_back(0);
+  std::vector<uint8_t> cut = sound_save();
+  cut.resize(cut.size() / 2);
+  return {
+      {"random bytes", random_bytes(kGameflagSize, 0x9E3779B97F4A7C15ull)},
+      {"an empty file", {}},
+      {"cut short", cut},
+      {"one byte too long", longer},
+      {"64 random bytes at its head", head},
+      {"a name without its end", nameless},
+      {"the mode word 7", with_i32(sound_save(), GF_DIFFICULTY, 7)},
+      {"75 minutes", with_i32(sound_save(), SAVE_MINUTES, 75)},
+      {"the staff roll flag 9", with_i32(sound_save(), GF_INFO_STAFF, 9)},
+      {"the awakening news of character 500",
+       with_i32(with_i32(sound_save(), GF_INFO_KAKUSEI, 1), GF_INFO_KAKUSEI + 4, 500)},
+      {"the hero 128", with_i32(sound_save(), GF_HERO_CUR, 128)},
+      {"a parameter level of a billion", with_i32(sound_save(), hero + offsetof(chr_rec, para_lv), 1000000000)},
+      {"a technique count of 21", with_i32(sound_save(), hero + offsetof(chr_rec, waza_num), 21)},
+      {"points past the cap", with_i32(sound_save(), hero + offsetof(chr_rec, point), 1000000000)},
+      {"an item worn by character 300", with_i32(sound_save(), GF_ITEM_SLOTS + 12 * 5 + 8, 300)},
+  };
+}
+
+TEST_F(SceneTest, ADamagedSlotIsShownAsDamagedKeptAsideAndNeverContinued) {
+  for (const DamagedSlot& d : damaged_slots()) {
+    SCOPED_TRACE(d.what);
+    TearDown();
+    SetUp();
+    write("QM_002.SAV", sound_save());
+    write("QM_003.SAV", d.bytes);
+    ASSERT_TRUE(to_menu());
+    EXPECT_EQ(save_slot, 2) << "the start made the sound slot current, not the damaged one";
+    EXPECT_EQ(read("QM_003.SAV.bad"), d.bytes) << "kept aside at the start";
+
+    choose(TITLE_BTN_LOAD);
+    frame();
+    ASSERT_NE(saveload_work, nullptr);
+    EXPECT_EQ(saveload_work->damaged[2], 1);
+    EXPECT_EQ(saveload_work->damaged[1], 0);
+    slot_pick(3);
+    EXPECT_EQ(saveload_result, 0) << "a damaged slot cannot be continued";
+    EXPECT_NE(saveload_work, nullptr);
+    input_trg = INPUT_CANCEL;
+    frame();
+    key_mode = 1;
+    ASSERT_TRUE(to_menu());
+
+    choose(TITLE_BTN_NEW);
+    slot_pick(3);
+    frame();
+    ASSERT_EQ(saveload_state, 10) << "a new game over it asks first";
+    input_trg = INPUT_CANCEL;
+    frame();
+    EXPECT_EQ(read("QM_003.SAV"), d.bytes) << "the file is untouched";
+    EXPECT_FALSE(std::filesystem::exists("QM_003.SAV.bad2")) << "kept aside once";
+  }
+}
+
+// "Yes" to the question takes the damaged slot for a new game; the copy
+// kept aside stays.
+TEST_F(SceneTest, ANewGameTakesADamagedSlotAfterYes) {
+  const std::vector<uint8_t> bad = random_bytes(kGameflagSize, 7);
+  write("QM_001.SAV", bad);
   ASSERT_TRUE(to_menu());
-  choose(TITLE_BTN_LOAD);
+  EXPECT_EQ(save_slot, -1);
+  choose(TITLE_BTN_NEW);
   slot_pick(1);
-  ASSERT_TRUE(run_until_scene(SCENE_CHRSEL));
-  for (int i = 0; i < 300; ++i) frame();
-  const chr_rec* hero = chr_rec_get(gameflag_i32(GF_HERO_CUR));
-  ASSERT_NE(hero, nullptr) << "the select mode runs with a hero";
-  for (int32_t lv : hero->para_lv) EXPECT_TRUE(lv >= -1 && lv <= 10) << lv;
-  EXPECT_LE(hero->value[PARA_SPMAX], 999);
-  f = std::fopen("QM_001.SAV", "rb");
-  ASSERT_NE(f, nullptr);
-  std::vector<uint8_t> after(save.size() + 1);
-  after.resize(std::fread(after.data(), 1, after.size(), f));
-  std::fclose(f);
-  EXPECT_TRUE(after == save) << "the slot file was written";
+  frame();
+  ASSERT_EQ(saveload_state, 10);
+  mouse_x = 640;
+  mouse_y = 346 + 12;
+  frame();
+  frame();
+  input_trg = INPUT_DECIDE;
+  frame();
+  ASSERT_TRUE(run_until_scene(SCENE_CHRSEL_ENTER));
+  EXPECT_EQ(save_slot, 1);
+  const std::vector<uint8_t> now = read("QM_001.SAV");
+  EXPECT_EQ(now.size(), size_t(kGameflagSize));
+  EXPECT_EQ(save_image_fault(now.data(), now.size()), "") << "a new, sound game took the slot";
+  EXPECT_EQ(read("QM_001.SAV.bad"), bad);
 }
 
 TEST_F(SceneTest, ExitAnsweredYesAsksToCloseAndRebuildsTheMenu) {

@@ -2,6 +2,9 @@
 // directly (no input source): one frame at a time, or frames until the own
 // seat waits to discard. Shared by the render tests and the frame benchmark.
 #pragma once
+#include <cstdlib>
+#include <cstring>
+
 #include "base/fade.h"
 #include "base/hit.h"
 #include "base/input.h"
@@ -12,14 +15,22 @@
 #include "rules/game_rand.h"
 #include "rules/kawa.h"
 #include "rules/rk3_sys.h"
+#include "rules/yamamake.h"
 
-// The fixed random state every in-process match of these tests deals from.
+// The fixed state every in-process match of these tests deals from, as at
+// the start of a run: the generator and its pools, the runtime's rand(),
+// and the starting-hand generation's memory of the last accepted hands,
+// which lives for the whole program so that a match dealt after another
+// compares its first hand with the other's last one.
 inline void match_seed_fixed() {
   game_rand_state g{};
   g.w0 = 101, g.w1 = 202, g.w2 = 303, g.w3 = 404;
   game_rand_state_set(g);
   rand_pool_make(game_rand());
   rand100_make(game_rand());
+  std::srand(1);
+  std::memset(yamamake_work.prev_hand, 0, sizeof yamamake_work.prev_hand);
+  yamamake_work.sim_chk = 1;
 }
 
 // One frame of the match scene: the player's mouse and buttons, the match,

@@ -397,6 +397,44 @@ TEST_F(KoukaPart, StopPoisonAndCure) {
   EXPECT_EQ(m.poison + m.bar[1], 0u);
 }
 
+// A parameter outside its range (none is in the data, which the builder
+// refuses) is read clamped: a negative or huge turn count bars, seals or
+// stops nobody for billions of draws.
+TEST_F(KoukaPart, TurnCountsOutsideTheirRangeStayWithinAHand) {
+  struct Case {
+    const char* what;
+    int kind, code, id, para;
+  };
+  const Case cases[] = {
+      {"stop", 0, 48, 120, KP_STOP},     {"poison", 0, 48, 120, KP_POISON}, {"seal", 0, 96, 99, KP_TURNS},
+      {"blind", 0, 98, 68, KP_TURNS},    {"next draw", 0, 114, 71, KP_TURNS}, {"ban", 0, 79, 66, KP_TURNS},
+      {"guard", 0, 108, 108, KP_TURNS},  {"view", 19, 37, 64, KP_TURNS},     {"deal guard", 27, 64, 33, KP_TURNS},
+      {"counter", 0, 129, 74, KP_TURNS},
+  };
+  for (const Case& c : cases)
+    for (int32_t v : {-5, -2000000000, 5000000}) {
+      SCOPED_TRACE(std::string(c.what) + " " + std::to_string(v));
+      TearDown();
+      SetUp();
+      ser_tbl->phase = 9;
+      btl_member& om = team(1).member[0];
+      om.waza_num = 1;
+      om.waza[0] = {};
+      om.waza[0].waza_id = 2;
+      member_ids(1, 0);
+      apply(tech(c.kind, c.code, c.id, {{c.para, v}, {KP_CHANCE, 100}, {KP_ONE, 1}}));
+      for (int t = 0; t < 2; ++t) {
+        for (uint32_t n : team(t).waza.kouka_cnt) EXPECT_LE(n, KOUKA_HAND + 10);
+        for (uint32_t n : team(t).waza.kouka_slot) EXPECT_LE(n, KOUKA_HAND + 10);
+        const btl_member& m = team(t).member[0];
+        EXPECT_LE(m.bar[0], KOUKA_HAND + 10);
+        EXPECT_LE(m.bar[1], KOUKA_HAND + 10);
+        EXPECT_LE(m.poison, KOUKA_HAND + 10);
+        EXPECT_LE(m.waza[0].pending, KOUKA_HAND + 10);
+      }
+    }
+}
+
 TEST_F(KoukaPart, NullifyingByPhase) {
   seat(1).riti = 1;
   seat(1).own_sticks = 1;

@@ -128,6 +128,22 @@ constexpr WazaInt kWazaInts[] = {
     {W_RATE_RITI, 9524, 0, 100}, {W_RATE_BONUS, 9528, -100, 100}, {W_CUTIN, 9532, 0, 9999},
 };
 
+// The range of each effect parameter, as the game's effects clamp it:
+// percentages, dora indicators per level, draw counts (200 is one hand),
+// the first-member flag; every other parameter is an amount.
+struct ParaRange {
+  int lo, hi;
+};
+ParaRange para_range(int n) {
+  switch (n) {
+    case 0: case 1: case 2: case 4: case 7: case 8: case 9: return {0, 100};
+    case 3: return {0, 10};
+    case 6: case 12: case 18: return {0, 200};
+    case 14: return {0, 1};
+    default: return {0, 9999};
+  }
+}
+
 bool build_variants(const TsvRow& r, Image& img, size_t row, std::string& err) {
   LevelExprs ex;
   if (!parse_level_exprs(r.cells[W_SP_A], r.cells[W_SP_B], r.cells[W_GAUGE], r.cells[W_PARA], ex, err)) return false;
@@ -136,6 +152,16 @@ bool build_variants(const TsvRow& r, Image& img, size_t row, std::string& err) {
     const size_t var = row + kVarBase + size_t(v) * kVarSize;
     LevelValues lvv;
     if (!eval_level(ex, lv, lvv, err)) return false;
+    for (int p = 0; p < kParaNum; ++p) {
+      const ParaRange pr = para_range(p);
+      const int32_t x = lvv.para[size_t(p)];
+      if (x < pr.lo || x > pr.hi) {
+        err = "technique " + r.cells[W_ID] + " \"" + r.cells[W_NAME] + "\": column " + std::to_string(W_PARA + 1) +
+              " (effect parameters): parameter " + std::to_string(p) + " is " + std::to_string(x) + " at level " +
+              std::to_string(lv) + ", outside " + std::to_string(pr.lo) + ".." + std::to_string(pr.hi);
+        return false;
+      }
+    }
     if (const int n = zero_named_para(r.cells[W_DESC], lvv); n >= 0) {
       err = "the description names {p" + std::to_string(n) + "}, which is 0 at level " + std::to_string(lv);
       return false;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstring>
 
+#include "base/fade.h"
 #include "base/game_main.h"
 #include "base/hit.h"
 #include "base/layer.h"
@@ -13,8 +14,19 @@
 #include "base/vg_font.h"
 #include "base/waku.h"
 #include "framework/Game3D.h"
+#include "framework/VexaShaderFx.h"
+
+// The fade of an earlier frame: its quad went with that frame's managers,
+// and a fade left running by a match would draw through it.
+inline void fade_forget() {
+  fade_quad = nullptr;
+  g_fade_primitive = nullptr;
+  fade_state = FADE_IDLE;
+  fade_ended = fade_active = 0;
+}
 
 inline void screen_pools_init() {
+  fade_forget();
   std::memset(sys_save, 0, sizeof sys_save);
   disp_conf = disp_conf_rec{1280, 720, 1280, 720, 0, 0, 0};
   g_present_view = PresentView{};

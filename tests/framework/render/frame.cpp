@@ -17,6 +17,37 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+bool near(uint32_t a, uint32_t b) {
+  for (int s = 0; s < 24; s += 8)
+    if (std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) > 12) return false;
+  return true;
+}
+
+// Whether colour c is near one of the pixels of `p` within one pixel of (x, y).
+bool near_around(const GfxPixels& p, uint32_t x, uint32_t y, uint32_t c) {
+  for (uint32_t yy = y > 0 ? y - 1 : 0; yy <= y + 1 && yy < p.height; ++yy)
+    for (uint32_t xx = x > 0 ? x - 1 : 0; xx <= x + 1 && xx < p.width; ++xx)
+      if (near(p.get(xx, yy), c)) return true;
+  return false;
+}
+
+}  // namespace
+
+size_t render_pixels_off(const GfxPixels& got, const GfxPixels& want) {
+  size_t off = 0;
+  for (uint32_t y = 0; y < got.height && y < want.height; ++y)
+    for (uint32_t x = 0; x < got.width && x < want.width; ++x) {
+      const uint32_t a = got.get(x, y), b = want.get(x, y);
+      if (near(a, b)) continue;
+      // An edge one rasteriser covers and another leaves to its neighbour.
+      if (near_around(want, x, y, a) && near_around(got, x, y, b)) continue;
+      ++off;
+    }
+  return off;
+}
+
 void RenderFrame::open(int width, int height) {
   ASSERT_TRUE(frame_open(width, height, "QM render test", QM_GAME_DIR, &cwd_));
   opened_ = true;
@@ -89,15 +120,6 @@ void RenderFrame::compare(const char* name) {
   ASSERT_EQ(d3dx_decode(bytes.data(), UINT(bytes.size()), &want, nullptr), D3D_OK);
   ASSERT_EQ(want.width, got.width);
   ASSERT_EQ(want.height, got.height);
-  size_t off = 0;
-  for (uint32_t y = 0; y < got.height; ++y)
-    for (uint32_t x = 0; x < got.width; ++x) {
-      uint32_t a = got.get(x, y), b = want.get(x, y);
-      for (int s = 0; s < 24; s += 8)
-        if (std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) > 12) {
-          ++off;
-          break;
-        }
-    }
+  const size_t off = render_pixels_off(got, want);
   EXPECT_LE(off, size_t(got.width) * got.height / 500) << name << ": " << off << " pixels differ; see " << out;
 }

@@ -12,6 +12,14 @@
 
 class CTexture;
 
+// Pixels of `got` that differ from `want` by more than a small tolerance in
+// a colour channel, past what two correct rasterisers differ by: a pixel
+// counts as the same when its colour is found in `want` within one pixel of
+// it and the colour `want` has there is found in `got` within one pixel (an
+// edge drawn one pixel over). A line, an edge or a patch that is missing,
+// moved further or of another colour still counts.
+size_t render_pixels_off(const GfxPixels& got, const GfxPixels& want);
+
 class RenderFrame : public ::testing::Test {
  protected:
   void open(int width, int height);
@@ -22,8 +30,8 @@ class RenderFrame : public ::testing::Test {
   void begin(uint32_t clear);
   void end();
   GfxPixels grab();
-  // Compares with the reference of that name; fails with the share of
-  // pixels that differ by more than a small tolerance.
+  // Compares with the reference of that name; fails when more than one
+  // pixel in 500 differs (render_pixels_off).
   void compare(const char* name);
   // Writes the frame beside the test run as NAME.png, to be looked at.
   void keep(const char* name);

@@ -67,15 +67,19 @@ class SaveloadFrame : public ScreenFrame {
     struct timeval tv[2] = {{when, 0}, {when, 0}};
     utimes(p.c_str(), tv);
   }
+  // A frame with the game save set up and the slot files read from saves_.
+  void begin_saves() {
+    open(1280, 720);
+    gameflag_reset();
+    gameflag_init();
+    g_app_state.game_folder = saves_.string();
+  }
   std::filesystem::path saves_;
   std::string old_folder_ = g_app_state.game_folder;
 };
 
 TEST_F(SaveloadFrame, ThePanelsOfThreeSlots) {
-  open(1280, 720);
-  gameflag_reset();
-  gameflag_init();
-  g_app_state.game_folder = saves_.string();
+  begin_saves();
   write_slot({1, 3, {0, 0, 0, 0}, 12345, 2, 5, 1, 15, 15, 7, 4});
   write_slot({2, 1, {1, 6, 7, 8}, 0, 123, 59, 3, 40, 9, 5, 2});
   write_slot({4, 2, {2, 0, 0, 0}, 999999999, 0, 0, 0, 0, 0, 0, 0});
@@ -91,6 +95,35 @@ TEST_F(SaveloadFrame, ThePanelsOfThreeSlots) {
   EXPECT_EQ(saveload_work->lit, 1) << "the panel under the cursor is lit";
   game_draw_frame();
   compare("saveload_panels");
+}
+
+// Slot 1 random bytes, slot 2 an empty file, slot 3 sound: the damaged
+// panels say so with their number and date and show none of the bytes.
+TEST_F(SaveloadFrame, DamagedSlotsSaySoAndShowNothingOfTheirBytes) {
+  begin_saves();
+  write_slot({3, 3, {0, 0, 0, 0}, 12345, 2, 5, 1, 15, 15, 7, 4});
+  std::vector<char> noise(static_cast<size_t>(kGameflagSize));
+  uint64_t r = 0x9E3779B97F4A7C15ull;
+  for (char& b : noise) {
+    r ^= r << 13, r ^= r >> 7, r ^= r << 17;
+    b = char(r);
+  }
+  std::ofstream(saves_ / "QM_001.SAV", std::ios::binary).write(noise.data(), std::streamsize(noise.size()));
+  std::ofstream(saves_ / "QM_002.SAV", std::ios::binary).flush();
+  for (const char* name : {"QM_001.SAV", "QM_002.SAV"}) {
+    const time_t when = 1772600000;  // 2026-03-04 04:53:20 UTC
+    struct timeval tv[2] = {{when, 0}, {when, 0}};
+    utimes((saves_ / name).c_str(), tv);
+  }
+  saveload_init(0);
+  ASSERT_NE(saveload_work, nullptr);
+  EXPECT_EQ(saveload_work->damaged[0], 1);
+  EXPECT_EQ(saveload_work->damaged[1], 1);
+  EXPECT_EQ(saveload_work->damaged[2], 0);
+  EXPECT_TRUE(std::filesystem::exists(saves_ / "QM_001.SAV.bad"));
+  EXPECT_TRUE(std::filesystem::exists(saves_ / "QM_002.SAV.bad"));
+  game_draw_frame();
+  compare("saveload_damaged");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/game_main.h"
+#include "base/render/screen_pools.h"
 #include "base/layer.h"
 #include "base/sprite.h"
 #include "base/tex.h"
@@ -23,6 +24,7 @@ class BoardFrame : public RenderFrame {
   mjgamechr chr[4]{};
 
   void SetUp() override {
+    fade_forget();
     disp_conf = disp_conf_rec{1280, 720, 1280, 720, 0, 0, 0};
     g_present_view = PresentView{};
     spr_init();

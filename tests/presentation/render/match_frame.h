@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/gameflag.h"
+#include "base/render/screen_pools.h"
 #include "base/layer.h"
 #include "base/sprite.h"
 #include "base/sys_save.h"
@@ -23,6 +24,7 @@ class MatchFrame : public RenderFrame {
   std::vector<uint8_t> save;
 
   void SetUp() override {
+    fade_forget();
     disp_conf = disp_conf_rec{1280, 720, 1280, 720, 0, 0, 0};
     g_present_view = PresentView{};
     g_frame_clock = FrameClock{};
