@@ -238,7 +238,6 @@ case "$case_name" in
     helper="$3"
     screen="$4"
     modes=" ${*:5} "
-    cp "$(dirname "$qm")"/QM_*.DAT "$work/"  # every archive: the title's pictures and sounds
     # Two presses bring the title; the switch there and back.
     printf '20 key Return\n40 key Return\n105 menu 32779\n145 menu 32779\n' >"$work/switch.txt"
     # mode, screen, window, starts in full screen, switch allowed, picture

@@ -164,6 +164,7 @@ TEST_F(EndingTest, TheStaffRollFlagRunsTheEndingSequenceAndEveryRowDrawsItsPictu
 TEST_F(EndingTest, DecideEndsTheRollAfterAStoryEvent) {
   load_edited(2, 0, [](std::vector<uint8_t>& save) {
     put(save, GF_INFO_EVENT, 1);
+    put(save, GF_INFO_EVENT + 8, 1);  // a story event of the table's range, as the game writes one
     put(save, GF_INFO_STAFF, 1);
   });
   ASSERT_TRUE(until([] { return scene_no == SCENE_CHRSEL && event_step == 201; })) << "the story event's roll";
