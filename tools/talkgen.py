@@ -207,9 +207,12 @@ def special(i, a, b, scene, key, number, used):
     s = Script(key, number)
     a.waza_pick, b.waza_pick = pick(a.waza, i, "a"), pick(b.waza, i, "b")
     who = {"A": a, "B": b}
-    s.cmd("TYPE_R")
+    # The background over the whole screen, then the pair's picture in the
+    # right-hand layout (moved 100 to the right, clear of the left edge).
+    s.cmd("TYPE_N")
     s.cmd("BGM", "M06")
     s.cmd("XCG", "BG_PATO")
+    s.cmd("TYPE_R")
     s.cmd("CG1", f"CHR_STAND_SP{i - 39:02d}")
     s.cmd("SE", "35")
     for n, line in scene:
@@ -219,6 +222,7 @@ def special(i, a, b, scene, key, number, used):
             s.say(a, said(used, a, b, "boast", key))
             s.cmd("FADEOUT_BK")
             s.cmd("TYPE_N")
+            s.cmd("CG0", "BG_PLAYER")
             s.cmd("CG1", f"CHR_TALK_L_{a.code}")
             s.cmd("CG2", f"CHR_TALK_R_{b.code}")
             s.cmd("FADEIN")
