@@ -296,7 +296,9 @@ bool speak(const VoiceDef& v, Bytes& wav, std::string& err) {
 bool build_voice_data(const std::string& data_dir, const std::string& game_dir, std::string& err) {
   std::vector<VoiceDef> voices;
   if (!load_voices(data_dir, voices, err)) return false;
-  const std::filesystem::path cache = std::filesystem::path(game_dir).lexically_normal().parent_path() / "voice_cache";
+  std::filesystem::path game = std::filesystem::path(game_dir).lexically_normal();
+  if (!game.has_filename()) game = game.parent_path();  // "game/"
+  const std::filesystem::path cache = game.parent_path() / "voice_cache";
   std::error_code ec;
   std::filesystem::create_directories(cache, ec);
   // The pages' kana are read before the key is taken, so a changed reading
@@ -305,12 +307,15 @@ bool build_voice_data(const std::string& data_dir, const std::string& game_dir, 
   for (VoiceDef& v : voices)
     if (v.script) pages.push_back(&v);
   read_into_kana(pages);
+  std::vector<std::string> files(voices.size());
+  for (size_t i = 0; i < voices.size(); ++i)
+    files[i] = voice_key(voices[i]) + (voices[i].script ? ".ogg" : ".wav");
   std::vector<Bytes> wavs(voices.size());
   std::atomic<size_t> next{0};
   std::atomic<bool> missing{false};
   auto work = [&] {
     for (size_t i; (i = next++) < voices.size();) {
-      const std::string file = (cache / (voice_key(voices[i]) + (voices[i].script ? ".ogg" : ".wav"))).string();
+      const std::string file = (cache / files[i]).string();
       wavs[i] = read_all(file);
       if (!wavs[i].empty()) continue;
       std::string why;
@@ -333,6 +338,10 @@ bool build_voice_data(const std::string& data_dir, const std::string& game_dir, 
     std::fprintf(stderr, "qm-mkdata: espeak-ng is missing or failed: the voices are silent\n");
     for (Bytes& w : wavs) w = silent_voice();
   }
+  // Voices no line speaks any more leave the cache.
+  const std::set<std::string> kept(files.begin(), files.end());
+  for (const auto& e : std::filesystem::directory_iterator(cache, ec))
+    if (!kept.count(e.path().filename().string())) std::filesystem::remove(e.path(), ec);
   ArchiveWriter arc;
   for (size_t i = 0; i < voices.size(); ++i)
     if (!arc.add(voices[i].label, std::move(wavs[i]), err)) return false;
