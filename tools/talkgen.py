@@ -145,7 +145,7 @@ class Script:
 
 def fill(text, me, other):
     addr = me.t["addr"][0]
-    return text.format(o=other.name + addr, on=other.name, ot=other.title, ow=other.waza_pick, mw=me.waza_pick,
+    return text.format(o=other.name + addr, ot=other.title, ow=other.waza_pick, mw=me.waza_pick,
                        mt=me.title, oe=other.emblem, me=me.name)
 
 

@@ -7,71 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "base/act_mes.h"
 #include "base/gameflag.h"
 #include "base/hit.h"
-#include "base/mes_dat.h"
-#include "base/sound.h"
 #include "base/sys_save.h"
-#include "base/waku.h"
 #include "framework/AppState.h"
 #include "framework/GameSound.h"
 #include "frontend/chrsel.h"
-#include "frontend/evt.h"
 #include "platform/dsound.h"
-#include "road_fixture.h"
+#include "script_fixture.h"
 
 namespace {
 
-class TalkPlay : public RoadTest {
+class TalkPlay : public ScriptRoadTest {
  protected:
-  void SetUp() override {
-    RoadTest::SetUp();
-    sys_save_set_i32(SYS_SAVE_MES_SPEED, 10);
-    waku_init();
-    act_mes_make();
-    mes_dat_init();
-    save_.assign(200000, 0);
-    saved_game_ = cur_game;
-    cur_game = save_.data();
-    evt = evt_rec{};
-    key_mode = 0;
-  }
-  void TearDown() override {
-    evt_end();
-    cur_game = saved_game_;
-    mes_dat_reset();
-    act_mes_free();
-    RoadTest::TearDown();
-  }
-  // One frame: the devices, the caller's loop of the player, the menus, the drawing.
-  void play() {
-    GameInput::Update();
-    GameInput::UpdatePadHistory();
-    input_ctrl();
-    mes_ctrl();
-    if (!waiting_) {
-      waiting_ = evt_main() != 0;
-    } else {
-      const int32_t r = evt_page_wait();
-      if (r == 1) waiting_ = false;
-    }
-    voice_ctrl();
-    hit_ctrl();
-    fade_ctrl();
-    game_draw_frame();
-  }
-  void plays(int n) {
-    for (int i = 0; i < n; ++i) play();
-  }
-  void press(int x, int y) {
-    input_script_mouse(x, y);
-    plays(2);
-    input_script_button(VK_LBUTTON, true);
-    play();
-    input_script_button(VK_LBUTTON, false);
-    play();
-  }
   void middle() {
     input_script_button(VK_MBUTTON, true);
     play();
@@ -101,9 +49,6 @@ class TalkPlay : public RoadTest {
     EXPECT_EQ(std::string(evt.layer_tex[1]->name), std::string("CID_CHR_TALK_L_") + left);
     EXPECT_EQ(std::string(evt.layer_tex[2]->name), std::string("CID_CHR_TALK_R_") + right);
   }
-  bool waiting_ = false;
-  std::vector<uint8_t> save_;
-  uint8_t* saved_game_ = nullptr;
 };
 
 TEST_F(TalkPlay, AFirstMeetingARivalryAndASpecialMatchShowBothCharacters) {
