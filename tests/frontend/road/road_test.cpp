@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "base/waku.h"
 #include "frontend/evt.h"
 #include "road_fixture.h"
 
@@ -65,20 +64,7 @@ TEST_F(RoadTest, ANewGameReachesAMatchAndComesBackThenContinues) {
   click(640, 300);
   ASSERT_TRUE(until([] { return vssel_step == 11 && mes_log_count == 2 && mes_end_chk(); }, 4000));
   EXPECT_STREQ(mes_log_tbl[1], mes_line(talk, pages[1]));
-  input_script_key(DIK_LCONTROL, true);
-  for (int i = 0; i < 8 && scene_no != SCENE_MATCH; ++i) {
-    until([] { return scene_no == SCENE_MATCH || evt_sel_win; }, 2000);
-    if (!evt_sel_win) continue;
-    int32_t x = 0, y = 0, w = 0, h = 0;
-    evt_sel_rect(0, &x, &y, &w, &h);
-    click(x + w / 2, y + h / 2);
-    // The click took over the key repeat: Ctrl is pressed anew.
-    input_script_key(DIK_LCONTROL, false);
-    step();
-    input_script_key(DIK_LCONTROL, true);
-  }
-  ASSERT_EQ(scene_no, SCENE_MATCH);
-  input_script_key(DIK_LCONTROL, false);
+  ASSERT_TRUE(skip_to_match());
   EXPECT_EQ(mes_log_count, int32_t(pages.size())) << "every page was shown on the way";
   const int32_t d = gameflag_i32(GF_DIFFICULTY);
 

@@ -20,6 +20,8 @@ class ScriptRoadTest : public RoadTest {
     RoadTest::SetUp();
     sys_save_set_i32(SYS_SAVE_MES_SPEED, 10);
     waku_init();
+    // A window an earlier screen made holds sprites the pool has taken back.
+    act_mes_free();
     act_mes_make();
     mes_dat_init();
     save_.assign(200000, 0);
