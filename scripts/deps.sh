@@ -12,7 +12,7 @@ packages=(
   xvfb xauth
   nlohmann-json3-dev
   libx11-dev
-  espeak-ng
+  espeak-ng kakasi python3
   libfluidsynth-dev fluid-soundfont-gm libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libglm-dev
   glslang-dev glslang-tools spirv-tools libspirv-cross-c-shared-dev

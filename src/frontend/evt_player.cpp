@@ -13,6 +13,7 @@
 #include "base/save.h"
 #include "base/sound.h"
 #include "base/sprite.h"
+#include "base/sys_save.h"
 #include "base/tex.h"
 #include "frontend/evt.h"
 #include "frontend/scene.h"
@@ -304,7 +305,11 @@ int32_t evt_page_wait() {
     return 0;
   }
   const bool decide = input_trg & INPUT_DECIDE;
-  if (decide && !mes_voice_chk() && mes_cur && mes_cur->voice[0] && !evt.voice_tried) {
+  // The page's voice starts with the page; decide plays it only when it did
+  // not start with the voice on, and once, so a voiced page still turns on
+  // the first decide.
+  if (decide && !mes_voice_chk() && !evt_voice_chk() && sys_save_u8(SYS_SAVE_VOICE_ON) && mes_cur &&
+      mes_cur->voice[0] && !evt.voice_tried) {
     evt.voice_tried = 1;
     mes_voice_play();
     return 0;

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int32_t kRowH = 24, kPadX = 40, kPadY = 12, kCharW = 20, kMinW = 240;
 constexpr int32_t kScreenW = 1280, kAboveWindow = 470;
+constexpr int32_t kOverLayers = 19;  // the window's own priorities 8..11 become 27..30
 constexpr int32_t kFlagBase = 928, kSeenBase = 1056;
 
 // The choice table holds no rows: every choice goes on with the script.
@@ -85,6 +86,9 @@ int32_t evt_sel_open() {
   hit_link_make(w->menu);
   waku_mes_set(w, rows.c_str());
   waku_on(w);
+  // Over the script's four picture layers (23..26), under the message window (31).
+  for (sprite_rec* q : {w->frame[0], w->frame[1], w->frame[2], w->frame[3], w->bg, w->cursor, w->arrow, w->text})
+    if (q) q->priority += kOverLayers;
   evt_sel_win = w;
   return 1;
 }

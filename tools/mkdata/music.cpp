@@ -237,10 +237,10 @@ std::vector<float> compose_bgm(const BgmDef& d, int rate) {
   return m.buf;
 }
 
-bool ogg_image(const std::vector<float>& samples, int rate, Bytes& out, std::string& err) {
+bool ogg_image(const std::vector<float>& samples, int rate, Bytes& out, std::string& err, float quality) {
   vorbis_info vi;
   vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, 1, rate, 0.2f) != 0) {
+  if (vorbis_encode_init_vbr(&vi, 1, rate, quality) != 0) {
     vorbis_info_clear(&vi);
     return err = "the Vorbis encoder refused the format", false;
   }

@@ -31,7 +31,8 @@ bool load_bgm_table(const std::string& data_dir, std::vector<BgmDef>& out, std::
 // One pass of the piece, mono at rate; the notes that ring past the end are
 // folded back onto its start, so the piece loops without a seam.
 std::vector<float> compose_bgm(const BgmDef& def, int rate);
-// Ogg Vorbis of mono samples in -1..1; the same samples give the same bytes.
-bool ogg_image(const std::vector<float>& samples, int rate, Bytes& out, std::string& err);
+// Ogg Vorbis of mono samples in -1..1 at a quality of -0.1..1; the same
+// samples give the same bytes.
+bool ogg_image(const std::vector<float>& samples, int rate, Bytes& out, std::string& err, float quality = 0.2f);
 
 }  // namespace qmtool

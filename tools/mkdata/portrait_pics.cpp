@@ -405,6 +405,17 @@ bool chr_picture_jobs(const std::string& data_dir, std::vector<PicJob>& jobs, st
       const Look* l = look_find(roster->looks, code);
       jobs.push_back({format1(f.format, code), f.sheet, 5, [l, &f, roster] { return f.draw(*l); }});
     }
+  // The two sides of a conversation: the hero on the left, the other on the
+  // right, each in a plain and a smiling picture laid over the whole screen.
+  for (const auto& [id, code] : roster->code) {
+    if (id < 1 || id > 20) continue;
+    const Look* l = look_find(roster->looks, code);
+    for (const auto& [side, x] : {std::pair{"L", 330.0}, std::pair{"R", 950.0}})
+      for (const auto& [tail, e] : {std::pair{"", Expr::normal}, std::pair{"_K", Expr::happy}})
+        jobs.push_back({std::string("CID_CHR_TALK_") + side + "_" + code + tail, "talk", 5, [l, x, e, roster] {
+                          return cairo_picture(1280, 720, [&](cairo_t* cr) { figure_at(cr, *l, e, x, 150, 0.6); });
+                        }});
+  }
   // Empty partner slots load the number 0's SD picture; it shows nothing.
   jobs.push_back({"CID_CHR_S_SD_00_OFF", "sd", 5, [] { return cairo_picture(128, 128, [](cairo_t*) {}); }});
   // The face of an opponent not met yet: the difficulty screen's and the

@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,7 @@
 
 #include "common/tsv.h"
 #include "mkdata/archive_write.h"
+#include "mkdata/music.h"
 #include "mkdata/portrait.h"
 #include "mkdata/sounds.h"
 
@@ -103,11 +107,173 @@ Bytes read_all(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+bool write_all(const std::string& path, const Bytes& b) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+  return bool(out);
+}
+
+// Runs a program with an argument vector (never a shell), its standard input
+// and output from and to files; true when it ran and exited with 0.
+bool run(std::vector<std::string> args, const std::string& in, const std::string& out) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, in.empty() ? "/dev/null" : in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, out.empty() ? "/dev/null" : out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return false;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string temp_name(const char* what) {
+  static std::atomic<int> serial{0};
+  return (std::filesystem::temp_directory_path() /
+          ("qm_" + std::string(what) + "_" + std::to_string(getpid()) + "_" + std::to_string(serial++)))
+      .string();
+}
+
+// The words of a page: the tag, the speaker's name before the opening
+// quote, the quotes and the message codes left out.
+std::string page_words(const std::string& line) {
+  std::string t = line.substr(line.find(']') + 1);
+  size_t q = t.find("「");
+  if (q != std::string::npos && t.size() >= 3 && t.compare(t.size() - 3, 3, "」") == 0)
+    t = t.substr(q + 3, t.size() - q - 6);
+  std::string out;
+  for (size_t i = 0; i < t.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(t[i]);
+    if (c == '[') {  // a tag
+      size_t e = t.find(']', i);
+      i = e == std::string::npos ? t.size() : e;
+    } else if (c >= 'A' && c <= 'Z' && i + 1 < t.size() && std::isupper(static_cast<unsigned char>(t[i + 1]))) {
+      i += 1;  // a two-letter code; its digits follow
+      while (i + 1 < t.size() && std::isdigit(static_cast<unsigned char>(t[i + 1]))) ++i;
+    } else {
+      out += t[i];
+    }
+  }
+  return out;
+}
+
+// Kana readings of the script pages: one kakasi run over all of them, one
+// page a line. Without kakasi the kanji are left out and the build says so.
+void read_into_kana(std::vector<VoiceDef*>& pages) {
+  if (pages.empty()) return;
+  std::string in = temp_name("kanji"), out = temp_name("kana");
+  {
+    std::ofstream f(in, std::ios::binary);
+    for (const VoiceDef* v : pages) f << v->reading << "\n";
+  }
+  std::vector<std::string> kana;
+  if (run({"kakasi", "-i", "utf8", "-o", "utf8", "-JH"}, in, out)) {
+    std::ifstream f(out, std::ios::binary);
+    for (std::string l; std::getline(f, l);) kana.push_back(l);
+  }
+  std::error_code ec;
+  std::filesystem::remove(in, ec);
+  std::filesystem::remove(out, ec);
+  if (kana.size() == pages.size()) {
+    for (size_t i = 0; i < pages.size(); ++i) pages[i]->reading = kana[i];
+    return;
+  }
+  std::fprintf(stderr, "qm-mkdata: kakasi is missing or failed: the script voices leave their kanji unread\n");
+  for (VoiceDef* v : pages) {
+    std::string kept;
+    for (size_t i = 0; i < v->reading.size();) {
+      unsigned char c = static_cast<unsigned char>(v->reading[i]);
+      size_t n = c < 0x80 ? 1 : c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
+      // U+3400..U+9FFF (kanji) begin with E3 90.. through E9 BF.
+      bool kanji = n == 3 && (c > 0xe3 || (c == 0xe3 && static_cast<unsigned char>(v->reading[i + 1]) >= 0x90)) &&
+                   c <= 0xe9;
+      if (!kanji) kept += v->reading.substr(i, n);
+      i += n;
+    }
+    v->reading = kept;
+  }
+}
+
+// The 16-bit mono samples of espeak-ng's WAV, as -1..1, taken down to rate.
+std::vector<float> wav_samples(const Bytes& wav, int rate) {
+  std::vector<float> in;
+  int from = 22050;
+  for (size_t at = 12; at + 8 <= wav.size();) {
+    uint32_t len = uint32_t(wav[at + 4]) | uint32_t(wav[at + 5]) << 8 | uint32_t(wav[at + 6]) << 16 |
+                   uint32_t(wav[at + 7]) << 24;
+    size_t body = at + 8, end = std::min(wav.size(), body + len);
+    if (std::memcmp(&wav[at], "fmt ", 4) == 0 && len >= 8)
+      from = int(uint32_t(wav[body + 4]) | uint32_t(wav[body + 5]) << 8 | uint32_t(wav[body + 6]) << 16);
+    if (std::memcmp(&wav[at], "data", 4) == 0)
+      for (size_t i = body; i + 1 < end; i += 2) in.push_back(float(int16_t(wav[i] | wav[i + 1] << 8)) / 32768.0f);
+    at = body + len + (len & 1);
+  }
+  if (from <= rate || in.empty()) return in;
+  // A short box filter against aliasing, then linear steps.
+  std::vector<float> out;
+  const double step = double(from) / rate;
+  for (double p = 0; p + 1 < double(in.size()); p += step) {
+    size_t i = size_t(p);
+    double f = p - double(i);
+    float a = (in[i > 0 ? i - 1 : i] + 2 * in[i] + in[i + 1]) / 4, b = (in[i] + 2 * in[i + 1] + in[std::min(i + 2, in.size() - 1)]) / 4;
+    out.push_back(float(a + (b - a) * f));
+  }
+  return out;
+}
+
+// The cache key of a voice: its words, its settings and the stored form.
+std::string voice_key(const VoiceDef& v) {
+  std::string text = v.variant + "|" + std::to_string(v.pitch) + "|" + std::to_string(v.speed) + "|" +
+                     (v.script ? "ogg" + std::to_string(kScriptVoiceRate) + "q" + std::to_string(kScriptVoiceQuality) : "wav") +
+                     "|" + v.reading;
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
+}
+
 }  // namespace
+
+bool load_script_voices(const std::string& data_dir, std::vector<VoiceDef>& out, std::string& err) {
+  std::vector<Look> looks;
+  if (!load_looks(data_dir, looks, err)) return false;
+  std::set<std::string> labels;
+  for (int f = 0; f < 4; ++f) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/mes/mes_%02d.txt", f);
+    std::ifstream in(data_dir + name, std::ios::binary);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+      ++n;
+      static const std::string kTag = "[VID_EV_";
+      if (line.compare(0, kTag.size(), kTag) != 0) continue;
+      const std::string where = data_dir + name + ":" + std::to_string(n) + ": ";
+      size_t close = line.find(']'), code_end = line.find('_', kTag.size());
+      if (close == std::string::npos || close > 39 || code_end == std::string::npos || code_end > close)
+        return err = where + "a voice tag is [VID_EV_<code>_...] of at most 38 characters", false;
+      const Look* l = look_find(looks, line.substr(kTag.size(), code_end - kTag.size()));
+      if (!l) return err = where + "the voice tag names no character code", false;
+      VoiceDef v{line.substr(1, close - 1), page_words(line), l->male ? "m3" : "f3", l->pitch, l->speed, true};
+      if (v.reading.empty()) return err = where + "a voiced page without words", false;
+      if (!labels.insert(v.label).second) return err = where + "voice tag given twice", false;
+      out.push_back(std::move(v));
+    }
+  }
+  return true;
+}
 
 bool load_voices(const std::string& data_dir, std::vector<VoiceDef>& out, std::string& err) {
   out.clear();
-  return load_sys(data_dir, out, err) && load_lines(data_dir, out, err);
+  return load_sys(data_dir, out, err) && load_lines(data_dir, out, err) && load_script_voices(data_dir, out, err);
 }
 
 Bytes silent_voice() { return wav_image(std::vector<float>(size_t(kSynthRate) / 5, 0.0f), kSynthRate); }
@@ -115,47 +281,52 @@ Bytes silent_voice() { return wav_image(std::vector<float>(size_t(kSynthRate) / 
 // espeak-ng runs with an argument vector, never through a shell, so no
 // reading can change what is run; its output goes to a file of our own.
 bool speak(const VoiceDef& v, Bytes& wav, std::string& err) {
-  static std::atomic<int> serial{0};
-  std::string out = (std::filesystem::temp_directory_path() /
-                     ("qm_voice_" + std::to_string(getpid()) + "_" + std::to_string(serial++) + ".wav"))
-                        .string();
+  std::string out = temp_name("voice") + ".wav";
   std::string voice = "ja+" + v.variant, pitch = std::to_string(v.pitch), speed = std::to_string(v.speed);
-  std::vector<std::string> args = {"espeak-ng", "-v", voice, "-p", pitch, "-s", speed, "-w", out, "--", v.reading};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, "espeak-ng", &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return err = "espeak-ng cannot be run", false;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  bool ran = run({"espeak-ng", "-v", voice, "-p", pitch, "-s", speed, "-w", out, "--", v.reading}, "", "");
   wav = read_all(out);
   std::error_code ec;
   std::filesystem::remove(out, ec);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || wav.size() <= 44)
-    return err = v.label + ": espeak-ng failed", false;
+  if (!ran || wav.size() <= 44) return err = v.label + ": espeak-ng failed", false;
+  if (v.script && !ogg_image(wav_samples(wav, kScriptVoiceRate), kScriptVoiceRate, wav, err, kScriptVoiceQuality))
+    return err = v.label + ": " + err, false;
   return true;
 }
 
 bool build_voice_data(const std::string& data_dir, const std::string& game_dir, std::string& err) {
   std::vector<VoiceDef> voices;
   if (!load_voices(data_dir, voices, err)) return false;
+  std::filesystem::path game = std::filesystem::path(game_dir).lexically_normal();
+  if (!game.has_filename()) game = game.parent_path();  // "game/"
+  const std::filesystem::path cache = game.parent_path() / "voice_cache";
+  std::error_code ec;
+  std::filesystem::create_directories(cache, ec);
+  // The pages' kana are read before the key is taken, so a changed reading
+  // (another kakasi) speaks the page again.
+  std::vector<VoiceDef*> pages;
+  for (VoiceDef& v : voices)
+    if (v.script) pages.push_back(&v);
+  read_into_kana(pages);
+  std::vector<std::string> files(voices.size());
+  for (size_t i = 0; i < voices.size(); ++i)
+    files[i] = voice_key(voices[i]) + (voices[i].script ? ".ogg" : ".wav");
   std::vector<Bytes> wavs(voices.size());
   std::atomic<size_t> next{0};
   std::atomic<bool> missing{false};
   auto work = [&] {
     for (size_t i; (i = next++) < voices.size();) {
+      const std::string file = (cache / files[i]).string();
+      wavs[i] = read_all(file);
+      if (!wavs[i].empty()) continue;
       std::string why;
       if (missing || !speak(voices[i], wavs[i], why)) {
         missing = true;
         wavs[i] = silent_voice();
+        continue;
       }
+      // Written aside and renamed, so a build cut short leaves no half file.
+      const std::string part = file + ".part" + std::to_string(i);
+      if (write_all(part, wavs[i])) std::filesystem::rename(part, file, ec);
     }
   };
   unsigned n = std::max(1u, std::min(std::thread::hardware_concurrency(), 16u));
@@ -167,6 +338,10 @@ bool build_voice_data(const std::string& data_dir, const std::string& game_dir, 
     std::fprintf(stderr, "qm-mkdata: espeak-ng is missing or failed: the voices are silent\n");
     for (Bytes& w : wavs) w = silent_voice();
   }
+  // Voices no line speaks any more leave the cache.
+  const std::set<std::string> kept(files.begin(), files.end());
+  for (const auto& e : std::filesystem::directory_iterator(cache, ec))
+    if (!kept.count(e.path().filename().string())) std::filesystem::remove(e.path(), ec);
   ArchiveWriter arc;
   for (size_t i = 0; i < voices.size(); ++i)
     if (!arc.add(voices[i].label, std::move(wavs[i]), err)) return false;

@@ -13,23 +13,15 @@
 #include "base/waku.h"
 #include "frontend/evt.h"
 #include "mkdata/mes_write.h"
-#include "road_fixture.h"
+#include "script_fixture.h"
 
 namespace {
 
-class EvtSelTest : public RoadTest {
+class EvtSelTest : public ScriptRoadTest {
  protected:
   void SetUp() override {
-    RoadTest::SetUp();
-    sys_save_set_i32(SYS_SAVE_MES_SPEED, 10);
+    ScriptRoadTest::SetUp();
     sys_save[SYS_SAVE_INSTANT_TEXT] = 1;
-    waku_init();
-    act_mes_make();
-    mes_dat_init();
-    save_.assign(200000, 0);
-    saved_game_ = cur_game;
-    cur_game = save_.data();
-    evt = evt_rec{};
     // Script 1 asks; scripts 2 and 3 are where the table's rows lead.
     std::vector<qmtool::MesEntry> entries{{"OFF", {"#END"}},
                                           {mes_key_tbl[1], {"どちらへ行く？", "#SEL:東の港へ:西の山へ:ここに残る", "道が決まった。"}},
@@ -39,44 +31,10 @@ class EvtSelTest : public RoadTest {
     auto* block = static_cast<uint8_t*>(mem_alloc(data.size(), "DID_MES_TEST"));
     std::memcpy(block, data.data(), data.size());
     ASSERT_TRUE(mes_dat_set(0, block, uint32_t(data.size())));
-    key_mode = 0;
   }
   void TearDown() override {
-    evt_end();
     evt_sel_tbl_set(nullptr);
-    cur_game = saved_game_;
-    mes_dat_reset();
-    act_mes_free();
-    RoadTest::TearDown();
-  }
-  // One frame: the devices, the caller's loop of the player, the menus, the drawing.
-  void play() {
-    GameInput::Update();
-    GameInput::UpdatePadHistory();
-    input_ctrl();
-    mes_ctrl();
-    if (!waiting_) {
-      const int32_t r = evt_main();
-      if (r != 0) waiting_ = true;
-      if (r == 1 && evt.page_shown) pages_.push_back(mes_line(evt.script, evt.line));
-    } else {
-      const int32_t r = evt_page_wait();
-      if (r == 1) waiting_ = false;
-      if (r == 2) over_ = true;
-    }
-    hit_ctrl();
-    game_draw_frame();
-  }
-  void plays(int n) {
-    for (int i = 0; i < n; ++i) play();
-  }
-  void press(int x, int y) {
-    input_script_mouse(x, y);
-    plays(2);
-    input_script_button(VK_LBUTTON, true);
-    play();
-    input_script_button(VK_LBUTTON, false);
-    play();
+    ScriptRoadTest::TearDown();
   }
   void key(uint8_t dik) {
     input_script_key(dik, true);
@@ -100,10 +58,6 @@ class EvtSelTest : public RoadTest {
     evt_sel_rect(i, &rx, &ry, &rw, &rh);
     *x = rx + rw / 2, *y = ry + rh / 2;
   }
-  std::vector<std::string> pages_;
-  bool waiting_ = false, over_ = false;
-  std::vector<uint8_t> save_;
-  uint8_t* saved_game_ = nullptr;
 };
 
 TEST_F(EvtSelTest, RowsFollowTheMouseAndADecidedRowLetsTheScriptGoOn) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "base/mes_dat.h"
+#include "base/waku.h"
+#include "frontend/evt.h"
 #include "framework/CTexture.h"
 #include "framework/Game3D.h"
 #include "framework/GameInput.h"
@@ -190,12 +192,23 @@ class RoadTest : public SceneTest {
     ASSERT_EQ(setu_subject(13), 14);
     click(640, 32 + 32 * 13 + 16);
   }
-  // The pre-match conversation skipped with Ctrl into the match.
+  // The pre-match conversation skipped with Ctrl into the match, a choice on
+  // the way taken at its first row; the click takes over the key repeat, so
+  // Ctrl is pressed anew after it.
   bool skip_to_match() {
     input_script_key(DIK_LCONTROL, true);
-    const bool in = until([] { return scene_no == SCENE_MATCH; }, 4000);
+    for (int i = 0; i < 8 && scene_no != SCENE_MATCH; ++i) {
+      until([] { return scene_no == SCENE_MATCH || evt_sel_win; }, 2000);
+      if (!evt_sel_win) continue;
+      int32_t x = 0, y = 0, w = 0, h = 0;
+      evt_sel_rect(0, &x, &y, &w, &h);
+      click(x + w / 2, y + h / 2);
+      input_script_key(DIK_LCONTROL, false);
+      step();
+      input_script_key(DIK_LCONTROL, true);
+    }
     input_script_key(DIK_LCONTROL, false);
-    return in;
+    return scene_no == SCENE_MATCH;
   }
   // A match played on: the human seat at the mouse, and outside the match
   // the button going on and off to take every screen on the way, until

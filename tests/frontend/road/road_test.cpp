@@ -37,11 +37,15 @@ TEST_F(RoadTest, ANewGameReachesAMatchAndComesBackThenContinues) {
   look("versus_detail");
   click(face_x, 616 + 24);
 
-  // The conversation plays first, a page at a time over the opponent's picture.
+  // The conversation plays first, a page at a time over the two characters.
   const int32_t talk = vssel_talk_key(gameflag_i32(GF_HERO_CUR), opponent);
+  std::vector<int32_t> pages;  // the script's text lines
+  for (int32_t i = 0; i < mes_line_count(talk); ++i)
+    if (mes_line(talk, i)[0] && mes_line(talk, i)[0] != '#') pages.push_back(i);
+  ASSERT_GE(pages.size(), 2u);
   ASSERT_TRUE(until([] { return vssel_step == 11 && mes_end_chk(); }, 4000));
   ASSERT_GT(mes_log_count, 0);
-  EXPECT_STREQ(mes_log_tbl[mes_log_count - 1], mes_line(talk, 1)) << "the first line is the page";
+  EXPECT_STREQ(mes_log_tbl[mes_log_count - 1], mes_line(talk, pages[0])) << "the first text is the page";
   look("conversation");
   // The middle button opens the backlog over the page; cancel closes it.
   input_script_button(VK_MBUTTON, true);
@@ -55,14 +59,13 @@ TEST_F(RoadTest, ANewGameReachesAMatchAndComesBackThenContinues) {
   input_script_button(VK_RBUTTON, false);
   step();
   EXPECT_FALSE(mes_log.open);
-  // Decide turns the page; Ctrl skips the rest into the match.
+  // Decide turns the page; Ctrl skips the rest into the match, a choice
+  // on the way taken at its first row.
   click(640, 300);
   ASSERT_TRUE(until([] { return vssel_step == 11 && mes_log_count == 2 && mes_end_chk(); }, 4000));
-  EXPECT_STREQ(mes_log_tbl[1], mes_line(talk, 2));
-  input_script_key(DIK_LCONTROL, true);
-  ASSERT_TRUE(until([] { return scene_no == SCENE_MATCH; }, 4000));
-  input_script_key(DIK_LCONTROL, false);
-  EXPECT_EQ(mes_log_count, 3) << "every page was shown on the way";
+  EXPECT_STREQ(mes_log_tbl[1], mes_line(talk, pages[1]));
+  ASSERT_TRUE(skip_to_match());
+  EXPECT_EQ(mes_log_count, int32_t(pages.size())) << "every page was shown on the way";
   const int32_t d = gameflag_i32(GF_DIFFICULTY);
 
   // The human seat is played at the mouse; outside the match the button
