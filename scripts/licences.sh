@@ -29,6 +29,7 @@ parts=(
   "glslang|effect shaders to SPIR-V|glslang-dev"
   "SPIRV-Cross|SPIR-V to GLSL|libspirv-cross-c-shared0"
   "eSpeak NG|the data builder's voices|espeak-ng"
+  "KAKASI|the data builder's kana readings of the voiced lines|kakasi"
   "libcdio|CD audio|libcdio19"
   "nlohmann/json|the hand-scoring tool's input|nlohmann-json3-dev"
 )

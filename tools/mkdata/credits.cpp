@@ -25,13 +25,13 @@ const std::vector<CreditLine>& credit_lines() {
       {"　ゲームフォルダの LICENSES.txt", false},
       // 15-22: the libraries
       {"使用ライブラリ・フォント", true},
-      {"　SDL2・Mesa (OpenGL)・GLM", false},
+      {"　SDL2・Mesa (OpenGL)・GLM・nlohmann/json", false},
       {"　FreeType・fontconfig・IPAフォント", false},
       {"　cairo・pixman・libpng・libjpeg-turbo", false},
       {"　libogg・libvorbis・FluidSynth", false},
       {"　FluidR3 GM sound font・GStreamer", false},
       {"　Dear ImGui・glslang・SPIRV-Cross", false},
-      {"　eSpeak NG・libcdio・nlohmann/json", false},
+      {"　eSpeak NG・KAKASI・libcdio", false},
       {"", false},
   };
   return lines;
@@ -42,6 +42,7 @@ const std::vector<std::string>& credit_libraries() {
       "SDL2",      "Mesa (OpenGL)", "GLM",       "FreeType",    "fontconfig",  "IPA fonts",  "cairo",
       "pixman",    "libpng",        "libjpeg-turbo", "libogg",  "libvorbis",   "FluidSynth", "FluidR3 GM sound font",
       "GStreamer", "Dear ImGui",    "glslang",   "SPIRV-Cross", "eSpeak NG",   "libcdio",    "nlohmann/json",
+      "KAKASI",
   };
   return names;
 }
