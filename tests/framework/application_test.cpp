@@ -180,17 +180,37 @@ TEST_F(MainWindow, StartCreatesTheManagersAndShutdownReleasesThemOnce) {
   fs::current_path(cwd);
 }
 
-// The window menu's switch to full screen and back, on the offscreen
-// display: the window stays, no box ends the game, frames still present.
-TEST_F(MainWindow, FullScreenSwitchKeepsTheGameRunningBothWays) {
+namespace {
+
+// The application started in the game folder with its archives, as the
+// display switch needs it; stop_in_game_folder undoes it and the switch's state.
+void start_in_game_folder(fs::path& cwd) {
   g_app_config.subsystem_mask = SUBSYS_INPUT | SUBSYS_SOUND;
   g_frame_clock.counter_frequency = kCounterFrequency;
   ASSERT_TRUE(Game3D::Initialize());
-  fs::path cwd = fs::current_path();
+  cwd = fs::current_path();
   fs::current_path(QM_GAME_DIR);
   cls_filectrl_init();
   ASSERT_GE(cls_filectrl_boot(), 0);
   ASSERT_TRUE(Application::Start());
+}
+
+void stop_in_game_folder(const fs::path& cwd) {
+  Application::Shutdown();
+  Game3D::Release();
+  cls_filectrl_reset();
+  fs::current_path(cwd);
+  spr_skip_draw = 0;
+  disp_switch = 0;
+}
+
+}  // namespace
+
+// The window menu's switch to full screen and back, on the offscreen
+// display: the window stays, no box ends the game, frames still present.
+TEST_F(MainWindow, FullScreenSwitchKeepsTheGameRunningBothWays) {
+  fs::path cwd;
+  ASSERT_NO_FATAL_FAILURE(start_in_game_folder(cwd));
   for (auto [field, value] : {std::pair{SYS_SAVE_DISP_W, 1280}, {SYS_SAVE_DISP_H, 720}, {SYS_SAVE_WINDOW_W, 1280},
                               {SYS_SAVE_WINDOW_H, 720}, {SYS_SAVE_DISP_KIND, 1}, {SYS_SAVE_FULLSCREEN_B, 0}})
     sys_save_set_i32(field, value);
@@ -225,12 +245,7 @@ TEST_F(MainWindow, FullScreenSwitchKeepsTheGameRunningBothWays) {
   EXPECT_TRUE(frame_presents());
 
   gfx_call_log_enable(false);
-  Application::Shutdown();
-  Game3D::Release();
-  cls_filectrl_reset();
-  fs::current_path(cwd);
-  spr_skip_draw = 0;
-  disp_switch = 0;
+  stop_in_game_folder(cwd);
 }
 
 // The switch's sizes in a small window and in a mode whose render size is
@@ -238,14 +253,8 @@ TEST_F(MainWindow, FullScreenSwitchKeepsTheGameRunningBothWays) {
 // the mode's own render size, the second size following it, and a small
 // window's client area.
 TEST_F(MainWindow, FullScreenSwitchRestoresEachModesOwnSizes) {
-  g_app_config.subsystem_mask = SUBSYS_INPUT | SUBSYS_SOUND;
-  g_frame_clock.counter_frequency = kCounterFrequency;
-  ASSERT_TRUE(Game3D::Initialize());
-  fs::path cwd = fs::current_path();
-  fs::current_path(QM_GAME_DIR);
-  cls_filectrl_init();
-  ASSERT_GE(cls_filectrl_boot(), 0);
-  ASSERT_TRUE(Application::Start());
+  fs::path cwd;
+  ASSERT_NO_FATAL_FAILURE(start_in_game_folder(cwd));
   struct Case {
     int mode, full_w, full_h, back_client_w, back_client_h;
   } cases[] = {
@@ -278,12 +287,7 @@ TEST_F(MainWindow, FullScreenSwitchRestoresEachModesOwnSizes) {
     EXPECT_EQ(r.right, c.back_client_w);
     EXPECT_EQ(r.bottom, c.back_client_h);
   }
-  Application::Shutdown();
-  Game3D::Release();
-  cls_filectrl_reset();
-  fs::current_path(cwd);
-  spr_skip_draw = 0;
-  disp_switch = 0;
+  stop_in_game_folder(cwd);
 }
 
 // An error box over a running device turns the device's dialog-box mode on
