@@ -17,6 +17,7 @@ namespace {
 
 std::vector<input_file_event> g_events;
 bool g_on = false;
+int g_pad = -1;  // the virtual game controller the script plays, -1 none
 
 }  // namespace
 
@@ -26,6 +27,10 @@ void input_play_start() {
   std::string why;
   if (!input_file_load(path, &g_events, &why)) err_exit(why.c_str());
   input_script_begin();
+  // Attached before the framework starts, so that it is found as a
+  // controller plugged in at start.
+  if (input_file_uses_pad(g_events) && (g_pad = input_virtual_pad_attach(6, 16, 1)) < 0)
+    err_exit("QM_INPUT: the script plays a game controller, but none could be attached");
   g_on = true;
 }
 
@@ -39,6 +44,8 @@ void input_play_frame() {
       case input_file_step::left: input_script_button(VK_LBUTTON, s.a != 0); break;
       case input_file_step::right: input_script_button(VK_RBUTTON, s.a != 0); break;
       case input_file_step::wheel: game_input_wheel(int16_t(s.a * 120)); break;
+      case input_file_step::pad_button: input_virtual_pad_button(g_pad, s.a, s.b != 0); break;
+      case input_file_step::pad_axis: input_virtual_pad_axis(g_pad, s.a, int16_t(s.b)); break;
       case input_file_step::move: {
         int32_t cx = 0, cy = 0;
         input_client_point(s.a, s.b, &cx, &cy);

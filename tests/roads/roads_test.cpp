@@ -1,0 +1,142 @@
+// Roads a player takes from the title into a two-seat match, played through
+// the real game: the executable runs headless on the virtual clock with a
+// fresh user folder, reads a scripted-input file and writes screenshots,
+// whose pixels show where the road led.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct shot {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  const uint8_t* at(int x, int y) const { return &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4]; }
+};
+
+bool read_png(const fs::path& path, shot* out) {
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
+  img.format = PNG_FORMAT_RGBA;
+  out->w = int(img.width), out->h = int(img.height);
+  out->rgba.assign(PNG_IMAGE_SIZE(img), 0);
+  const bool ok = png_image_finish_read(&img, nullptr, out->rgba.data(), 0, nullptr) != 0;
+  png_image_free(&img);
+  return ok;
+}
+
+// How many pixels of the rectangle satisfy the test.
+template <class Test>
+int count(const shot& s, int x0, int y0, int x1, int y1, Test t) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += t(s.at(x, y)) ? 1 : 0;
+  return n;
+}
+
+bool tile_face(const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 170; }
+bool highlight(const uint8_t* p) { return p[0] > 220 && p[1] > 150 && p[1] < 230 && p[2] < 150; }
+
+// The human's river, left to right from (346, 536): whether slot k holds a tile.
+bool river_tile(const shot& s, int k) {
+  const int x = 346 + 24 * k;
+  return count(s, x + 2, 540, x + 22, 566, tile_face) > 200;
+}
+
+class Road : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/qm_road_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  // The game from a first start, FRAMES frames long, with the script of
+  // tests/fixtures/input/NAME and a screenshot at each of the frames.
+  void play(const std::string& name, int frames, const std::vector<int>& at) {
+    std::string shots;
+    for (int f : at) shots += (shots.empty() ? "" : ",") + std::to_string(f) + ":" + shot_path(f).string();
+    const std::string input = std::string(QM_FIXTURES) + "/input/" + name;
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setenv("QM_HEADLESS", "1", 1);
+      setenv("QM_VIRTUAL_CLOCK", "1", 1);
+      setenv("QM_CONFIG_DIR", (dir / "config").c_str(), 1);
+      setenv("QM_FRAMES", std::to_string(frames).c_str(), 1);
+      setenv("QM_INPUT", input.c_str(), 1);
+      setenv("QM_SHOT", shots.c_str(), 1);
+      std::freopen((dir / "out.txt").c_str(), "w", stdout);
+      std::freopen((dir / "err.txt").c_str(), "w", stderr);
+      execl(QM_GAME_EXE, QM_GAME_EXE, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the game ended with status " << status;
+    for (int f : at) {
+      shot s;
+      ASSERT_TRUE(read_png(shot_path(f), &s)) << "no screenshot of frame " << f;
+      ASSERT_EQ(s.w, 1280);
+      ASSERT_EQ(s.h, 720);
+      shots_[f] = std::move(s);
+    }
+  }
+
+  fs::path shot_path(int frame) const { return dir / ("shot" + std::to_string(frame) + ".png"); }
+  const shot& at(int frame) { return shots_[frame]; }
+
+  void expect_discards(const shot& s, int n) {
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(river_tile(s, k), k < n) << "river slot " << k;
+  }
+
+  fs::path dir;
+  std::map<int, shot> shots_;
+};
+
+// The README's example: the mouse from the title into a match, then three
+// discards of the drawn tile.
+TEST_F(Road, TheMouseRoadMakesThreeDiscards) {
+  play("new_game_two_seat.txt", 2560, {2550});
+  expect_discards(at(2550), 3);
+}
+
+// The same road by keyboard alone, and again with a game controller pushed
+// along the way, which the game reads but keeps out of its input: the deal
+// window's selection moves with the arrows (shown on the "おまかせ" row), the
+// hand cursor lifts the tile two left of the drawn one, and three discards
+// lie in the river.
+class KeyRoad : public Road, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(KeyRoad, ThePlayerReachesTheMatchAndDiscardsByKeys) {
+  play(GetParam(), 2310, {1390, 1820, 2300});
+  const shot& deal = at(1390);
+  EXPECT_GT(count(deal, 462, 212, 638, 228, highlight), 1000) << "the selection on the deal window's third row";
+  EXPECT_LT(count(deal, 462, 190, 638, 206, highlight), 100) << "and off the deal row";
+  const shot& cursor = at(1820);
+  const int slot11 = 202 + 48 * 11, slot12 = slot11 + 48;
+  EXPECT_GT(count(cursor, slot11 + 4, 602, slot11 + 44, 612, tile_face), 200) << "the cursor's tile stands up";
+  EXPECT_LT(count(cursor, slot12 + 4, 602, slot12 + 44, 612, tile_face), 20) << "its neighbour lies in the row";
+  expect_discards(at(2300), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, KeyRoad, ::testing::Values("keyboard_two_seat.txt", "controller_two_seat.txt"),
+                         [](const auto& info) {
+                           return std::string(info.index == 0 ? "Keyboard" : "KeyboardWithController");
+                         });
+
+}  // namespace
