@@ -18,6 +18,7 @@ namespace {
 std::vector<input_file_event> g_events;
 bool g_on = false;
 int g_pad = -1;  // the virtual game controller the script plays, -1 none
+input_play_planner g_planner = nullptr;
 
 }  // namespace
 
@@ -34,9 +35,14 @@ void input_play_start() {
   g_on = true;
 }
 
+void input_play_set_planner(input_play_planner planner) { g_planner = planner; }
+
+void input_play_add(const input_file_event& e) { g_events.push_back(e); }
+
 void input_play_frame() {
   if (!g_on) return;
   const int64_t frame = Application::FrameCount() + 1;
+  if (g_planner) g_planner(frame);
   for (const input_file_step& s : input_file_steps(g_events, frame)) {
     switch (s.kind) {
       case input_file_step::key_down: input_script_key(uint8_t(s.a), true); break;
