@@ -67,6 +67,9 @@ struct install {
       std::fprintf(stderr, "QM_RECORD: cannot write %s\n", path);
       std::exit(2);
     }
+    // QM_RECORD_WAZA=ID: a technique the player uses wherever a window
+    // offers it usable.
+    if (const char* w = std::getenv("QM_RECORD_WAZA")) g_player.waza_id = std::atoi(w);
     input_play_set_planner(plan);
   }
 } g_install;
