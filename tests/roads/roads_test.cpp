@@ -7,11 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "base/gameflag.h"
+#include "techniques/chr_rec.h"
 
 namespace {
 
@@ -138,5 +143,45 @@ INSTANTIATE_TEST_SUITE_P(Devices, KeyRoad, ::testing::Values("keyboard_two_seat.
                          [](const auto& info) {
                            return std::string(info.index == 0 ? "Keyboard" : "KeyboardWithController");
                          });
+
+// A whole match won by the human at the screen (a recorded script): the
+// win screen of the last hand shows its award and the beating bonus, the
+// select mode announces the opponent now open as a partner, and the save
+// the game wrote holds the points the awards raised and the win.
+TEST_F(Road, AWonMatchPaysItsRewardsIntoTheSave) {
+  play("won_match_two_seat.txt", 13000, {12440, 12740});
+  // Both screens: a window framed in gold in the middle of the picture.
+  auto gold = [](const uint8_t* p) { return p[0] > 170 && p[1] > 140 && p[2] < 120; };
+  EXPECT_GT(count(at(12440), 448, 478, 652, 538, gold), 300) << "the award panel of the win screen";
+  EXPECT_GT(count(at(12740), 320, 296, 960, 300, gold), 400) << "the announcement window";
+  std::vector<uint8_t> save(static_cast<size_t>(kGameflagSize), 0);
+  {
+    FILE* f = std::fopen((dir / "config" / "QM_001.SAV").c_str(), "rb");
+    ASSERT_NE(f, nullptr) << "the game wrote no save";
+    ASSERT_EQ(std::fread(save.data(), 1, save.size(), f), save.size());
+    std::fclose(f);
+  }
+  auto i32 = [&](int off) {
+    int32_t v;
+    std::memcpy(&v, save.data() + off, sizeof v);
+    return v;
+  };
+  const int hero = i32(GF_HERO_CUR), easy = 0, riku = 2;
+  ASSERT_EQ(hero, 1);
+  ASSERT_EQ(i32(GF_DIFFICULTY), easy);
+  const chr_rec* h = chr_rec_of(save.data(), hero);
+  const chr_rec* o = chr_rec_of(save.data(), riku);
+  // 100 at the start; the hands the human won: 25 before the last, whose
+  // screen shows 21 and the beating bonus of 200.
+  EXPECT_EQ(h->point, 100u + 25u + 21u + 200u);
+  EXPECT_EQ(h->win_total, 1);
+  EXPECT_EQ(h->win_diff[easy], 1);
+  EXPECT_EQ(h->teki_win[riku * DIFF_SLOTS + easy], 1);
+  EXPECT_EQ(h->teki_beaten[riku * DIFF_SLOTS + easy], 1);
+  EXPECT_EQ(h->teki_fought[riku], 1);
+  EXPECT_EQ(h->pato_state[riku], 1) << "the beaten opponent is open as a partner";
+  EXPECT_EQ(o->hero_ok, 1) << "and as a hero";
+  EXPECT_EQ(i32(GF_NEWS_MARK), 1) << "the result was processed";
+}
 
 }  // namespace
