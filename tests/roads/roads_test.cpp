@@ -50,6 +50,7 @@ int count(const shot& s, int x0, int y0, int x1, int y1, Test t) {
 }
 
 bool tile_face(const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 170; }
+bool gold(const uint8_t* p) { return p[0] > 170 && p[1] > 140 && p[2] < 120; }
 bool highlight(const uint8_t* p) { return p[0] > 220 && p[1] > 150 && p[1] < 230 && p[2] < 150; }
 
 // The human's river, left to right from (346, 536): whether slot k holds a tile.
@@ -151,7 +152,6 @@ INSTANTIATE_TEST_SUITE_P(Devices, KeyRoad, ::testing::Values("keyboard_two_seat.
 TEST_F(Road, AWonMatchPaysItsRewardsIntoTheSave) {
   play("won_match_two_seat.txt", 13000, {12440, 12740});
   // Both screens: a window framed in gold in the middle of the picture.
-  auto gold = [](const uint8_t* p) { return p[0] > 170 && p[1] > 140 && p[2] < 120; };
   EXPECT_GT(count(at(12440), 448, 478, 652, 538, gold), 300) << "the award panel of the win screen";
   EXPECT_GT(count(at(12740), 320, 296, 960, 300, gold), 400) << "the announcement window";
   std::vector<uint8_t> save(static_cast<size_t>(kGameflagSize), 0);
@@ -182,6 +182,31 @@ TEST_F(Road, AWonMatchPaysItsRewardsIntoTheSave) {
   EXPECT_EQ(h->pato_state[riku], 1) << "the beaten opponent is open as a partner";
   EXPECT_EQ(o->hero_ok, 1) << "and as a hero";
   EXPECT_EQ(i32(GF_NEWS_MARK), 1) << "the result was processed";
+}
+
+// The human's guard against the opponent's ron, taken through the screen
+// (a recorded script): the ron's cut-in opens the guard window with the
+// technique usable, its row is clicked, and the guard pays as designed:
+// the human's SP and level gauge go down, the ron is undone and every
+// score stays as it was.
+TEST_F(Road, TheRonGuardOpensOnScreenAndUndoesTheRon) {
+  play("ron_guard_two_seat.txt", 9310, {9146, 9300});
+  const shot& open = at(9146);
+  const shot& after = at(9300);
+  auto cream = [](const uint8_t* p) { return p[0] > 230 && p[1] > 220 && p[2] > 190 && p[2] < 235; };
+  EXPECT_GT(count(open, 460, 300, 820, 530, cream), 50000) << "the guard window";
+  EXPECT_LT(count(after, 460, 300, 820, 530, cream), 1000) << "closed once answered";
+  auto same = [&](int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (std::memcmp(open.at(x, y), after.at(x, y), 3) != 0) return false;
+    return true;
+  };
+  EXPECT_FALSE(same(1040, 682, 1100, 702)) << "the human's SP was paid";
+  EXPECT_FALSE(same(1125, 678, 1160, 696)) << "and its level gauge";
+  EXPECT_TRUE(same(1120, 598, 1220, 622)) << "the human's points stay";
+  EXPECT_TRUE(same(24, 660, 130, 700)) << "and the sticks on the table";
+  EXPECT_GT(count(after, 445, 259, 840, 266, gold), 1000) << "the guard's effect is told in the prompt window";
 }
 
 }  // namespace

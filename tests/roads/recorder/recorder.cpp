@@ -41,7 +41,12 @@ void plan(int64_t frame) {
     const game_rand_state r = game_rand_state_get();
     mjgamechr* c = mj_client.chr_num > 0 ? mj_client.chr[0] : nullptr;
     const int32_t slot = c ? c->sel_slot : 0;
+    const int rows = g_player.waza_rows;
+    const int kind = selwin_cur ? selwin_cur->kind : 0;
     const match_player::hand_state h = g_player.step();
+    if (g_player.waza_rows != rows)
+      std::fprintf(stderr, "recorder: frame %lld technique row in window kind %d\n", static_cast<long long>(frame),
+                   kind);
     game_rand_state_set(r);
     if (c) c->sel_slot = slot;
     if (h.x != g_x || h.y != g_y) add(frame, input_file_kind::move, h.x, h.y), g_quiet = 0;
