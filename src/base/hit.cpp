@@ -176,7 +176,11 @@ hit_data* hit_add_item(hit_mas* m, const char* group, int32_t id, int32_t x, int
   char name[kHitNameMax];
   std::snprintf(name, sizeof name, "%s_%d_%d", group, 0, id);
   hit_data* b = hit_add(m, nullptr, id, x, y, width, height, name, id, 0);
-  if (b) b->column = 0, b->row = id;
+  if (!b) return b;
+  // The grid's next place, row by row, so that the keys can move along
+  // the list as it is laid out.
+  const int32_t k = m->grid_count++, columns = m->columns > 0 ? m->columns : 1;
+  b->column = k % columns, b->row = k / columns;
   return b;
 }
 
@@ -264,4 +268,11 @@ void hit_menu_done(hit_mas* m) {
   hit_link_make(m);
   hit_spr_off(m);
   m->active = 1;
+  // Played by keys, a new list takes the selection at its first button and
+  // the menus behind it lose theirs, so that the keys move in it and a
+  // decide is not also read by a menu the player has left.
+  if (!key_mode || !has_buttons(m) || !hit_pool) return;
+  for (int32_t k = 0; k < kHitMenus; ++k)
+    if (&hit_pool[k] != m && hit_pool[k].used) hit_pool[k].selected = -1;
+  if (m->selected < 0) m->selected = 0;
 }

@@ -61,10 +61,12 @@ hit_data* hit_add(hit_mas* m, sprite_rec* sprite, int32_t id, int32_t x, int32_t
 void hit_grid_set(hit_mas* m, int32_t value, int32_t columns, int32_t rows, uint8_t wrap_across, uint8_t wrap_down,
                   const char* group);
 void hit_link_make(hit_mas* m);
-// One button of a list menu: named GROUP_0_ID, with the id as its value and grid row.
+// One button of a list menu: named GROUP_0_ID, with the id as its value,
+// at the grid's next place (row by row over its declared columns).
 hit_data* hit_add_item(hit_mas* m, const char* group, int32_t id, int32_t x, int32_t y, int32_t width,
                        int32_t height);
-// Links a built menu's buttons, hides their sprites and makes it the active menu.
+// Links a built menu's buttons, hides their sprites and makes it the active
+// menu; in key mode it takes the selection at its first button.
 void hit_menu_done(hit_mas* m);
 int32_t hit_mouse_chk(const hit_mas* m);
 int32_t hit_key_move(hit_mas* m);

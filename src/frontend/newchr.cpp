@@ -73,7 +73,7 @@ void sprites_all(newchr_rec& w, void (*f)(sprite_rec**)) {
 void menu_make(newchr_rec& w) {
   w.menu = hit_entry(kHeroes, nullptr);
   if (!w.menu) return;
-  hit_grid_set(w.menu, 0, kHeroes, 1, 0, 0, "NEWC");
+  hit_grid_set(w.menu, 0, 1, kHeroes, 0, 0, "NEWC");  // one column down the list
   for (int i = 0; i < w.count; ++i) hit_add_item(w.menu, "NEWC", w.list[i], 37, 87 + 42 * i, 256, 42);
   hit_menu_done(w.menu);
 }

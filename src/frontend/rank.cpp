@@ -161,7 +161,7 @@ void rank_init() {
   hide_shared();
   w.grid = hit_entry(w.count, nullptr);
   if (w.grid) {
-    hit_grid_set(w.grid, 0, w.count, 1, 0, 0, "RANKC");
+    hit_grid_set(w.grid, 0, 1, w.count, 0, 0, "RANKC");  // one column down the rows
     for (int i = 0; i < w.count; ++i) hit_add_item(w.grid, "RANKC", w.levels[i], 0, row_y(w, i), 1280, row_h(w));
     hit_menu_done(w.grid);
   }

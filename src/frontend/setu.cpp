@@ -265,7 +265,7 @@ void setu_init() {
   }
   w.menu = hit_entry(w.subject_count, nullptr);
   if (w.menu) {
-    hit_grid_set(w.menu, 0, w.subject_count, 1, 0, 0, "SETUC");
+    hit_grid_set(w.menu, 0, 1, w.subject_count, 0, 0, "SETUC");  // one column down the list
     for (int i = 0; i < w.subject_count; ++i) {
       const int32_t s = w.subjects[i], y = 32 + 32 * i;
       hit_add_item(w.menu, "SETUC", s, 480, y, 320, 32);

@@ -264,7 +264,7 @@ void vssel_init(int32_t kind) {
   }
   w.grid = hit_entry(w.count > 0 ? w.count : 1, nullptr);
   if (w.grid) {
-    if (w.count > 20) hit_grid_set(w.grid, 0, 14, 2, 0, 0, "VSC");
+    if (w.count > 20) hit_grid_set(w.grid, 0, 20, 2, 0, 0, "VSC");  // 20 faces a row, as laid out
     else hit_grid_set(w.grid, 0, w.count, 1, 0, 0, "VSC");
     for (int i = 0; i < w.count; ++i)
       hit_add_item(w.grid, "VSC", w.list[i], kFaceX + kFaceW * (i % 20), face_y0() + kFaceW * (i / 20), 48, 48);

@@ -99,15 +99,18 @@ int act_tumo1st(mjgamechr* c, int) {
 namespace {
 
 // The draw steering picks this seat's tile with raised luck for the call.
+// The keep word is set only around the swap, as for the human's pick: set
+// during the steering it would zero the raised rates and keep the natural
+// tile, so the free choice would change nothing.
 void cpu_free_draw(mjgamechr* c) {
   team_waza_blk& w = c->team->waza;
-  w.tumo_keep = 1;
   w.jk_rate[JK_TENPAI] += 100;
   w.jk_rate[JK_TUMO] += 100;
   const pai p = tumo_hai_sel(c);
   w.jk_rate[JK_TENPAI] -= 100;
   w.jk_rate[JK_TUMO] -= 100;
   rk3_sys* s = rk3();
+  w.tumo_keep = 1;
   if (p && s && s->yama_ptr >= 0 && s->yama_ptr < YAMA_CELLS) yama_swap(p, s->yama[s->yama_ptr].hai);
   w.tumo_keep = 0;
 }

@@ -177,3 +177,34 @@ TEST_F(HitTest, PoolCapacityAndInactiveMenus) {
   EXPECT_EQ(m->selected, -1);
   EXPECT_TRUE(g_calls_a.empty());
 }
+
+// A list built with hit_add_item lies in its grid in the order added,
+// whatever its buttons' ids, so the keys walk it; built while the player
+// uses the keys, it takes the selection from the menu behind it, whose
+// stale selection would otherwise take the keys and the decide.
+TEST_F(HitTest, AListTakesTheKeysFromTheMenuBehindIt) {
+  hit_mas* behind = grid(3, 1, 1, 0);
+  behind->active = 1;
+  behind->selected = 0;
+  hit_mas* list = hit_entry(3, record_b);
+  hit_grid_set(list, 0, 1, 3, 0, 0, "L");
+  for (int id : {5, 9, 12}) hit_add_item(list, "L", id, 0, 100 + 20 * id, 100, 20);
+  hit_menu_done(list);
+  EXPECT_EQ(list->selected, 0);
+  EXPECT_EQ(behind->selected, -1);
+  press(INPUT_DOWN);
+  press(INPUT_DOWN);
+  EXPECT_EQ(list->selected, 2);
+  EXPECT_EQ(list->buttons[2].user1, 12);
+  EXPECT_STREQ(list->buttons[2].name, "L_0_12");
+  press(INPUT_DOWN);
+  EXPECT_EQ(list->selected, 2) << "the bottom of a list without wrap";
+  // With the mouse nothing is selected for the player.
+  key_mode = 0;
+  hit_mas* other = hit_entry(2, nullptr);
+  hit_grid_set(other, 0, 2, 1, 0, 0, "M");
+  for (int id : {1, 2}) hit_add_item(other, "M", id, 0, 0, 10, 10);
+  hit_menu_done(other);
+  EXPECT_EQ(other->selected, -1);
+  EXPECT_EQ(list->selected, 2);
+}

@@ -275,7 +275,8 @@ TEST_F(DrvTwoSeat, TheRiichiItemRaisesTheImprovingAndFirstDrawLuck) {
 }
 
 // The human's discard techniques: chosen in the commands window, then the
-// tile picked at the cursor; the family decides the activation state.
+// tile picked at the cursor, or the drawn tile sent out at once (answers
+// -550 and -650); the family decides the activation state.
 TEST_F(DrvTwoSeat, TheHumansDiscardTechniquesTakeTheirTileAtTheCursor) {
   const hit_pool_scope hits;
   mjgamechr* c = human_with_technique();
@@ -286,8 +287,10 @@ TEST_F(DrvTwoSeat, TheHumansDiscardTechniquesTakeTheirTileAtTheCursor) {
   struct fam {
     int kind, code, slot;
     uint32_t state;  // activation state; 0: a plain discard, the technique dropped
+    bool cursor = true;  // false: no cursor, the drawn tile (slot 13) goes out with the technique
   };
-  const fam cases[] = {{5, 50, 13, 2}, {16, 0, 13, 3}, {16, 0, 0, 0}, {5, 74, 4, 5}};
+  const fam cases[] = {{5, 50, 13, 2},        {16, 0, 13, 3},        {16, 0, 0, 0}, {5, 74, 4, 5},
+                       {5, 51, 13, 2, false}, {5, 114, 13, 5, false}};
   for (const fam& f : cases) {
     SCOPED_TRACE(testing::Message() << f.kind << "/" << f.code << " slot " << f.slot);
     std::memset(h->tehai, 0, sizeof h->tehai);
@@ -315,23 +318,28 @@ TEST_F(DrvTwoSeat, TheHumansDiscardTechniquesTakeTheirTileAtTheCursor) {
     ASSERT_TRUE(point_waza_row());
     frame(IN_DECIDE);
     EXPECT_EQ(t->waza.use.in_use, 1u) << "stored in use";
-    for (int i = 0; i < 4 && !haisel_cur; ++i) frame(0);
-    ASSERT_NE(haisel_cur, nullptr);
-    if (f.kind == 16) {
-      EXPECT_EQ(c->mark[13], 1) << "the discard of the honour keeps a scoring wait";
-      EXPECT_EQ(c->mark[0], 0);
+    if (f.cursor) {
+      for (int i = 0; i < 4 && !haisel_cur; ++i) frame(0);
+      ASSERT_NE(haisel_cur, nullptr);
+      if (f.kind == 16) {
+        EXPECT_EQ(c->mark[13], 1) << "the discard of the honour keeps a scoring wait";
+        EXPECT_EQ(c->mark[0], 0);
+      }
+      const hit_mas* menu = haisel_cur->menu;
+      ASSERT_NE(menu, nullptr);
+      const hit_data* b = nullptr;
+      for (int i = 0; i < menu->count; ++i)
+        if (menu->buttons[i].user1 == f.slot) b = &menu->buttons[i];
+      ASSERT_NE(b, nullptr);
+      mouse_x = b->x + 10, mouse_y = b->y + 20;
+      hit_ctrl();
+      frame(0);
+      frame(IN_DECIDE);
     }
-    const hit_mas* menu = haisel_cur->menu;
-    ASSERT_NE(menu, nullptr);
-    const hit_data* b = nullptr;
-    for (int i = 0; i < menu->count; ++i)
-      if (menu->buttons[i].user1 == f.slot) b = &menu->buttons[i];
-    ASSERT_NE(b, nullptr);
-    mouse_x = b->x + 10, mouse_y = b->y + 20;
-    hit_ctrl();
-    frame(0);
-    frame(IN_DECIDE);
-    for (int i = 0; i < 4 && r == 0; ++i) frame(0);
+    for (int i = 0; i < 4 && r == 0; ++i) {
+      frame(0);
+      EXPECT_TRUE(f.cursor || !haisel_cur) << "no cursor comes up for the drawn tile";
+    }
     EXPECT_EQ(r, 1) << "the tile is discarded";
     EXPECT_EQ(haisel_cur, nullptr);
     EXPECT_EQ(h->sel_pai, h->tehai[f.slot]);

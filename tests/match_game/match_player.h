@@ -117,7 +117,11 @@ struct match_player {
   bool window(selwin* w, int32_t& x, int32_t& y, bool& left) {
     mjgamechr* c = w->chr;
     left = true;
-    if ((w->kind == 1 || w->kind == 2 || w->kind == 16 || w->kind == 20) && technique(w, x, y)) return true;
+    // The deal, the commands, the tile-pick technique, the list, and the
+    // guard windows against an opponent's ron, call, kan, tsumo or riichi.
+    const bool offers = w->kind == 1 || w->kind == 2 || w->kind == 16 || w->kind == 20 || w->kind == 13 ||
+                        w->kind == 14 || w->kind == 15 || w->kind == 22 || w->kind == 23;
+    if (offers && technique(w, x, y)) return true;
     auto take = [&](int code, int& counter) {
       if (!row_center(w, code, x, y)) return false;
       ++counter;

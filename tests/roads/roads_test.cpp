@@ -1,0 +1,212 @@
+// Roads a player takes from the title into a two-seat match, played through
+// the real game: the executable runs headless on the virtual clock with a
+// fresh user folder, reads a scripted-input file and writes screenshots,
+// whose pixels show where the road led.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/gameflag.h"
+#include "techniques/chr_rec.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct shot {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  const uint8_t* at(int x, int y) const { return &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4]; }
+};
+
+bool read_png(const fs::path& path, shot* out) {
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
+  img.format = PNG_FORMAT_RGBA;
+  out->w = int(img.width), out->h = int(img.height);
+  out->rgba.assign(PNG_IMAGE_SIZE(img), 0);
+  const bool ok = png_image_finish_read(&img, nullptr, out->rgba.data(), 0, nullptr) != 0;
+  png_image_free(&img);
+  return ok;
+}
+
+// How many pixels of the rectangle satisfy the test.
+template <class Test>
+int count(const shot& s, int x0, int y0, int x1, int y1, Test t) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += t(s.at(x, y)) ? 1 : 0;
+  return n;
+}
+
+bool tile_face(const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 170; }
+bool gold(const uint8_t* p) { return p[0] > 170 && p[1] > 140 && p[2] < 120; }
+bool highlight(const uint8_t* p) { return p[0] > 220 && p[1] > 150 && p[1] < 230 && p[2] < 150; }
+
+// The human's river, left to right from (346, 536): whether slot k holds a tile.
+bool river_tile(const shot& s, int k) {
+  const int x = 346 + 24 * k;
+  return count(s, x + 2, 540, x + 22, 566, tile_face) > 200;
+}
+
+class Road : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/qm_road_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  // The game from a first start, FRAMES frames long, with the script of
+  // tests/fixtures/input/NAME and a screenshot at each of the frames.
+  void play(const std::string& name, int frames, const std::vector<int>& at) {
+    std::string shots;
+    for (int f : at) shots += (shots.empty() ? "" : ",") + std::to_string(f) + ":" + shot_path(f).string();
+    const std::string input = std::string(QM_FIXTURES) + "/input/" + name;
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setenv("QM_HEADLESS", "1", 1);
+      setenv("QM_VIRTUAL_CLOCK", "1", 1);
+      setenv("QM_CONFIG_DIR", (dir / "config").c_str(), 1);
+      setenv("QM_FRAMES", std::to_string(frames).c_str(), 1);
+      setenv("QM_INPUT", input.c_str(), 1);
+      setenv("QM_SHOT", shots.c_str(), 1);
+      std::freopen((dir / "out.txt").c_str(), "w", stdout);
+      std::freopen((dir / "err.txt").c_str(), "w", stderr);
+      execl(QM_GAME_EXE, QM_GAME_EXE, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the game ended with status " << status;
+    for (int f : at) {
+      shot s;
+      ASSERT_TRUE(read_png(shot_path(f), &s)) << "no screenshot of frame " << f;
+      ASSERT_EQ(s.w, 1280);
+      ASSERT_EQ(s.h, 720);
+      shots_[f] = std::move(s);
+    }
+  }
+
+  fs::path shot_path(int frame) const { return dir / ("shot" + std::to_string(frame) + ".png"); }
+  const shot& at(int frame) { return shots_[frame]; }
+
+  void expect_discards(const shot& s, int n) {
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(river_tile(s, k), k < n) << "river slot " << k;
+  }
+
+  fs::path dir;
+  std::map<int, shot> shots_;
+};
+
+// The README's example: the mouse from the title into a match, then three
+// discards of the drawn tile.
+TEST_F(Road, TheMouseRoadMakesThreeDiscards) {
+  play("new_game_two_seat.txt", 3360, {3350});
+  expect_discards(at(3350), 3);
+}
+
+// The same road by keyboard alone, and again with a game controller pushed
+// along the way, which the game reads but keeps out of its input: the deal
+// window's selection moves with the arrows (shown on the "おまかせ" row), the
+// hand cursor lifts the tile two left of the drawn one, and three discards
+// lie in the river.
+class KeyRoad : public Road, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(KeyRoad, ThePlayerReachesTheMatchAndDiscardsByKeys) {
+  play(GetParam(), 2310, {1390, 1820, 2300});
+  const shot& deal = at(1390);
+  EXPECT_GT(count(deal, 462, 212, 638, 228, highlight), 1000) << "the selection on the deal window's third row";
+  EXPECT_LT(count(deal, 462, 190, 638, 206, highlight), 100) << "and off the deal row";
+  const shot& cursor = at(1820);
+  const int slot11 = 202 + 48 * 11, slot12 = slot11 + 48;
+  EXPECT_GT(count(cursor, slot11 + 4, 602, slot11 + 44, 612, tile_face), 200) << "the cursor's tile stands up";
+  EXPECT_LT(count(cursor, slot12 + 4, 602, slot12 + 44, 612, tile_face), 20) << "its neighbour lies in the row";
+  expect_discards(at(2300), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, KeyRoad, ::testing::Values("keyboard_two_seat.txt", "controller_two_seat.txt"),
+                         [](const auto& info) {
+                           return std::string(info.index == 0 ? "Keyboard" : "KeyboardWithController");
+                         });
+
+// A whole match won by the human at the screen (a recorded script): the
+// win screen of the last hand shows its award and the beating bonus, the
+// select mode announces the opponent now open as a partner, and the save
+// the game wrote holds the points the awards raised and the win.
+TEST_F(Road, AWonMatchPaysItsRewardsIntoTheSave) {
+  play("won_match_two_seat.txt", 13000, {12440, 12740});
+  // Both screens: a window framed in gold in the middle of the picture.
+  EXPECT_GT(count(at(12440), 448, 478, 652, 538, gold), 300) << "the award panel of the win screen";
+  EXPECT_GT(count(at(12740), 320, 296, 960, 300, gold), 400) << "the announcement window";
+  std::vector<uint8_t> save(static_cast<size_t>(kGameflagSize), 0);
+  {
+    FILE* f = std::fopen((dir / "config" / "QM_001.SAV").c_str(), "rb");
+    ASSERT_NE(f, nullptr) << "the game wrote no save";
+    ASSERT_EQ(std::fread(save.data(), 1, save.size(), f), save.size());
+    std::fclose(f);
+  }
+  auto i32 = [&](int off) {
+    int32_t v;
+    std::memcpy(&v, save.data() + off, sizeof v);
+    return v;
+  };
+  const int hero = i32(GF_HERO_CUR), easy = 0, riku = 2;
+  ASSERT_EQ(hero, 1);
+  ASSERT_EQ(i32(GF_DIFFICULTY), easy);
+  const chr_rec* h = chr_rec_of(save.data(), hero);
+  const chr_rec* o = chr_rec_of(save.data(), riku);
+  // 100 at the start; the hands the human won: 25 before the last, whose
+  // screen shows 21 and the beating bonus of 200.
+  EXPECT_EQ(h->point, 100u + 25u + 21u + 200u);
+  EXPECT_EQ(h->win_total, 1);
+  EXPECT_EQ(h->win_diff[easy], 1);
+  EXPECT_EQ(h->teki_win[riku * DIFF_SLOTS + easy], 1);
+  EXPECT_EQ(h->teki_beaten[riku * DIFF_SLOTS + easy], 1);
+  EXPECT_EQ(h->teki_fought[riku], 1);
+  EXPECT_EQ(h->pato_state[riku], 1) << "the beaten opponent is open as a partner";
+  EXPECT_EQ(o->hero_ok, 1) << "and as a hero";
+  EXPECT_EQ(i32(GF_NEWS_MARK), 1) << "the result was processed";
+}
+
+// The human's guard against the opponent's ron, taken through the screen
+// (a recorded script): the ron's cut-in opens the guard window with the
+// technique usable, its row is clicked, and the guard pays as designed:
+// the human's SP and level gauge go down, the ron is undone and every
+// score stays as it was.
+TEST_F(Road, TheRonGuardOpensOnScreenAndUndoesTheRon) {
+  play("ron_guard_two_seat.txt", 9310, {9146, 9300});
+  const shot& open = at(9146);
+  const shot& after = at(9300);
+  auto cream = [](const uint8_t* p) { return p[0] > 230 && p[1] > 220 && p[2] > 190 && p[2] < 235; };
+  EXPECT_GT(count(open, 460, 300, 820, 530, cream), 50000) << "the guard window";
+  EXPECT_LT(count(after, 460, 300, 820, 530, cream), 1000) << "closed once answered";
+  auto same = [&](int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (std::memcmp(open.at(x, y), after.at(x, y), 3) != 0) return false;
+    return true;
+  };
+  EXPECT_FALSE(same(1040, 682, 1100, 702)) << "the human's SP was paid";
+  EXPECT_FALSE(same(1125, 678, 1160, 696)) << "and its level gauge";
+  EXPECT_TRUE(same(1120, 598, 1220, 622)) << "the human's points stay";
+  EXPECT_TRUE(same(24, 660, 130, 700)) << "and the sticks on the table";
+  EXPECT_GT(count(after, 445, 259, 840, 266, gold), 1000) << "the guard's effect is told in the prompt window";
+}
+
+}  // namespace
