@@ -195,11 +195,16 @@ std::vector<DamagedSlot> damaged_slots() {
   };
 }
 
-TEST_F(SceneTest, ADamagedSlotIsShownAsDamagedKeptAsideAndNeverContinued) {
-  for (const DamagedSlot& d : damaged_slots()) {
+// One case a test, so that the slow screen roads run side by side.
+constexpr size_t kDamagedSlots = 15;
+class DamagedSlotTest : public SceneTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(DamagedSlotTest, IsShownAsDamagedKeptAsideAndNeverContinued) {
+  const std::vector<DamagedSlot> slots = damaged_slots();
+  ASSERT_EQ(slots.size(), kDamagedSlots);
+  {
+    const DamagedSlot& d = slots[GetParam()];
     SCOPED_TRACE(d.what);
-    TearDown();
-    SetUp();
     write("QM_002.SAV", sound_save());
     write("QM_003.SAV", d.bytes);
     ASSERT_TRUE(to_menu());
@@ -229,6 +234,7 @@ TEST_F(SceneTest, ADamagedSlotIsShownAsDamagedKeptAsideAndNeverContinued) {
     EXPECT_FALSE(std::filesystem::exists("QM_003.SAV.bad2")) << "kept aside once";
   }
 }
+INSTANTIATE_TEST_SUITE_P(Slots, DamagedSlotTest, ::testing::Range(size_t{0}, kDamagedSlots));
 
 // "Yes" to the question takes the damaged slot for a new game; the copy
 // kept aside stays.
