@@ -56,7 +56,9 @@ parts=(
     echo
     cat "/usr/share/doc/$pkg/copyright"
   done
-  for l in GPL-2 GPL-3 LGPL-2 LGPL-2.1 MPL-1.1 Apache-2.0 GFDL-1.2; do
+  # The licences the game's libraries and data are under. (libcdio's manual is under the GFDL; the game
+  # ships no manual of it, so that text is not carried.)
+  for l in GPL-2 GPL-3 LGPL-2 LGPL-2.1 MPL-1.1 Apache-2.0; do
     echo
     echo "================================================================================"
     echo "== Licence text: $l"
