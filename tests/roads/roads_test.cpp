@@ -129,15 +129,15 @@ TEST_F(Road, TheMouseRoadMakesThreeDiscards) {
 class KeyRoad : public Road, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(KeyRoad, ThePlayerReachesTheMatchAndDiscardsByKeys) {
-  play(GetParam(), 2310, {1390, 1820, 2300});
-  const shot& deal = at(1390);
+  play(GetParam(), 3110, {2190, 2620, 3100});
+  const shot& deal = at(2190);
   EXPECT_GT(count(deal, 462, 212, 638, 228, highlight), 1000) << "the selection on the deal window's third row";
   EXPECT_LT(count(deal, 462, 190, 638, 206, highlight), 100) << "and off the deal row";
-  const shot& cursor = at(1820);
+  const shot& cursor = at(2620);
   const int slot11 = 202 + 48 * 11, slot12 = slot11 + 48;
   EXPECT_GT(count(cursor, slot11 + 4, 602, slot11 + 44, 612, tile_face), 200) << "the cursor's tile stands up";
   EXPECT_LT(count(cursor, slot12 + 4, 602, slot12 + 44, 612, tile_face), 20) << "its neighbour lies in the row";
-  expect_discards(at(2300), 3);
+  expect_discards(at(3100), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, KeyRoad, ::testing::Values("keyboard_two_seat.txt", "controller_two_seat.txt"),
