@@ -129,15 +129,15 @@ TEST_F(Road, TheMouseRoadMakesThreeDiscards) {
 class KeyRoad : public Road, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(KeyRoad, ThePlayerReachesTheMatchAndDiscardsByKeys) {
-  play(GetParam(), 2310, {1390, 1820, 2300});
-  const shot& deal = at(1390);
+  play(GetParam(), 3110, {2190, 2620, 3100});
+  const shot& deal = at(2190);
   EXPECT_GT(count(deal, 462, 212, 638, 228, highlight), 1000) << "the selection on the deal window's third row";
   EXPECT_LT(count(deal, 462, 190, 638, 206, highlight), 100) << "and off the deal row";
-  const shot& cursor = at(1820);
+  const shot& cursor = at(2620);
   const int slot11 = 202 + 48 * 11, slot12 = slot11 + 48;
   EXPECT_GT(count(cursor, slot11 + 4, 602, slot11 + 44, 612, tile_face), 200) << "the cursor's tile stands up";
   EXPECT_LT(count(cursor, slot12 + 4, 602, slot12 + 44, 612, tile_face), 20) << "its neighbour lies in the row";
-  expect_discards(at(2300), 3);
+  expect_discards(at(3100), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, KeyRoad, ::testing::Values("keyboard_two_seat.txt", "controller_two_seat.txt"),
@@ -150,10 +150,10 @@ INSTANTIATE_TEST_SUITE_P(Devices, KeyRoad, ::testing::Values("keyboard_two_seat.
 // select mode announces the opponent now open as a partner, and the save
 // the game wrote holds the points the awards raised and the win.
 TEST_F(Road, AWonMatchPaysItsRewardsIntoTheSave) {
-  play("won_match_two_seat.txt", 13000, {12440, 12740});
+  play("won_match_two_seat.txt", 18000, {17350, 17650});
   // Both screens: a window framed in gold in the middle of the picture.
-  EXPECT_GT(count(at(12440), 448, 478, 652, 538, gold), 300) << "the award panel of the win screen";
-  EXPECT_GT(count(at(12740), 320, 296, 960, 300, gold), 400) << "the announcement window";
+  EXPECT_GT(count(at(17350), 448, 478, 652, 538, gold), 300) << "the award panel of the win screen";
+  EXPECT_GT(count(at(17650), 320, 296, 960, 300, gold), 400) << "the announcement window";
   std::vector<uint8_t> save(static_cast<size_t>(kGameflagSize), 0);
   {
     FILE* f = std::fopen((dir / "config" / "QM_001.SAV").c_str(), "rb");
@@ -171,9 +171,9 @@ TEST_F(Road, AWonMatchPaysItsRewardsIntoTheSave) {
   ASSERT_EQ(i32(GF_DIFFICULTY), easy);
   const chr_rec* h = chr_rec_of(save.data(), hero);
   const chr_rec* o = chr_rec_of(save.data(), riku);
-  // 100 at the start; the hands the human won: 25 before the last, whose
-  // screen shows 21 and the beating bonus of 200.
-  EXPECT_EQ(h->point, 100u + 25u + 21u + 200u);
+  // 100 at the start; the hands the human won: 15, 8 and 4 before the
+  // last, whose screen shows 16 and the beating bonus of 200.
+  EXPECT_EQ(h->point, 100u + 15u + 8u + 4u + 16u + 200u);
   EXPECT_EQ(h->win_total, 1);
   EXPECT_EQ(h->win_diff[easy], 1);
   EXPECT_EQ(h->teki_win[riku * DIFF_SLOTS + easy], 1);
@@ -190,9 +190,9 @@ TEST_F(Road, AWonMatchPaysItsRewardsIntoTheSave) {
 // the human's SP and level gauge go down, the ron is undone and every
 // score stays as it was.
 TEST_F(Road, TheRonGuardOpensOnScreenAndUndoesTheRon) {
-  play("ron_guard_two_seat.txt", 9310, {9146, 9300});
-  const shot& open = at(9146);
-  const shot& after = at(9300);
+  play("ron_guard_two_seat.txt", 10703, {10539, 10693});
+  const shot& open = at(10539);
+  const shot& after = at(10693);
   auto cream = [](const uint8_t* p) { return p[0] > 230 && p[1] > 220 && p[2] > 190 && p[2] < 235; };
   EXPECT_GT(count(open, 460, 300, 820, 530, cream), 50000) << "the guard window";
   EXPECT_LT(count(after, 460, 300, 820, 530, cream), 1000) << "closed once answered";
