@@ -83,7 +83,8 @@ int32_t evt_sel_open() {
     b->owner = w;
     ++w->menu->grid_count;
   }
-  hit_link_make(w->menu);
+  // Finished as every list is, so that a player on the keys has its first row and moves in it.
+  hit_menu_done(w->menu);
   waku_mes_set(w, rows.c_str());
   waku_on(w);
   // Over the script's four picture layers (23..26), under the message window (31).

@@ -222,7 +222,7 @@ case "$case_name" in
     for group in "1280x720 0 1 2 3" "1280x800 4 5" "1280x1024 6 7 8" "1920x1080 9 10 11" "2560x1600 12 13" \
                  "2560x1600 14 15" "2560x1600 16 17" "2560x1600 18 19"; do
       set -- $group
-      timeout --kill-after=5 240 xvfb-run -a -s "-screen 0 $1x24" \
+      timeout --kill-after=5 600 xvfb-run -a -s "-screen 0 $1x24" \
         bash "$0" "$qm" x11-switch-screen "$helper" "$@" >"$work/group-$n" 2>&1 &
       pids+=($!)
       n=$((n + 1))

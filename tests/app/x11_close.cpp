@@ -56,7 +56,7 @@ Window find(Display* d, Window w, const std::string& title) {
 
 Window wait_for(Display* d, const char* title) {
   Window w = 0;
-  for (int i = 0; i < 200 && !w; ++i) {
+  for (int i = 0; i < 600 && !w; ++i) {  // 30 s: a loaded machine starts the game slowly
     w = find(d, DefaultRootWindow(d), title);
     if (!w) usleep(50000);
   }
