@@ -128,7 +128,7 @@ def load(data):
     keys = {}
     for c in rows(os.path.join(data, "mes_keys.tsv")):
         keys[c[1]] = int(c[0])
-    return chars, ties, specials, keys, sections(os.path.join(data, "talk", "special_matches.txt"))
+    return chars, ties, specials, keys, sections(os.path.join(data, "talk", "pair_scenes.txt"))
 
 
 class Script:
@@ -230,7 +230,7 @@ def special(i, a, b, scene, key, number, used):
         ask = line.startswith("?")
         tag, sep, text = line.lstrip("?").partition(": ")
         if tag not in who or not sep:
-            sys.exit(f"special_matches.txt:{n}: expected A: or B: and a text")
+            sys.exit(f"pair_scenes.txt:{n}: expected A: or B: and a text")
         if ask:
             q, choices, after = text.split("|")
             s.say(who[tag], q)
@@ -266,7 +266,7 @@ def build(data):
     for i, (a, b) in sorted(specials.items()):
         key = f"TEAMxSP_{i}"
         if str(i) not in scenes:
-            sys.exit(f"special_matches.txt: no scene for special match {i}")
+            sys.exit(f"pair_scenes.txt: no scene for special match {i}")
         s = special(i, a, b, scenes[str(i)], key, keys[key], used)
         out += [f"@{key}"] + s.lines
     return "\n".join(out) + "\n"
