@@ -121,19 +121,36 @@ class MatchTechnique : public MatchScreen, public ::testing::WithParamInterface<
     opp_ten = oh->ten, sticks = ser_tbl->sys.riti_sticks;
   }
 
-  // What a guard left in the server's round once its effect is applied: the
-  // opponent's riichi undone with its stick handed back, or its tsumo win
-  // turned back into its discard with no tsumo on this draw.
+  // The client's copy of a seat's record, which the screen draws.
+  static const seki_rec* client_hand(const seki_rec* h) {
+    for (int i = 0; i < mj_client.chr_num; ++i)
+      if (const seki_rec* c = mj_client.chr[i]->hand; c && c->player_id == h->player_id) return c;
+    return nullptr;
+  }
+
+  // What a guard left in the round once its effect is applied: the
+  // opponent's riichi undone with its stick handed back, on the server and
+  // on the screen by the effect's display; or its tsumo win turned back into
+  // its discard with no tsumo on this draw.
   void aftermath() {
     if (!guarded) return;
     const uint32_t st = ser_tbl->stat;
     const seki_rec* oh = opponent_hand(server);
     ASSERT_NE(oh, nullptr);
-    if (guarded == 6 && st != 166 && st != 167 && st != 168) {
+    if (guarded == 6 && kari_mas_rec && kari_mas_rec->draw_stat == 178) {
       EXPECT_EQ(oh->riti, 0) << "the guarded riichi is undone";
       EXPECT_EQ(oh->ten, opp_ten + 1000) << "the riichi stick goes back to the declarer";
       EXPECT_EQ(ser_tbl->sys.riti_sticks, sticks - 1);
+      const seki_rec* shown = client_hand(oh);
+      ASSERT_NE(shown, nullptr);
+      EXPECT_EQ(shown->riti, 0) << "the screen shows the riichi undone";
+      EXPECT_EQ(shown->ten, oh->ten);
+      ASSERT_NE(rk3(), &ser_tbl->sys);
+      EXPECT_EQ(rk3()->riti_sticks, ser_tbl->sys.riti_sticks) << "the table shows the stick taken back";
       ++guard_held[6], guarded = 0;
+    } else if (guarded == 6) {
+      EXPECT_TRUE(st >= 166 && st <= 178) << "the guarded riichi's effect is displayed (stat " << st << ")";
+      if (st > 178) guarded = 0;
     } else if (guarded == 14) {
       EXPECT_NE(st, 378u) << "the guarded tsumo does not win";
       EXPECT_NE(st, 26u) << "the guarded tsumo does not end the hand";
