@@ -34,16 +34,26 @@ struct match_player {
   // calls.
   bool extra_pons = true;
   // A technique the player uses wherever a window offers it usable (0:
-  // none): its row in the deal-time, commands and tile-pick windows, or,
-  // with via_list, the row that opens the technique list and its row there.
-  int waza_id = 0;
+  // none): its row in the deal-time, commands, tile-pick and guard windows,
+  // or, with via_list, the row that opens the technique list and its row
+  // there. A second one (waza_id2) is used the same way where the window
+  // offers it and not the first.
+  int waza_id = 0, waza_id2 = 0;
   bool via_list = false;
   int waza_rows = 0;   // technique rows taken
   int list_rows = 0;   // technique lists opened
   int waza_tiles = 0;  // tiles marked or picked for a technique
+  // Per window kind: the windows that came up, and those answered by a
+  // technique's row.
+  static constexpr int KINDS = 32;
+  int opened[KINDS] = {}, waza_taken[KINDS] = {};
 
   // The mouse for this frame; call once a frame before the input is read.
   hand_state step() {
+    if (selwin_cur != shown) {
+      shown = selwin_cur;
+      if (shown && shown->kind >= 0 && shown->kind < KINDS) ++opened[shown->kind];
+    }
     hand_state h = at;
     h.left = h.right = false;
     switch (phase) {
@@ -70,6 +80,7 @@ struct match_player {
 
  private:
   hand_state at;
+  const selwin* shown = nullptr;  // the window last seen open
   int phase = 0;
   bool press_left = true;
   int32_t tried_drawn = -1;  // the draw count at which the commands window was opened
@@ -90,16 +101,19 @@ struct match_player {
     return false;
   }
 
-  // The usable row of the player's technique in the window.
-  bool waza_row(const selwin* w, int32_t& x, int32_t& y) const {
-    for (int i = 0; waza_id && i < w->rows; ++i) {
+  // The usable row of technique ID in the window.
+  static bool waza_row(const selwin* w, int id, int32_t& x, int32_t& y) {
+    for (int i = 0; id && i < w->rows; ++i) {
       const selwin_row& r = w->row[i];
-      if (r.type == SW_ROW_WAZA && r.waza && r.waza->waza_id == waza_id && r.state == SW_ST_OK) {
+      if (r.type == SW_ROW_WAZA && r.waza && r.waza->waza_id == id && r.state == SW_ST_OK) {
         x = r.x + w->cw / 2, y = r.y + w->py / 2;
         return true;
       }
     }
     return false;
+  }
+  bool waza_row(const selwin* w, int32_t& x, int32_t& y) const {
+    return waza_row(w, waza_id, x, y) || waza_row(w, waza_id2, x, y);
   }
 
   // The technique's row where the window offers it; the list first when the
@@ -111,6 +125,7 @@ struct match_player {
       return true;
     }
     ++waza_rows;
+    if (w->kind >= 0 && w->kind < KINDS) ++waza_taken[w->kind];
     return true;
   }
 
@@ -176,7 +191,8 @@ struct match_player {
     // Something to declare: step back into the commands window once a draw.
     const bool waza_on = c->team && c->team->waza.use.in_use;
     if (hs->purpose == 0 && tried_drawn != drawn && !waza_on &&
-        (waza_id || tumo_agari_chk(h) || (!h->riti && riti_chk(h)) || (ankan_chk(h) && h->opt_num > 0))) {
+        (waza_id || waza_id2 || tumo_agari_chk(h) || (!h->riti && riti_chk(h)) ||
+         (ankan_chk(h) && h->opt_num > 0))) {
       tried_drawn = drawn;
       left = false;
       return true;
