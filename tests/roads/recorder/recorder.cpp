@@ -22,6 +22,7 @@ FILE* g_out = nullptr;
 bool g_match_seen = false;
 int32_t g_x = -1, g_y = -1;
 int64_t g_quiet = 0;
+int64_t g_from = 0;
 
 void add(int64_t frame, input_file_kind kind, int32_t x, int32_t y) {
   input_file_event e;
@@ -33,6 +34,7 @@ void add(int64_t frame, input_file_kind kind, int32_t x, int32_t y) {
 }
 
 void plan(int64_t frame) {
+  if (frame < g_from) return;
   if (scene_no == 36 && ser_tbl) {
     g_match_seen = true;
     // The player judges with the computer player's choices, which draw from
@@ -75,6 +77,9 @@ struct install {
     // QM_RECORD_WAZA=ID: a technique the player uses wherever a window
     // offers it usable.
     if (const char* w = std::getenv("QM_RECORD_WAZA")) g_player.waza_id = std::atoi(w);
+    // QM_RECORD_FROM=FRAME: the player takes over from that frame, so that
+    // a script that already holds a whole match leads into the next one.
+    if (const char* f = std::getenv("QM_RECORD_FROM")) g_from = std::atoll(f);
     input_play_set_planner(plan);
   }
 } g_install;
