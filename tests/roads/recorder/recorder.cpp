@@ -45,6 +45,12 @@ void plan(int64_t frame) {
     const int32_t slot = c ? c->sel_slot : 0;
     const int rows = g_player.waza_rows;
     const int kind = selwin_cur ? selwin_cur->kind : 0;
+    // The guard windows (against a ron, call, kan, tsumo or riichi) are
+    // rare: say where each opened, so that a recording can be chosen by them.
+    static const selwin* seen = nullptr;
+    if (selwin_cur != seen && (kind == 13 || kind == 14 || kind == 15 || kind == 22 || kind == 23))
+      std::fprintf(stderr, "recorder: frame %lld guard window kind %d\n", static_cast<long long>(frame), kind);
+    seen = selwin_cur;
     const match_player::hand_state h = g_player.step();
     if (g_player.waza_rows != rows)
       std::fprintf(stderr, "recorder: frame %lld technique row in window kind %d\n", static_cast<long long>(frame),
