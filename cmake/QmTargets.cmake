@@ -45,9 +45,10 @@ function(qm_library name)
 endfunction()
 
 # One GoogleTest executable per test folder; every test carries the folder's
-# label plus any extra labels given.
+# label plus any extra labels given, and the time limit TIMEOUT seconds when
+# given (the preset's otherwise).
 function(qm_test_suite name)
-  cmake_parse_arguments(A "HOST_TEXT" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "HOST_TEXT" "TIMEOUT" "DEPS;LABELS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -64,5 +65,10 @@ function(qm_test_suite name)
   endif()
   target_compile_definitions(${name} PRIVATE QM_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
   # Message boxes of code under test are answered, never shown.
-  gtest_discover_tests(${name} PROPERTIES LABELS "${A_LABELS}" ENVIRONMENT "QM_HEADLESS=1" DISCOVERY_TIMEOUT 60)
+  set(limit)
+  if(A_TIMEOUT)
+    set(limit TIMEOUT ${A_TIMEOUT})
+  endif()
+  gtest_discover_tests(${name} PROPERTIES LABELS "${A_LABELS}" ENVIRONMENT "QM_HEADLESS=1" ${limit}
+                       DISCOVERY_TIMEOUT 60)
 endfunction()

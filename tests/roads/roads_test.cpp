@@ -103,6 +103,20 @@ class Road : public ::testing::Test {
     }
   }
 
+  // The first slot the game wrote.
+  void read_save() {
+    save.assign(static_cast<size_t>(kGameflagSize), 0);
+    FILE* f = std::fopen((dir / "config" / "QM_001.SAV").c_str(), "rb");
+    ASSERT_NE(f, nullptr) << "the game wrote no save";
+    ASSERT_EQ(std::fread(save.data(), 1, save.size(), f), save.size());
+    std::fclose(f);
+  }
+  int32_t i32(int off) const {
+    int32_t v;
+    std::memcpy(&v, save.data() + off, sizeof v);
+    return v;
+  }
+
   fs::path shot_path(int frame) const { return dir / ("shot" + std::to_string(frame) + ".png"); }
   const shot& at(int frame) { return shots_[frame]; }
 
@@ -112,6 +126,7 @@ class Road : public ::testing::Test {
 
   fs::path dir;
   std::map<int, shot> shots_;
+  std::vector<uint8_t> save;
 };
 
 // The README's example: the mouse from the title into a match, then three
@@ -154,18 +169,7 @@ TEST_F(Road, AWonMatchPaysItsRewardsIntoTheSave) {
   // Both screens: a window framed in gold in the middle of the picture.
   EXPECT_GT(count(at(17350), 448, 478, 652, 538, gold), 300) << "the award panel of the win screen";
   EXPECT_GT(count(at(17650), 320, 296, 960, 300, gold), 400) << "the announcement window";
-  std::vector<uint8_t> save(static_cast<size_t>(kGameflagSize), 0);
-  {
-    FILE* f = std::fopen((dir / "config" / "QM_001.SAV").c_str(), "rb");
-    ASSERT_NE(f, nullptr) << "the game wrote no save";
-    ASSERT_EQ(std::fread(save.data(), 1, save.size(), f), save.size());
-    std::fclose(f);
-  }
-  auto i32 = [&](int off) {
-    int32_t v;
-    std::memcpy(&v, save.data() + off, sizeof v);
-    return v;
-  };
+  ASSERT_NO_FATAL_FAILURE(read_save());
   const int hero = i32(GF_HERO_CUR), easy = 0, riku = 2;
   ASSERT_EQ(hero, 1);
   ASSERT_EQ(i32(GF_DIFFICULTY), easy);
@@ -182,6 +186,34 @@ TEST_F(Road, AWonMatchPaysItsRewardsIntoTheSave) {
   EXPECT_EQ(h->pato_state[riku], 1) << "the beaten opponent is open as a partner";
   EXPECT_EQ(o->hero_ok, 1) << "and as a hero";
   EXPECT_EQ(i32(GF_NEWS_MARK), 1) << "the result was processed";
+}
+
+// After the won match, the select mode takes its beaten opponent into the
+// hero's party as the partner and plays the opponent that win opened; the
+// party wins that match too (a recorded script). Each hand the party wins
+// raises the affinity of the hero and the partner, both ways, and the save
+// holds the second win, its beating bonus and the party.
+TEST_F(Road, APartnerAtTheHerosSideGainsAffinityInAWonMatch) {
+  play("partner_match_two_seat.txt", 28520, {28500});
+  ASSERT_NO_FATAL_FAILURE(read_save());
+  const int hero = i32(GF_HERO_CUR), easy = 0, riku = 2, kageri = 4;
+  ASSERT_EQ(hero, 1);
+  party_set party;
+  std::memcpy(&party, save.data() + (i32(GF_PARTY_SEL) ? GF_PARTY_SET0 + int(sizeof party) : GF_PARTY_SET0),
+              sizeof party);
+  EXPECT_EQ(party.hero, hero);
+  EXPECT_EQ(party.num, 2);
+  EXPECT_EQ(party.pato[0], riku) << "the partner sat at the table";
+  const chr_rec* h = chr_rec_of(save.data(), hero);
+  const chr_rec* p = chr_rec_of(save.data(), riku);
+  // Two hands won by the party in the second match.
+  EXPECT_EQ(h->affinity[riku], 2);
+  EXPECT_EQ(p->affinity[hero], 2);
+  EXPECT_EQ(h->win_total, 2);
+  EXPECT_EQ(h->teki_beaten[kageri * DIFF_SLOTS + easy], 1);
+  // The first match's 343, then the two hands' awards, 36 in all, and the
+  // bonus for beating this opponent the first time, doubled: 240.
+  EXPECT_EQ(h->point, 343u + 36u + 240u);
 }
 
 // The human's guard against the opponent's ron, taken through the screen

@@ -22,6 +22,7 @@ FILE* g_out = nullptr;
 bool g_match_seen = false;
 int32_t g_x = -1, g_y = -1;
 int64_t g_quiet = 0;
+int64_t g_from = 0;
 
 void add(int64_t frame, input_file_kind kind, int32_t x, int32_t y) {
   input_file_event e;
@@ -33,6 +34,7 @@ void add(int64_t frame, input_file_kind kind, int32_t x, int32_t y) {
 }
 
 void plan(int64_t frame) {
+  if (frame < g_from) return;
   if (scene_no == 36 && ser_tbl) {
     g_match_seen = true;
     // The player judges with the computer player's choices, which draw from
@@ -43,6 +45,12 @@ void plan(int64_t frame) {
     const int32_t slot = c ? c->sel_slot : 0;
     const int rows = g_player.waza_rows;
     const int kind = selwin_cur ? selwin_cur->kind : 0;
+    // The guard windows (against a ron, call, kan, tsumo or riichi) are
+    // rare: say where each opened, so that a recording can be chosen by them.
+    static const selwin* seen = nullptr;
+    if (selwin_cur != seen && (kind == 13 || kind == 14 || kind == 15 || kind == 22 || kind == 23))
+      std::fprintf(stderr, "recorder: frame %lld guard window kind %d\n", static_cast<long long>(frame), kind);
+    seen = selwin_cur;
     const match_player::hand_state h = g_player.step();
     if (g_player.waza_rows != rows)
       std::fprintf(stderr, "recorder: frame %lld technique row in window kind %d\n", static_cast<long long>(frame),
@@ -75,6 +83,9 @@ struct install {
     // QM_RECORD_WAZA=ID: a technique the player uses wherever a window
     // offers it usable.
     if (const char* w = std::getenv("QM_RECORD_WAZA")) g_player.waza_id = std::atoi(w);
+    // QM_RECORD_FROM=FRAME: the player takes over from that frame, so that
+    // a script that already holds a whole match leads into the next one.
+    if (const char* f = std::getenv("QM_RECORD_FROM")) g_from = std::atoll(f);
     input_play_set_planner(plan);
   }
 } g_install;
