@@ -52,6 +52,16 @@ int count(const shot& s, int x0, int y0, int x1, int y1, Test t) {
 bool tile_face(const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 170; }
 bool gold(const uint8_t* p) { return p[0] > 170 && p[1] > 140 && p[2] < 120; }
 bool highlight(const uint8_t* p) { return p[0] > 220 && p[1] > 150 && p[1] < 230 && p[2] < 150; }
+// The light panel of the match's selection windows.
+bool cream(const uint8_t* p) { return p[0] > 230 && p[1] > 220 && p[2] > 190 && p[2] < 235; }
+
+// Whether two screenshots agree on every pixel of the rectangle.
+bool same(const shot& a, const shot& b, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (std::memcmp(a.at(x, y), b.at(x, y), 3) != 0) return false;
+  return true;
+}
 
 // The human's river, left to right from (346, 536): whether slot k holds a tile.
 bool river_tile(const shot& s, int k) {
@@ -225,19 +235,34 @@ TEST_F(Road, TheRonGuardOpensOnScreenAndUndoesTheRon) {
   play("ron_guard_two_seat.txt", 10703, {10539, 10693});
   const shot& open = at(10539);
   const shot& after = at(10693);
-  auto cream = [](const uint8_t* p) { return p[0] > 230 && p[1] > 220 && p[2] > 190 && p[2] < 235; };
   EXPECT_GT(count(open, 460, 300, 820, 530, cream), 50000) << "the guard window";
   EXPECT_LT(count(after, 460, 300, 820, 530, cream), 1000) << "closed once answered";
-  auto same = [&](int x0, int y0, int x1, int y1) {
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x)
-        if (std::memcmp(open.at(x, y), after.at(x, y), 3) != 0) return false;
-    return true;
-  };
-  EXPECT_FALSE(same(1040, 682, 1100, 702)) << "the human's SP was paid";
-  EXPECT_FALSE(same(1125, 678, 1160, 696)) << "and its level gauge";
-  EXPECT_TRUE(same(1120, 598, 1220, 622)) << "the human's points stay";
-  EXPECT_TRUE(same(24, 660, 130, 700)) << "and the sticks on the table";
+  EXPECT_FALSE(same(open, after, 1040, 682, 1100, 702)) << "the human's SP was paid";
+  EXPECT_FALSE(same(open, after, 1125, 678, 1160, 696)) << "and its level gauge";
+  EXPECT_TRUE(same(open, after, 1120, 598, 1220, 622)) << "the human's points stay";
+  EXPECT_TRUE(same(open, after, 24, 660, 130, 700)) << "and the sticks on the table";
+  EXPECT_GT(count(after, 445, 259, 840, 266, gold), 1000) << "the guard's effect is told in the prompt window";
+}
+
+// The partner's guard against the opponent's calls, taken through the
+// screen (a recorded script, after the road into a match with the partner):
+// the opponent's chi opens the guard window with the partner's technique
+// usable, its row is clicked, and the guard pays as designed: the partner's
+// SP and level gauge go down, the hero's stay, the chi is undone (the
+// opponent's melds stay as they were and the called tile in the human's
+// river) and the prompt window tells it.
+TEST_F(Road, TheCallGuardOfThePartnerOpensOnScreenAndUndoesTheChi) {
+  play("call_guard_two_seat.txt", 39160, {38931, 39150});
+  const shot& open = at(38931);
+  const shot& after = at(39150);
+  EXPECT_GT(count(open, 460, 190, 820, 530, cream), 50000) << "the guard window";
+  EXPECT_LT(count(after, 460, 190, 820, 530, cream), 1000) << "closed once answered";
+  EXPECT_FALSE(same(open, after, 1105, 682, 1160, 702)) << "the partner's SP was paid";
+  EXPECT_FALSE(same(open, after, 1165, 676, 1220, 696)) << "and its level gauge";
+  EXPECT_TRUE(same(open, after, 975, 682, 1095, 702)) << "the hero's SP and gauge stay";
+  EXPECT_TRUE(same(open, after, 1120, 598, 1220, 622)) << "the points stay";
+  EXPECT_TRUE(same(open, after, 830, 15, 1130, 105)) << "the opponent made no meld";
+  EXPECT_TRUE(river_tile(open, 17) && river_tile(after, 17)) << "the called tile stays in the river";
   EXPECT_GT(count(after, 445, 259, 840, 266, gold), 1000) << "the guard's effect is told in the prompt window";
 }
 
