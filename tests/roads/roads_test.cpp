@@ -130,6 +130,15 @@ class Road : public ::testing::Test {
   fs::path shot_path(int frame) const { return dir / ("shot" + std::to_string(frame) + ".png"); }
   const shot& at(int frame) { return shots_[frame]; }
 
+  // A guard window open in the middle of the table (its light panel from
+  // y0 down), closed once its row was clicked, and the guard's effect told
+  // in the prompt window.
+  static void expect_guard_answered(const shot& open, const shot& after, int y0) {
+    EXPECT_GT(count(open, 460, y0, 820, 530, cream), 50000) << "the guard window";
+    EXPECT_LT(count(after, 460, y0, 820, 530, cream), 1000) << "closed once answered";
+    EXPECT_GT(count(after, 445, 259, 840, 266, gold), 1000) << "the guard's effect is told in the prompt window";
+  }
+
   void expect_discards(const shot& s, int n) {
     for (int k = 0; k < 6; ++k) EXPECT_EQ(river_tile(s, k), k < n) << "river slot " << k;
   }
@@ -235,13 +244,11 @@ TEST_F(Road, TheRonGuardOpensOnScreenAndUndoesTheRon) {
   play("ron_guard_two_seat.txt", 10703, {10539, 10693});
   const shot& open = at(10539);
   const shot& after = at(10693);
-  EXPECT_GT(count(open, 460, 300, 820, 530, cream), 50000) << "the guard window";
-  EXPECT_LT(count(after, 460, 300, 820, 530, cream), 1000) << "closed once answered";
+  expect_guard_answered(open, after, 300);
   EXPECT_FALSE(same(open, after, 1040, 682, 1100, 702)) << "the human's SP was paid";
   EXPECT_FALSE(same(open, after, 1125, 678, 1160, 696)) << "and its level gauge";
   EXPECT_TRUE(same(open, after, 1120, 598, 1220, 622)) << "the human's points stay";
   EXPECT_TRUE(same(open, after, 24, 660, 130, 700)) << "and the sticks on the table";
-  EXPECT_GT(count(after, 445, 259, 840, 266, gold), 1000) << "the guard's effect is told in the prompt window";
 }
 
 // The partner's guard against the opponent's calls, taken through the
@@ -255,15 +262,13 @@ TEST_F(Road, TheCallGuardOfThePartnerOpensOnScreenAndUndoesTheChi) {
   play("call_guard_two_seat.txt", 39160, {38931, 39150});
   const shot& open = at(38931);
   const shot& after = at(39150);
-  EXPECT_GT(count(open, 460, 190, 820, 530, cream), 50000) << "the guard window";
-  EXPECT_LT(count(after, 460, 190, 820, 530, cream), 1000) << "closed once answered";
+  expect_guard_answered(open, after, 190);
   EXPECT_FALSE(same(open, after, 1105, 682, 1160, 702)) << "the partner's SP was paid";
   EXPECT_FALSE(same(open, after, 1165, 676, 1220, 696)) << "and its level gauge";
   EXPECT_TRUE(same(open, after, 975, 682, 1095, 702)) << "the hero's SP and gauge stay";
   EXPECT_TRUE(same(open, after, 1120, 598, 1220, 622)) << "the points stay";
   EXPECT_TRUE(same(open, after, 830, 15, 1130, 105)) << "the opponent made no meld";
   EXPECT_TRUE(river_tile(open, 17) && river_tile(after, 17)) << "the called tile stays in the river";
-  EXPECT_GT(count(after, 445, 259, 840, 266, gold), 1000) << "the guard's effect is told in the prompt window";
 }
 
 }  // namespace
