@@ -47,11 +47,11 @@ void plan(int64_t frame) {
     const int kind = selwin_cur ? selwin_cur->kind : 0;
     // The guard windows (against a ron, call, kan, tsumo or riichi) are
     // rare: say where each opened, so that a recording can be chosen by them.
-    static const selwin* seen = nullptr;
-    if (selwin_cur != seen && (kind == 13 || kind == 14 || kind == 15 || kind == 22 || kind == 23))
-      std::fprintf(stderr, "recorder: frame %lld guard window kind %d\n", static_cast<long long>(frame), kind);
-    seen = selwin_cur;
+    const bool guard = kind == 13 || kind == 14 || kind == 15 || kind == 22 || kind == 23;
+    const int opened = guard ? g_player.opened[kind] : 0;
     const match_player::hand_state h = g_player.step();
+    if (guard && g_player.opened[kind] != opened)
+      std::fprintf(stderr, "recorder: frame %lld guard window kind %d\n", static_cast<long long>(frame), kind);
     if (g_player.waza_rows != rows)
       std::fprintf(stderr, "recorder: frame %lld technique row in window kind %d\n", static_cast<long long>(frame),
                    kind);
