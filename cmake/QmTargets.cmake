@@ -46,9 +46,10 @@ endfunction()
 
 # One GoogleTest executable per test folder; every test carries the folder's
 # label plus any extra labels given, and the time limit TIMEOUT seconds when
-# given (the preset's otherwise).
+# given (the preset's otherwise). COST puts long tests first where ctest has
+# no timings of its own yet (a fresh checkout), so they do not start last.
 function(qm_test_suite name)
-  cmake_parse_arguments(A "HOST_TEXT" "TIMEOUT" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "HOST_TEXT" "TIMEOUT;COST" "DEPS;LABELS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -67,7 +68,10 @@ function(qm_test_suite name)
   # Message boxes of code under test are answered, never shown.
   set(limit)
   if(A_TIMEOUT)
-    set(limit TIMEOUT ${A_TIMEOUT})
+    list(APPEND limit TIMEOUT ${A_TIMEOUT})
+  endif()
+  if(A_COST)
+    list(APPEND limit COST ${A_COST})
   endif()
   gtest_discover_tests(${name} PROPERTIES LABELS "${A_LABELS}" ENVIRONMENT "QM_HEADLESS=1" ${limit}
                        DISCOVERY_TIMEOUT 60)
