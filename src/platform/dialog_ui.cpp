@@ -304,3 +304,7 @@ void dialog_ui_shutdown() {
   g_window = nullptr;
   g_last_name.clear();
 }
+
+void dialog_ui_window_closing(void* sdl_window) {
+  if (sdl_window && g_window == sdl_window) dialog_ui_shutdown();
+}

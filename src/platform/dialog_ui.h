@@ -28,5 +28,8 @@ bool dialog_ui_event(const void* sdl_event);
 int dialog_ui_menu_bar(void* sdl_window, const MenuItemInfo* items, int count, int keyed, float x, float y,
                        float width, float height);
 void dialog_ui_shutdown();
+// The SDL window is about to go: the interface gives up what it made for
+// it (its objects live in the window's context, which must be current).
+void dialog_ui_window_closing(void* sdl_window);
 // The folder of the templates: QM_RESOURCES when set, else the built-in one.
 std::string dialog_ui_default_path();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/d3dx_image.h"
+#include "platform/dialog_ui.h"
 #include "platform/gfx_internal.h"
 
 const D3DRENDERSTATETYPE kTrackedRenderStateList[kTrackedRenderStates] = {
@@ -55,6 +56,13 @@ struct Shot {
   std::string path;
 };
 
+// Every device, so that a window's end or the video system's shutdown can
+// close their contexts first.
+std::vector<GfxDevice*>& live_devices() {
+  static auto* const devices = new std::vector<GfxDevice*>;
+  return *devices;
+}
+
 // QM_SHOT=FRAME:PATH[,FRAME:PATH...]: the back buffer after those Presents.
 std::vector<Shot> shots_asked() {
   std::vector<Shot> out;
@@ -78,20 +86,45 @@ std::vector<Shot> shots_asked() {
 GfxDevice::GfxDevice(GfxSystem* s, D3DDEVTYPE t, HWND f, DWORD fl) : sys(s), type(t), focus(f), flags(fl) {
   sys->AddRef();
   reset_states();
+  live_devices().push_back(this);
 }
 
 GfxDevice::~GfxDevice() {
+  auto& live = live_devices();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
   gfx_gl_forget(this);
   delete back_buffer;
   back_buffer = nullptr;
   delete auto_depth;
   auto_depth = depth_stencil = nullptr;
-  if (gl_context) {
-    make_current();
-    gfx_gl_destroy(gl);
-    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(gl_context));
-  }
+  close_context();
   sys->Release();
+}
+
+void GfxDevice::close_context() {
+  if (!gl_context) return;
+  SDL_Window* prev_window = SDL_GL_GetCurrentWindow();
+  SDL_GLContext prev = SDL_GL_GetCurrentContext();
+  const bool current = make_current();
+  if (current) dialog_ui_window_closing(window);
+  gfx_gl_destroy(gl, current);
+  gl = nullptr;
+  SDL_GL_DeleteContext(static_cast<SDL_GLContext>(gl_context));
+  if (prev && prev != gl_context) SDL_GL_MakeCurrent(prev_window, prev);
+  gl_context = nullptr;
+  window = nullptr;
+  gfx_gl_forget(this);
+  state = State::Lost;
+}
+
+void gfx_window_closing(void* sdl_window) {
+  if (!sdl_window) return;
+  for (GfxDevice* d : std::vector<GfxDevice*>(live_devices()))
+    if (d->window == sdl_window) d->close_context();
+}
+
+void gfx_close_all_contexts() {
+  for (GfxDevice* d : std::vector<GfxDevice*>(live_devices())) d->close_context();
 }
 
 uint32_t GfxDevice::Release() {
@@ -185,6 +218,7 @@ int GfxDevice::default_pool_count() const {
 HRESULT GfxDevice::TestCooperativeLevel() {
   gfx_log_call("TestCooperativeLevel");
   if (state == State::Operational) return D3D_OK;
+  if (!gl_context) return D3DERR_DEVICELOST;  // its window is gone
   if (state == State::Lost) {
     if (lost_queries > 0) {
       --lost_queries;
@@ -230,7 +264,7 @@ HRESULT GfxDevice::SetDialogBoxMode(BOOL enable) {
 HRESULT GfxDevice::Reset(D3DPRESENT_PARAMETERS* params) {
   gfx_log_call("Reset");
   if (!params) return D3DERR_INVALIDCALL;
-  if (state == State::Lost) return D3DERR_DEVICELOST;
+  if (state == State::Lost || !gl_context) return D3DERR_DEVICELOST;
   HRESULT fault = gfx_faults().reset;
   if (back_buffer && (fault || default_pool_count() > 0 || back_buffer_refs > 0)) {
     state = State::NotReset;

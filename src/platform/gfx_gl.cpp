@@ -764,7 +764,7 @@ GfxGl* gfx_gl_create() {
   start.b[2] = D3DTOP_SELECTARG1, start.b[3] = D3DTOP_DISABLE;
   start.b[4] = start.b[8] = D3DTA_TEXTURE, start.b[6] = start.b[10] = D3DTA_CURRENT;
   if (!program_for(gl, start)) {
-    gfx_gl_destroy(gl);
+    gfx_gl_destroy(gl, true);
     return nullptr;
   }
   glGenVertexArrays(1, &gl->vao);
@@ -774,13 +774,15 @@ GfxGl* gfx_gl_create() {
   return gl;
 }
 
-void gfx_gl_destroy(GfxGl* gl) {
-  if (!gl) return;
-  if (gl->samplers[0]) glDeleteSamplers(2, gl->samplers);
-  if (gl->vbo) glDeleteBuffers(1, &gl->vbo);
-  if (gl->vao) glDeleteVertexArrays(1, &gl->vao);
-  for (auto& [key, p] : gl->programs)
-    if (p.program) glDeleteProgram(p.program);
+void gfx_gl_destroy(GfxGl* gl, bool current) {
+  if (current && gl) {
+    if (gl->samplers[0]) glDeleteSamplers(2, gl->samplers);
+    if (gl->vbo) glDeleteBuffers(1, &gl->vbo);
+    if (gl->vao) glDeleteVertexArrays(1, &gl->vao);
+    for (auto& [key, p] : gl->programs)
+      if (p.program) glDeleteProgram(p.program);
+  }
+  if (current) glFinish();
   delete gl;
 }
 

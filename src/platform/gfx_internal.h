@@ -251,6 +251,13 @@ class GfxDevice final : public IDirect3DDevice9 {
   void untrack(const void* resource);
   int default_pool_count() const;
   bool make_current();
+  // Finishes what was asked of the renderer, frees the device's GL objects
+  // and closes its context, before its window goes: a context that outlives
+  // its window is never closed (the window's end only unbinds it, and SDL
+  // lets the GL library go with the last GL window), and a frame it still
+  // had queued then meets the software renderer's teardown when the display
+  // closes, which waits for ever. The device is lost from then on.
+  void close_context();
   void save_shot_if_asked();
 
   GfxSystem* sys;
@@ -305,7 +312,10 @@ GfxTexture* gfx_texture(IDirect3DBaseTexture9* t);
 GfxGl* gfx_gl_create();
 // A program of the two shader texts on the current context; 0 when either fails.
 unsigned gfx_gl_link_program(const char* vertex, const char* fragment);
-void gfx_gl_destroy(GfxGl* gl);
+// The device's GL record, before its context is closed. On the device's
+// current context (current) its objects are freed and everything asked of
+// the renderer is waited for; otherwise nothing is asked of GL.
+void gfx_gl_destroy(GfxGl* gl, bool current);
 bool gfx_gl_make_target(GfxSurface* s);
 void gfx_gl_free_surface(GfxSurface* s);
 void gfx_gl_download(GfxSurface* s);

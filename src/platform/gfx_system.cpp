@@ -287,5 +287,6 @@ HWND gfx_test_window_create(int width, int height) {
 
 void gfx_test_window_destroy(HWND window) {
   if (!window || !g_test_windows.erase(window)) return;
+  gfx_window_closing(window);
   SDL_DestroyWindow(reinterpret_cast<SDL_Window*>(window));
 }

@@ -19,3 +19,9 @@ void gfx_set_window_resolver(GfxWindowResolver resolver);
 // window's bound framebuffer again, without showing it (a modal dialog's
 // backdrop); false when the window presented nothing.
 bool gfx_window_repaint(void* sdl_window);
+
+// The SDL window is about to be destroyed: every device drawing into it
+// finishes its work and closes its context first (lost from then on).
+void gfx_window_closing(void* sdl_window);
+// Before the video system shuts down: every context still open is closed.
+void gfx_close_all_contexts();

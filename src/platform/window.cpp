@@ -14,6 +14,7 @@
 #include "platform/cdaudio.h"
 #include "platform/codepage.h"
 #include "platform/dialog_ui.h"
+#include "platform/gfx_system.h"
 #include "platform/kernel.h"
 #include "platform/media.h"
 #include "platform/registry.h"
@@ -367,6 +368,9 @@ BOOL DestroyWindow(HWND hwnd) {
   hwnd->destroyed = true;
   if (hwnd->sdl) {
     g_by_sdl_id.erase(SDL_GetWindowID(hwnd->sdl));
+    // A device may outlive its window (the game releases it after the
+    // close): its context is closed while the window is still there.
+    gfx_window_closing(hwnd->sdl);
     SDL_DestroyWindow(hwnd->sdl);
     hwnd->sdl = nullptr;
   }
@@ -739,6 +743,9 @@ void window_inject_key(HWND hwnd, int vk) {
 void window_inject_click(HWND hwnd, int button, int x, int y) { inject_button(hwnd, button, 1, x, y); }
 
 void platform_quit() {
+  // SDL's shutdown destroys the windows that are left and closes the
+  // display; no context may still be open by then.
+  gfx_close_all_contexts();
   if (g_video_ok) SDL_Quit();
   g_video_ok = false;
   g_video_tried = false;

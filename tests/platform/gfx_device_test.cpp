@@ -1,6 +1,7 @@
 // The graphics layer headless: survey, creation rows, loss rules, copies and
 // exact pixels of drawn quads.
 #include <GL/gl.h>
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -332,6 +333,64 @@ TEST_F(GfxDeviceTest, TheLastPresentedFrameIsDrawnAgainForItsWindowOnly) {
   dev->Release();
   dev = nullptr;
   EXPECT_FALSE(gfx_window_repaint(window));
+}
+
+// A window destroyed before its device (the game releases the device after
+// the close) takes the device's context with it: the frame still being drawn
+// is finished and the context closed while the window is there, the context
+// that was current stays current, and the device stays lost.
+TEST_F(GfxDeviceTest, AWindowClosedBeforeItsDeviceTakesTheDeviceContext) {
+  create();
+  ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060u, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(dev->BeginScene(), D3D_OK);
+  quad(4, 4, 16, 16, 0xFFFF0000u);  // drawn, never presented
+  ASSERT_EQ(dev->EndScene(), D3D_OK);
+  // A box of its own, with its own context, open meanwhile.
+  HWND__* box = gfx_test_window_create(16, 16);
+  ASSERT_NE(box, nullptr);
+  SDL_Window* box_window = reinterpret_cast<SDL_Window*>(box);
+  SDL_GLContext box_context = SDL_GL_CreateContext(box_window);
+  ASSERT_NE(box_context, nullptr);
+  ASSERT_EQ(SDL_GL_MakeCurrent(box_window, box_context), 0);
+
+  gfx_test_window_destroy(window);
+  window = nullptr;
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), box_context);
+  glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  uint8_t px[4] = {};
+  glReadPixels(8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  EXPECT_EQ(px[1], 0xFF) << "the box's context still draws";
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(dev->TestCooperativeLevel(), D3DERR_DEVICELOST);
+  D3DPRESENT_PARAMETERS pp = params();
+  EXPECT_EQ(dev->Reset(&pp), D3DERR_DEVICELOST);
+  EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+  IDirect3DTexture9* tex = nullptr;
+  EXPECT_EQ(dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
+  if (tex) tex->Release();
+  dev->Release();
+  dev = nullptr;
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), box_context);
+
+  SDL_GL_DeleteContext(box_context);
+  gfx_test_window_destroy(box);
+}
+
+// The video system's shutdown closes the context of a device nobody
+// released; the window stays usable for a new device.
+TEST_F(GfxDeviceTest, ContextsLeftOpenAreClosedBeforeTheVideoShutdown) {
+  create();
+  ASSERT_EQ(dev->BeginScene(), D3D_OK);
+  quad(0, 0, 8, 8, 0xFF0000FFu);
+  gfx_close_all_contexts();
+  EXPECT_EQ(dev->TestCooperativeLevel(), D3DERR_DEVICELOST);
+  IDirect3DDevice9* left = dev;
+  dev = nullptr;
+  create();
+  ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030u, 1.0f, 0), D3D_OK);
+  EXPECT_EQ(back_pixel(10, 10), 0xFF102030u);
+  left->Release();
+  EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 }
 
 // Each draw's stage operations, arguments, alpha test and fog take effect
