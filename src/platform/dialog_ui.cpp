@@ -81,13 +81,10 @@ const Icon& icon_texture(const std::string& name) {
   auto found = g_icons.find(name);
   if (found != g_icons.end()) return found->second;
   Icon& icon = g_icons[name];
-  std::ifstream f(icon_default_path());
-  std::stringstream text;
-  text << f.rdbuf();
   icon_picture pic;
   std::string why;
-  if (!f || !icon_parse(text.str(), name.c_str(), &pic, &why)) {
-    std::fprintf(stderr, "QM: %s: %s\n", icon_default_path().c_str(), f ? why.c_str() : "cannot be read");
+  if (!icon_load(name.c_str(), &pic, &why)) {
+    std::fprintf(stderr, "QM: %s: %s\n", icon_default_path().c_str(), why.empty() ? "cannot be read" : why.c_str());
     return icon;
   }
   // ARGB words to bytes R, G, B, A.
