@@ -206,7 +206,7 @@ void game_draw_frame() {
   fade_ctrl();
   IDirect3DDevice9* device = Game3D::Device();
   if (!device) return;
-  device->Clear(0, nullptr, Game3D::ClearFlags(), 0xFF000000u, 1.0f, 0);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
   if (!direct_draw_on()) layer_render_all();
   if (!scene_begin()) return;
   spr_draw_all();

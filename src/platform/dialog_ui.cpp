@@ -7,6 +7,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "backends/imgui_impl_sdl.h"
 #include "platform/codepage.h"
 #include "platform/dialog_ctl.h"
+#include "platform/icon.h"
 #include "platform/window.h"
 
 namespace {
@@ -34,6 +36,14 @@ struct Template {
 std::map<std::string, Template> g_templates;
 bool g_loaded = false;
 SDL_Window* g_window = nullptr;
+
+// The icons the templates show, by name, as textures of the dialog's
+// context; texture 0 for one that cannot be read (not looked for again).
+struct Icon {
+  GLuint tex = 0;
+  int width = 0, height = 0;
+};
+std::map<std::string, Icon> g_icons;
 
 constexpr float kWrapWidth = 640.0f;
 constexpr const char* kJapaneseFont = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
@@ -67,6 +77,35 @@ bool ensure_context(SDL_Window* w) {
   return true;
 }
 
+const Icon& icon_texture(const std::string& name) {
+  auto found = g_icons.find(name);
+  if (found != g_icons.end()) return found->second;
+  Icon& icon = g_icons[name];
+  icon_picture pic;
+  std::string why;
+  if (!icon_load(name.c_str(), &pic, &why)) {
+    std::fprintf(stderr, "QM: %s: %s\n", icon_default_path().c_str(), why.empty() ? "cannot be read" : why.c_str());
+    return icon;
+  }
+  // ARGB words to bytes R, G, B, A.
+  std::vector<uint8_t> rgba;
+  rgba.reserve(pic.argb.size() * 4);
+  for (uint32_t c : pic.argb)
+    for (int shift : {16, 8, 0, 24}) rgba.push_back(uint8_t(c >> shift));
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glGenTextures(1, &icon.tex);
+  glBindTexture(GL_TEXTURE_2D, icon.tex);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pic.width, pic.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+  icon.width = pic.width, icon.height = pic.height;
+  return icon;
+}
+
 // Radio buttons in a row form one group: pressing one clears the others.
 void radio_press(const std::vector<Item>& items, size_t at) {
   size_t b = at, e = at;
@@ -82,7 +121,14 @@ int draw_item(const std::vector<Item>& items, size_t i) {
   bool disabled = c && !c->enabled;
   if (disabled) ImGui::BeginDisabled();
   int pressed = 0;
-  if (it.kind == "text") {
+  if (it.kind == "icon") {
+    // The picture at its own size, the next control beside it.
+    const Icon& icon = icon_texture(it.label);
+    if (icon.tex) {
+      ImGui::Image(reinterpret_cast<ImTextureID>(intptr_t(icon.tex)), ImVec2(float(icon.width), float(icon.height)));
+      ImGui::SameLine();
+    }
+  } else if (it.kind == "text") {
     std::string shown = it.label.empty() && c ? cp932_to_utf8(c->text) : it.label;
     ImGui::TextUnformatted(shown.c_str());
   } else if (it.kind == "group") {
@@ -298,6 +344,9 @@ int dialog_ui_menu_bar(void* sdl_window, const MenuItemInfo* items, int count, i
 
 void dialog_ui_shutdown() {
   if (!ImGui::GetCurrentContext()) return;
+  for (const auto& [name, icon] : g_icons)
+    if (icon.tex) glDeleteTextures(1, &icon.tex);
+  g_icons.clear();
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplSDL2_Shutdown();
   ImGui::DestroyContext();
