@@ -138,6 +138,44 @@ case "$case_name" in
       ! grep -q "２重起動になります" "$work/err" || fail "$how: reported as a double start"
     done
     ;;
+  user-folder-refused)
+    # A home the user may not write in and no QM_CONFIG_DIR: the start stops
+    # with one box naming the folder and the refusal, and writes nothing into
+    # the game folder, even where that folder could be written. Root may
+    # write anywhere, so the game runs as an ordinary user.
+    if [ "$(id -u)" != 0 ] || ! command -v setpriv >/dev/null; then
+      echo "skipped: needs root and setpriv to run the game as user 65534" >&2
+      exit 77
+    fi
+    chmod 777 "$work"  # a game folder anybody could write into
+    mkdir -p "$work/home" "$work/data" "$work/out"
+    chmod 755 "$work/home"
+    chmod 777 "$work/data"
+    as_user() {
+      (cd "$work" && env -u QM_CONFIG_DIR -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work/home" "$@" \
+        QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=3 \
+        setpriv --reuid=65534 --regid=65534 --clear-groups ./QM 2>"$work/out/err")
+    }
+    before=$(ls -A "$work")
+    status=0
+    as_user || status=$?
+    [ "$status" != 0 ] || fail "the start went on without a user folder"
+    [ "$(grep -c '^\[ERROR\]' "$work/out/err")" = 1 ] || fail "not one box: $(cat "$work/out/err")"
+    grep -q "フォルダ：$work/home/.local/share/qm" "$work/out/err" || fail "the folder is not named: $(cat "$work/out/err")"
+    grep -q "原因：アクセスが拒否されました。" "$work/out/err" || fail "not the refusal: $(cat "$work/out/err")"
+    ! grep -q "QM_SYS.SAV\|管理権限" "$work/out/err" || fail "the box speaks of the game folder: $(cat "$work/out/err")"
+    [ "$(ls -A "$work")" = "$before" ] || fail "written into the game folder: $(ls -A "$work")"
+    # The saves may go to XDG_DATA_HOME, but the lock's folder (beside the
+    # settings of ~/.config) is refused: its box gives that refusal.
+    status=0
+    as_user XDG_DATA_HOME="$work/data" || status=$?
+    [ "$status" != 0 ] || fail "the start went on without its lock"
+    grep -q "フォルダ：$work/home/.config/qm" "$work/out/err" || fail "the lock's folder is not named: $(cat "$work/out/err")"
+    grep -q "原因：アクセスが拒否されました。" "$work/out/err" || fail "the lock's refusal: $(cat "$work/out/err")"
+    ! grep -q "２重起動になります" "$work/out/err" || fail "reported as a double start"
+    [ -f "$work/data/qm/QM_SYS.SAV" ] || fail "no settings record in XDG_DATA_HOME"
+    [ "$(ls -A "$work")" = "$before" ] || fail "written into the game folder: $(ls -A "$work")"
+    ;;
   no-display)
     # No display and no QM_HEADLESS (SDL would fall back to its offscreen driver on its own):
     # a clear word and a failing status, nothing run.
