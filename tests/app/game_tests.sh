@@ -48,6 +48,18 @@ boot_lines=("kidou end" "boot start" "boot b" "boot d" "boot f" "boot h" "wm_cre
             "MSTART OK!")
 end_lines=("wm_destroy" "GAME END" "game_exit" "boot m" "boot n" "game_exit_end")
 
+# A headless first instance that holds the lock, once it runs; its pid in $first.
+start_first_instance() {
+  settings_with_log
+  QM_HEADLESS=1 "$work/QM" 2>"$work/first.err" &
+  first=$!
+  for _ in $(seq 100); do
+    grep -q -x "MSTART OK!" "$run_log" 2>/dev/null && break
+    sleep 0.1
+  done
+  grep -q -x "MSTART OK!" "$run_log" || { kill "$first"; fail "first instance did not start"; }
+}
+
 hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
 
 case "$case_name" in
@@ -106,14 +118,7 @@ case "$case_name" in
     [ ! -e "/QM_SYS.SAV" ] || fail "settings record in the root folder"
     ;;
   second-instance)
-    settings_with_log
-    QM_HEADLESS=1 "$work/QM" 2>"$work/first.err" &
-    first=$!
-    for _ in $(seq 100); do
-      grep -q -x "MSTART OK!" "$run_log" 2>/dev/null && break
-      sleep 0.1
-    done
-    grep -q -x "MSTART OK!" "$run_log" || { kill "$first"; fail "first instance did not start"; }
+    start_first_instance
     status=0
     QM_HEADLESS=1 QM_FRAMES=5 "$work/QM" 2>"$work/second.err" || status=$?
     kill -TERM "$first"  # ends like a desktop logout: a close request
@@ -213,6 +218,49 @@ case "$case_name" in
     # The window carries the game's icon.
     [ "$(cat "$work/icon")" = "32x32" ] || fail "window icon $(cat "$work/icon")"
     expect_in_order "${boot_lines[@]}" "wm_close" "${end_lines[@]}"
+    ;;
+  x11-box)
+    # The fatal boxes of the start in a real X window: a second start's box
+    # shows its Japanese text as the game's font draws it (a box drawn with
+    # the X server's own fonts shows other characters, or none), and its OK
+    # ends the start. Where no GL context of the version the game needs can
+    # be made, the box's text goes to stderr and the start still ends.
+    command -v xvfb-run >/dev/null || exit 77
+    helper="$3"
+    font=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
+    start_first_instance
+    run_box() {
+      timeout --kill-after=5 60 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+        "$1/QM" 2>"$1/box.err" & qm=$!
+        "$2" --enter "$3" || { kill $qm; exit 6; }  # the start-up dialog
+        "$2" --grab ERROR "$1/box.png" || { kill $qm; exit 7; }
+        "$2" --enter ERROR || { kill $qm; exit 8; }
+        wait $qm' _ "$work" "$helper" "$kidou_title"
+    }
+    status=0
+    run_box || status=$?
+    [ "$status" = 124 ] && { status=0; run_box || status=$?; }
+    kill -TERM "$first"
+    wait "$first" || fail "first instance exit status $?"
+    [ "$status" = 1 ] || fail "second start under Xvfb ended with $status: $(cat "$work/box.err")"
+    score=$("$helper" --text-shown "$work/box.png" "$font" "２重起動になります！！") ||
+      fail "the box does not show its text (match $score)"
+    echo "box text match $score"
+    # The check tells the text from the characters a box without Japanese fonts shows.
+    ! "$helper" --text-shown "$work/box.png" "$font" '#2=E5/F0$K$J$j$^$9!*!*' >/dev/null ||
+      fail "the check takes other characters for the text"
+    ! grep -q "２重起動" "$work/box.err" || fail "a box that was shown also went to stderr"
+    # No GL 3.3: the boxes fall back to SDL's (pressed if they show) and stderr.
+    rm -f "$run_log"
+    status=0
+    timeout --kill-after=5 90 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+      MESA_GL_VERSION_OVERRIDE=2.1 "$1/QM" 2>"$1/nogl.err" & qm=$!
+      ( for box in TestLib Lib ERROR; do "$2" --enter "$box" >/dev/null 2>&1 || break; done ) & presser=$!
+      wait $qm; status=$?
+      kill $presser 2>/dev/null
+      exit $status' _ "$work" "$helper" || status=$?
+    [ "$status" = 1 ] || fail "a start without GL 3.3 ended with $status: $(cat "$work/nogl.err")"
+    grep -q "^\[ERROR\] ３Ｄシステムの初期化に失敗" "$work/nogl.err" || fail "no box text on stderr: $(cat "$work/nogl.err")"
     ;;
   x11-modes)
     # Display modes in a real X window: the window (client area and menu
