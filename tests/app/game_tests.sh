@@ -228,21 +228,28 @@ case "$case_name" in
     command -v xvfb-run >/dev/null || exit 77
     helper="$3"
     font=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
-    start_first_instance
-    run_box() {
-      timeout --kill-after=5 60 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
-        "$1/QM" 2>"$1/box.err" & qm=$!
-        "$2" --enter "$3" || { kill $qm; exit 6; }  # the start-up dialog
-        "$2" --grab ERROR "$1/box.png" || { kill $qm; exit 7; }
-        "$2" --enter ERROR || { kill $qm; exit 8; }
-        wait $qm' _ "$work" "$helper" "$kidou_title"
+    # Runs a script (arguments: the work folder, the helper, the start-up
+    # dialog's title) under an X server of its own; x_status is the script's
+    # own status, whatever xvfb-run reports as it cleans up, or 124 when it
+    # did not end in time twice.
+    in_x() {
+      x_status=124
+      for _ in 1 2; do
+        rm -f "$work/x.status"
+        timeout --kill-after=5 60 xvfb-run -a -s "-screen 0 1920x1080x24" \
+          bash -c "( $1 ); echo \$? >\"\$1/x.status\"" _ "$work" "$helper" "$kidou_title" >/dev/null 2>&1 || true
+        [ -s "$work/x.status" ] && { x_status=$(cat "$work/x.status"); return; }
+      done
     }
-    status=0
-    run_box || status=$?
-    [ "$status" = 124 ] && { status=0; run_box || status=$?; }
+    start_first_instance
+    in_x '"$1/QM" 2>"$1/box.err" & qm=$!
+          "$2" --enter "$3" || { kill $qm; exit 6; }  # the start-up dialog
+          "$2" --grab ERROR "$1/box.png" || { kill $qm; exit 7; }
+          "$2" --enter ERROR || { kill $qm; exit 8; }
+          wait $qm'
     kill -TERM "$first"
     wait "$first" || fail "first instance exit status $?"
-    [ "$status" = 1 ] || fail "second start under Xvfb ended with $status: $(cat "$work/box.err")"
+    [ "$x_status" = 1 ] || fail "second start under Xvfb ended with $x_status: $(cat "$work/box.err")"
     score=$("$helper" --text-shown "$work/box.png" "$font" "２重起動になります！！") ||
       fail "the box does not show its text (match $score)"
     echo "box text match $score"
@@ -250,16 +257,28 @@ case "$case_name" in
     ! "$helper" --text-shown "$work/box.png" "$font" '#2=E5/F0$K$J$j$^$9!*!*' >/dev/null ||
       fail "the check takes other characters for the text"
     ! grep -q "２重起動" "$work/box.err" || fail "a box that was shown also went to stderr"
+    # A box over the running game's window (an archive of the boot list is
+    # missing): its text reads, and after its OK the game goes on to the title.
+    rm -f "$work/QM_VOICE.DAT" "$run_log"
+    printf '20 key Return\n40 key Return\n' >"$work/title.txt"
+    in_x 'QM_VIRTUAL_CLOCK=1 QM_FRAMES=120 QM_INPUT="$1/title.txt" QM_SHOT="110:$1/title.png" "$1/QM" 2>"$1/game.err" &
+          qm=$!
+          "$2" --enter "$3" || { kill $qm; exit 6; }
+          "$2" --grab データファイル "$1/game-box.png" || { kill $qm; exit 7; }
+          "$2" --enter データファイル || { kill $qm; exit 8; }
+          wait $qm'
+    [ "$x_status" = 0 ] || fail "the game with a box over its window ended with $x_status: $(cat "$work/game.err")"
+    "$helper" --text-shown "$work/game-box.png" "$font" "データファイル QM_VOICE.DAT が見つかりません。" >/dev/null ||
+      fail "the box over the game does not show its text"
+    "$helper" --title-shown "$work/title.png" 1280 720 0 || fail "the game did not go on to the title after the box"
     # No GL 3.3: the boxes fall back to SDL's (pressed if they show) and stderr.
     rm -f "$run_log"
-    status=0
-    timeout --kill-after=5 90 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
-      MESA_GL_VERSION_OVERRIDE=2.1 "$1/QM" 2>"$1/nogl.err" & qm=$!
-      ( for box in TestLib Lib ERROR; do "$2" --enter "$box" >/dev/null 2>&1 || break; done ) & presser=$!
-      wait $qm; status=$?
-      kill $presser 2>/dev/null
-      exit $status' _ "$work" "$helper" || status=$?
-    [ "$status" = 1 ] || fail "a start without GL 3.3 ended with $status: $(cat "$work/nogl.err")"
+    in_x 'MESA_GL_VERSION_OVERRIDE=2.1 "$1/QM" 2>"$1/nogl.err" & qm=$!
+          ( for box in TestLib Lib ERROR; do "$2" --enter "$box" >/dev/null 2>&1 || break; done ) & presser=$!
+          wait $qm; status=$?
+          kill $presser 2>/dev/null
+          exit $status'
+    [ "$x_status" = 1 ] || fail "a start without GL 3.3 ended with $x_status: $(cat "$work/nogl.err")"
     grep -q "^\[ERROR\] ３Ｄシステムの初期化に失敗" "$work/nogl.err" || fail "no box text on stderr: $(cat "$work/nogl.err")"
     ;;
   x11-modes)
