@@ -180,7 +180,6 @@ int title_shown(const char* file, int w, int h, int oy) {
   return bad ? 1 : 0;
 }
 
-// The window's picture once it is shown and has drawn a few frames.
 // The window's picture as RGB rows, once it shows and has drawn a few frames.
 bool picture(Display* d, Window w, std::vector<unsigned char>& rgb, int& width, int& height) {
   if (!wait_viewable(d, w)) return false;
