@@ -118,15 +118,21 @@ const char* file_user_folder() { return g_user_folder.c_str(); }
 
 void file_user_folder_set(const char* dir) { g_user_folder = dir ? dir : ""; }
 
-bool file_user_folder_prepare() {
+bool file_user_folder_prepare(UserFolderFault* fault) {
   namespace fs = std::filesystem;
   fs::path dir;
   if (const char* d = std::getenv("QM_CONFIG_DIR"); d && *d) dir = d;
   else if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) dir = fs::path(x) / "qm";
   else if (const char* h = std::getenv("HOME"); h && *h) dir = fs::path(h) / ".local" / "share" / "qm";
-  std::error_code ec;
-  if (dir.empty() || (!fs::create_directories(dir, ec) && !fs::is_directory(dir, ec))) {
-    log_print("user folder err %s\n", dir.c_str());
+  std::error_code ec, stat_ec;
+  int error = 0;
+  if (dir.empty()) error = ENOENT;  // no HOME to put it in
+  else if (!fs::create_directories(dir, ec) && !fs::is_directory(dir, stat_ec))
+    error = ec ? ec.value() : ENOTDIR;  // a file stands where the folder would be
+  if (error) {
+    if (dir.empty()) dir = "$HOME/.local/share/qm";
+    log_print("user folder err %s %d\n", dir.c_str(), error);
+    if (fault) *fault = UserFolderFault{dir.string(), error};
     return false;
   }
   g_user_folder = dir.string();

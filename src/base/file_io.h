@@ -16,8 +16,13 @@ const char* file_user_folder();
 // The entry's choice: $QM_CONFIG_DIR when set, else $XDG_DATA_HOME/qm, else
 // ~/.local/share/qm. The folder is made when missing, and a ".SAV" file of
 // the game folder that it lacks is copied in (the original stays). False
-// when no folder could be made (the files then stay in the game folder).
-bool file_user_folder_prepare();
+// when no folder could be made: the fault, when asked for, then names the
+// folder and the errno of the refusal, and no folder is chosen.
+struct UserFolderFault {
+  std::string folder;  // host text
+  int error = 0;       // errno
+};
+bool file_user_folder_prepare(UserFolderFault* fault = nullptr);
 void file_user_folder_set(const char* dir);  // tests; null or "" for none
 // Where a file the game writes for the player goes (the run log, the system
 // report): the user folder when one was chosen, else the game folder; as a

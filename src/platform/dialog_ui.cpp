@@ -48,7 +48,8 @@ std::map<std::string, Icon> g_icons;
 constexpr float kWrapWidth = 640.0f;
 constexpr const char* kJapaneseFont = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 
-bool ensure_context(SDL_Window* w) {
+// The font also holds every character of `extra` (a message box's text).
+bool ensure_context(SDL_Window* w, const std::string& extra = {}) {
   if (g_window == w && ImGui::GetCurrentContext()) return true;
   dialog_ui_shutdown();
   if (!w || !SDL_GL_GetCurrentContext()) return false;
@@ -65,6 +66,7 @@ bool ensure_context(SDL_Window* w) {
     b.AddText(t.caption.c_str());
     for (const Item& it : t.items) b.AddText(it.label.c_str());
   }
+  b.AddText(extra.c_str());
   b.BuildRanges(&ranges);
   std::ifstream probe(kJapaneseFont);
   if (probe) io.Fonts->AddFontFromFileTTF(kJapaneseFont, 16.0f, nullptr, ranges.Data);
@@ -274,6 +276,50 @@ int dialog_ui_frame(void* sdl_window, const char* name) {
   GLint fb = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fb);
   if (fb) flip_rows(ImGui::GetDrawData());
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  return pressed;
+}
+
+int dialog_ui_box_frame(void* sdl_window, const std::string& text, const DialogUiButton* buttons, int count,
+                        int* width, int* height) {
+  if (!ensure_context(static_cast<SDL_Window*>(sdl_window), text)) return 0;
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(20.0f, 18.0f));
+  int pressed = 0;
+  constexpr ImGuiWindowFlags kBox = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+  if (ImGui::Begin("##message_box", nullptr, kBox)) {
+    ImGui::PushTextWrapPos(kWrapWidth);
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::Dummy(ImVec2(0.0f, 10.0f));
+    // The buttons in a row under the text, of one width, centred.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float button = 88.0f;
+    for (int i = 0; i < count; ++i)
+      button = std::max(button, ImGui::CalcTextSize(buttons[i].label).x + 2 * style.FramePadding.x + 16.0f);
+    const float row = button * float(count) + style.ItemSpacing.x * float(count - 1);
+    const float inner = std::max(row, std::max(ImGui::GetContentRegionAvail().x, 240.0f));
+    ImGui::SetCursorPosX(style.WindowPadding.x + (inner - row) * 0.5f);
+    for (int i = 0; i < count; ++i) {
+      ImGui::PushID(i);
+      if (i) ImGui::SameLine();
+      if (ImGui::Button(buttons[i].label, ImVec2(button, 0.0f))) pressed = buttons[i].id;
+      ImGui::PopID();
+    }
+    if (width) *width = int(ImGui::GetWindowWidth() + 0.5f);
+    if (height) *height = int(ImGui::GetWindowHeight() + 0.5f);
+  }
+  ImGui::End();
+  ImGui::PopStyleVar(3);
+  ImGui::Render();
+  glClearColor(0.94f, 0.94f, 0.94f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   return pressed;
 }
