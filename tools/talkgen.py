@@ -16,7 +16,8 @@ The rules every build of the conversations keeps (check()):
   times over all conversations, and within one hero's versus conversations
   the hero never says a page twice;
 - a remark on a technique comes from the bank of that technique's kind
-  (data/talk/kinds.tsv);
+  (data/talk/kinds.tsv) and names it;
+- an answer to kind words never follows a curt greeting;
 - a line that speaks of a past between the two (the pair and rival banks)
   stands only where the two have that tie, and no other bank uses the words
   of a shared past;
@@ -41,6 +42,8 @@ SE_CLOSE = ["26", "35", "43", "48", "51"]
 FORMS = [("KAGE", "RIKU"), ("ARAS", "NAGI")]
 KINDS = ("heal", "guard", "strike", "luck", "sight")
 RELS = ("first", "pair", "rival")
+# How a character greets: warmly, or curtly (the answers to kind words do not follow it).
+MANNERS = ("warm", "curt")
 # The banks of a character's file and what each holds.
 BANKS = [f"open {r}" for r in RELS] + [f"reply {r}" for r in RELS] + [f"tech {k}" for k in KINDS] + \
         [f"boast {k}" for k in KINDS] + ["ask"] + [f"close {r}" for r in RELS]
@@ -98,6 +101,10 @@ class Line:
             if text[:2] not in ("+ ", "= "):
                 sys.exit(f"talk/lines/{owner}.txt:{n}: a [{bank}] line opens with its face, '+ ' or '= '")
             self.face, text = text[0] == "+", text[2:]
+        # "~ " opens an answer to kind words, which a curt greeting never gets.
+        self.kind_words = text.startswith("~ ")
+        if self.kind_words:
+            text = text[2:]
         self.text = text
         self.ask = None
         if bank == "ask":
@@ -145,17 +152,25 @@ def load(data):
             chars[form].waza = list(chars[person].waza)
     for ch in chars.values():
         ch.by_kind = {k: [w for w in ch.waza if kind[w] == k] for k in KINDS}
+        ch.spoken = {}  # how often each technique was spoken of so far
         path = os.path.join(data, "talk", "lines", ch.code + ".txt")
         sec = sections(path)
-        ch.addr = ""
+        ch.addr, ch.manner = "", None
         ch.banks = {b: [] for b in BANKS}
         for bank, lines in sec.items():
             if bank == "addr":
                 ch.addr = lines[0][1].strip() if lines else ""
                 continue
+            if bank == "manner":
+                ch.manner = lines[0][1].strip() if lines else ""
+                if ch.manner not in MANNERS:
+                    sys.exit(f"{path}: [manner] is one of {MANNERS}")
+                continue
             if bank not in ch.banks:
                 sys.exit(f"{path}: [{bank}] is no bank of {BANKS}")
             ch.banks[bank] = [Line(ch.code, bank, n, t) for n, t in lines]
+        if ch.manner is None:
+            sys.exit(f"{path}: no [manner]")
     ties = {}
     for c in rows(os.path.join(data, "talk", "ties.tsv")):
         if c[0] == "first":
@@ -222,7 +237,8 @@ def fits(speaker, text):
 
 
 def pick_line(pk, ch, other, bank, hero, *salt):
-    ln = pk.choose(ch.banks[bank], hero, ch.code, bank, *salt, fits=lambda ln: fits(ch, fill(ln.text, ch, other)))
+    cands = [ln for ln in ch.banks[bank] if not (ln.kind_words and other.manner == "curt")]
+    ln = pk.choose(cands, hero, ch.code, bank, *salt, fits=lambda ln: fits(ch, fill(ln.text, ch, other)))
     if ln is None:
         sys.exit(f"talk/lines/{ch.code}.txt: [{bank}] has too few lines for its conversations")
     pk.take(ln, hero)
@@ -234,18 +250,24 @@ def rotated(seq, *salt):
     return seq[k:] + seq[:k]
 
 
-def pick_waza(speaker, other, ln, wazas, slot, *salt):
-    """The technique a line speaks of: one the window cuts well, if any."""
-    order = rotated(wazas, speaker.code, other.code, *salt)
-    for w in order:
-        if fits(speaker, fill(ln.text, speaker, other, **{slot: w})):
-            return w
-    return order[0]
+def pick_waza(speaker, other, ln, wazas, slot, owner, *salt):
+    """The technique a line speaks of: one the window cuts well, the one of
+    its owner spoken of least so far first."""
+    order = sorted(rotated(wazas, speaker.code, other.code, *salt), key=lambda w: owner.spoken.get(w, 0))
+    w = next((w for w in order if fits(speaker, fill(ln.text, speaker, other, **{slot: w}))), order[0])
+    owner.spoken[w] = owner.spoken.get(w, 0) + 1
+    return w
+
+
+def spoken(ch, k):
+    return sum(ch.spoken.get(w, 0) for w in ch.by_kind[k])
 
 
 def pick_tech(pk, speaker, target, hero, *salt):
     """A remark of speaker on one of target's techniques, from the bank of
-    that technique's kind, the kind with the most unsaid lines first."""
+    that technique's kind: the hero's from the kind with the most unsaid
+    lines (its bank must last all its conversations), the opponent's from
+    the kind of the hero spoken of least so far."""
     best = None
     for k in KINDS:
         wazas = target.by_kind[k]
@@ -256,14 +278,17 @@ def pick_tech(pk, speaker, target, hero, *salt):
         if ln is None:
             continue
         free = sum(1 for x in speaker.banks["tech " + k] if x.uses < BOUND and not (hero and x.hero_uses))
-        score = (0 if ok(ln) else 1, ln.uses, -free, digest(k, *salt) % 97)
+        if hero:
+            score = (0 if ok(ln) else 1, ln.uses, -free, spoken(target, k), digest(k, *salt) % 97)
+        else:
+            score = (0 if ok(ln) else 1, spoken(target, k), ln.uses, digest(k, *salt) % 97)
         if best is None or score < best[0]:
             best = (score, k, ln)
     if best is None:
         sys.exit(f"talk/lines/{speaker.code}.txt: too few [tech ...] lines for the techniques of {target.code}")
     _, k, ln = best
     pk.take(ln, hero)
-    return ln, k, pick_waza(speaker, target, ln, target.by_kind[k], "ow", *salt)
+    return ln, k, pick_waza(speaker, target, ln, target.by_kind[k], "ow", target, *salt)
 
 
 def pick_boast(pk, ch, other, *salt):
@@ -283,7 +308,7 @@ def pick_boast(pk, ch, other, *salt):
         sys.exit(f"talk/lines/{ch.code}.txt: too few [boast ...] lines for its techniques")
     _, k, ln = best
     pk.take(ln, False)
-    return ln, k, pick_waza(ch, other, ln, ch.by_kind[k], "mw", *salt)
+    return ln, k, pick_waza(ch, other, ln, ch.by_kind[k], "mw", ch, *salt)
 
 
 class Talk:
@@ -410,7 +435,9 @@ def generate(data):
     plans = {}
     for t in sorted(talks, key=lambda t: (t.hero.id, sum(1 for k in KINDS if t.opp.by_kind[k]), t.opp.id)):
         plans[t.key] = plan_versus(pk, t.hero, t.opp, t.rel, t.key)
-    for t in sorted(talks, key=lambda t: (sum(1 for k in KINDS if t.hero.by_kind[k]), t.hero.id, t.opp.id)):
+    # Then the opponents' pages, after a curt greeting first (fewer answers fit it).
+    for t in sorted(talks, key=lambda t: (t.hero.manner != "curt", sum(1 for k in KINDS if t.hero.by_kind[k]),
+                                          t.hero.id, t.opp.id)):
         versus(pk, t, plans[t.key])
     for i, (a, b) in sorted(specials.items()):
         key = f"TEAMxSP_{i}"
@@ -473,6 +500,8 @@ def check(chars, ties, kind, talks):
                     if p.waza not in named or kind.get(p.waza) != k:
                         faults.append(f"{t.key}: a [{bank}] line of {p.line.owner} speaks of 『{p.waza}』 "
                                       f"({kind.get(p.waza)})")
+                if p.line.kind_words and t.hero is not None and t.hero.manner == "curt":
+                    faults.append(f"{t.key}: {p.line.owner} answers kind words to a curt greeting")
                 rel = bank.split()[1] if bank.split()[0] in ("open", "reply", "close") else None
                 if rel in ("pair", "rival") and t.rel != rel:
                     faults.append(f"{t.key}: a [{bank}] line of {p.line.owner} in a {t.rel} conversation")

@@ -10,15 +10,15 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import talkgen as tg  # noqa: E402
 
 
-def chara(i, code, name, title):
+def chara(i, code, name, title, manner="warm"):
     ch = tg.Chara()
-    ch.id, ch.code, ch.name, ch.title, ch.addr = i, code, name, title, ""
+    ch.id, ch.code, ch.name, ch.title, ch.addr, ch.manner = i, code, name, title, "", manner
     return ch
 
 
 A = chara(1, "AAAA", "アオ", "青の人")
 B = chara(2, "BBBB", "ベニ", "紅の人")
-C = chara(3, "CCCC", "クロ", "黒の人")
+C = chara(3, "CCCC", "クロ", "黒の人", "curt")
 CHARS = {c.code: c for c in (A, B, C)}
 KIND = {"風の壁": "guard", "つむじ風": "luck", "鉄爪": "strike"}
 TIES = {frozenset(("AAAA", "CCCC")): "pair"}
@@ -70,6 +70,9 @@ class Check(unittest.TestCase):
              lambda: [talk(A, B, [(A, line(A, "open first"), "この前の続きだ。", None)])], "speaks of a past"),
             ("a page whose cut opens a line with a closing mark",
              lambda: [talk(A, B, [(A, line(A, "open first"), "あ" * 29 + "。", None)])], "opens a line with 。"),
+            ("thanks for kind words after a curt greeting",
+             lambda: [talk(C, B, [(B, line(B, "reply first", "~ ありがとう。"), "ありがとう、クロ。", None)])],
+             "answers kind words to a curt greeting"),
             ("a page longer than the window",
              lambda: [talk(A, B, [(A, line(A, "open first"), "あ" * 150, None)])], "needs 6 lines"),
         ]
