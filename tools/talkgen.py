@@ -263,52 +263,44 @@ def spoken(ch, k):
     return sum(ch.spoken.get(w, 0) for w in ch.by_kind[k])
 
 
-def pick_tech(pk, speaker, target, hero, *salt):
-    """A remark of speaker on one of target's techniques, from the bank of
-    that technique's kind: the hero's from the kind with the most unsaid
-    lines (its bank must last all its conversations), the opponent's from
-    the kind of the hero spoken of least so far."""
+def pick_remark(pk, speaker, other, owner, bank, slot, hero, order, *salt):
+    """A line of speaker's "<bank> <kind>" banks on one of owner's techniques
+    (owner is speaker or other), from the kind that order(kind, line) puts
+    first among the lines the window cuts well."""
     best = None
     for k in KINDS:
-        wazas = target.by_kind[k]
+        wazas = owner.by_kind[k]
         if not wazas:
             continue
-        ok = lambda ln: any(fits(speaker, fill(ln.text, speaker, target, ow=w)) for w in wazas)
-        ln = pk.choose(speaker.banks["tech " + k], hero, speaker.code, k, *salt, fits=ok)
+        ok = lambda ln: any(fits(speaker, fill(ln.text, speaker, other, **{slot: w})) for w in wazas)
+        ln = pk.choose(speaker.banks[f"{bank} {k}"], hero, speaker.code, bank, k, *salt, fits=ok)
         if ln is None:
             continue
-        free = sum(1 for x in speaker.banks["tech " + k] if x.uses < BOUND and not (hero and x.hero_uses))
-        if hero:
-            score = (0 if ok(ln) else 1, ln.uses, -free, spoken(target, k), digest(k, *salt) % 97)
-        else:
-            score = (0 if ok(ln) else 1, spoken(target, k), ln.uses, digest(k, *salt) % 97)
+        score = (0 if ok(ln) else 1,) + order(k, ln) + (digest(k, *salt) % 97,)
         if best is None or score < best[0]:
             best = (score, k, ln)
     if best is None:
-        sys.exit(f"talk/lines/{speaker.code}.txt: too few [tech ...] lines for the techniques of {target.code}")
+        sys.exit(f"talk/lines/{speaker.code}.txt: too few [{bank} ...] lines for the techniques of {owner.code}")
     _, k, ln = best
     pk.take(ln, hero)
-    return ln, k, pick_waza(speaker, target, ln, target.by_kind[k], "ow", target, *salt)
+    return ln, k, pick_waza(speaker, other, ln, owner.by_kind[k], slot, owner, *salt)
+
+
+def pick_tech(pk, speaker, target, hero, *salt):
+    """A remark of speaker on one of target's techniques: the hero's from the
+    kind with the most unsaid lines (its bank must last all its
+    conversations), the opponent's on the kind of the hero spoken of least
+    so far."""
+    def order(k, ln):
+        if not hero:
+            return (spoken(target, k), ln.uses)
+        free = sum(1 for x in speaker.banks["tech " + k] if x.uses < BOUND and not x.hero_uses)
+        return (ln.uses, -free, spoken(target, k))
+    return pick_remark(pk, speaker, target, target, "tech", "ow", hero, order, *salt)
 
 
 def pick_boast(pk, ch, other, *salt):
-    best = None
-    for k in KINDS:
-        wazas = ch.by_kind[k]
-        if not wazas:
-            continue
-        ok = lambda ln: any(fits(ch, fill(ln.text, ch, other, mw=w)) for w in wazas)
-        ln = pk.choose(ch.banks["boast " + k], False, ch.code, "boast", k, *salt, fits=ok)
-        if ln is None:
-            continue
-        score = (0 if ok(ln) else 1, ln.uses, digest(k, *salt) % 97)
-        if best is None or score < best[0]:
-            best = (score, k, ln)
-    if best is None:
-        sys.exit(f"talk/lines/{ch.code}.txt: too few [boast ...] lines for its techniques")
-    _, k, ln = best
-    pk.take(ln, False)
-    return ln, k, pick_waza(ch, other, ln, ch.by_kind[k], "mw", ch, *salt)
+    return pick_remark(pk, ch, other, ch, "boast", "mw", False, lambda k, ln: (ln.uses,), *salt)
 
 
 class Talk:

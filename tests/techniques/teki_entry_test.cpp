@@ -1,10 +1,10 @@
 // Opponents opened chapter by chapter for each starting hero.
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
+#include <string>
 #include <vector>
 
+#include "base/tsv_rows.h"
 #include "progress_fixture.h"
 
 namespace {
@@ -97,19 +97,8 @@ TEST_F(TekiEntry, AllBeatenOnlyAdvancesTheStory) {
   EXPECT_EQ(gameflag_u8(GF_STORY_STAGE), 2) << "only 0 becomes 1";
 }
 
-// The rows of a tab-separated table under data/, comments left out.
-std::vector<std::vector<std::string>> tsv(const std::string& path) {
-  std::vector<std::vector<std::string>> out;
-  std::ifstream f(std::string(QM_DATA_DIR) + "/" + path);
-  for (std::string l; std::getline(f, l);) {
-    if (l.empty() || l[0] == '#') continue;
-    std::vector<std::string> row;
-    std::stringstream ss(l);
-    for (std::string c; std::getline(ss, c, '\t');) row.push_back(c);
-    out.push_back(row);
-  }
-  return out;
-}
+// The rows of a table under data/.
+std::vector<std::vector<std::string>> tsv(const std::string& path) { return tsv_rows(std::string(QM_DATA_DIR) + "/" + path); }
 
 // The conversation before a starting hero's first matches may not speak of a
 // past between the two: the conversation tables mark every such pairing as a
