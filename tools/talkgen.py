@@ -199,14 +199,13 @@ def relation(ties, h, o):
 
 
 class Page:
-    def __init__(self, speaker, other, line, text, kind=None, waza=None, part=None):
+    def __init__(self, speaker, other, line, text, waza=None, part=None):
         self.speaker, self.other, self.line, self.text = speaker, other, line, text
-        self.kind, self.waza, self.part = kind, waza, part
+        self.waza, self.part = waza, part
 
 
 def fill(text, me, other, ow="", mw=""):
-    return text.format(o=other.name + me.addr, on=other.name, ot=other.title, oe=other.emblem, ow=ow, mw=mw,
-                       me=me.name)
+    return text.format(o=other.name + me.addr, on=other.name, ot=other.title, oe=other.emblem, ow=ow, mw=mw)
 
 
 class Picker:
@@ -225,7 +224,7 @@ class Picker:
         ln = ok[digest(*salt) % len(ok)]
         return ln
 
-    def take(self, ln, hero, pages=1):
+    def take(self, ln, hero):
         ln.uses += 1
         if hero:
             ln.hero_uses += 1
@@ -283,7 +282,7 @@ def pick_remark(pk, speaker, other, owner, bank, slot, hero, order, *salt):
         sys.exit(f"talk/lines/{speaker.code}.txt: too few [{bank} ...] lines for the techniques of {owner.code}")
     _, k, ln = best
     pk.take(ln, hero)
-    return ln, k, pick_waza(speaker, other, ln, owner.by_kind[k], slot, owner, *salt)
+    return ln, pick_waza(speaker, other, ln, owner.by_kind[k], slot, owner, *salt)
 
 
 def pick_tech(pk, speaker, target, hero, *salt):
@@ -323,8 +322,8 @@ def plan_versus(pk, h, o, rel, key):
     p = {}
     ln = pick_line(pk, h, o, "open " + rel, True, key)
     p["open"] = Page(h, o, ln, fill(ln.text, h, o))
-    ln, k, w = pick_tech(pk, h, o, True, key)
-    p["tech"] = Page(h, o, ln, fill(ln.text, h, o, ow=w), kind=k, waza=w)
+    ln, w = pick_tech(pk, h, o, True, key)
+    p["tech"] = Page(h, o, ln, fill(ln.text, h, o, ow=w), waza=w)
     ln = pick_line(pk, h, o, "close " + rel, True, key)
     p["close"] = Page(h, o, ln, fill(ln.text, h, o))
     return p
@@ -334,8 +333,8 @@ def versus(pk, t, hp):
     h, o, rel, key = t.hero, t.opp, t.rel, t.key
     ln = pick_line(pk, o, h, "reply " + rel, False, key)
     reply = Page(o, h, ln, fill(ln.text, o, h))
-    ln, k, w = pick_tech(pk, o, h, False, key)
-    remark = Page(o, h, ln, fill(ln.text, o, h, ow=w), kind=k, waza=w)
+    ln, w = pick_tech(pk, o, h, False, key)
+    remark = Page(o, h, ln, fill(ln.text, o, h, ow=w), waza=w)
     ask = None
     if digest(key) % 3 == 0:
         ln = pk.choose(o.banks["ask"], False, o.code, "ask", key,
@@ -343,8 +342,8 @@ def versus(pk, t, hp):
         if ln is not None:
             pk.take(ln, False)
             ask = ln
-    ln, k, w = pick_boast(pk, o, h, key)
-    boast = Page(o, h, ln, fill(ln.text, o, h, mw=w), kind=k, waza=w)
+    ln, w = pick_boast(pk, o, h, key)
+    boast = Page(o, h, ln, fill(ln.text, o, h, mw=w), waza=w)
     t.cmd("TYPE_N")
     t.cmd("BGM", MUSIC[rel])
     t.cmd("XCG", "BG_VS")
