@@ -2,7 +2,7 @@
 # Starts the game on damaged files, as a user's disk might hold them: each
 # start gives its message and its exit status, and loses or overwrites no
 # stored file.
-#   damaged_files.sh QM CASE        CASE: settings, data, archives, music, sound-library
+#   damaged_files.sh QM CASE        CASE: settings, data, archives, archive-contents, music, sound-library
 set -euo pipefail
 qm="$1"
 case_name="$2"
@@ -10,7 +10,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 game="$(dirname "$qm")"
 cp "$qm" "$work/QM"
-for f in "$game"/QM_*.DAT "$game/Ayame.so"; do
+for f in "$game"/QM_*.DAT "$game"/QM_*.DAT.sum "$game/Ayame.so"; do
   [ -f "$f" ] && cp "$f" "$work/"
 done
 export QM_CONFIG_DIR="$work/config" QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=3
@@ -115,6 +115,74 @@ case "$case_name" in
     said_once "garbage in QM_BOOT.DAT" 'データファイル x\x01\x02\xFF\xFE\x80y が見つかりません。'
     mv "$work/boot.copy" "$work/QM_BOOT.DAT"
     # The whole set says nothing.
+    start
+    [ "$status" = 0 ] && ! grep -q 'データファイル' "$work/err" || fail "the whole data set was reported: $(cat "$work/err")"
+    ;;
+  archive-contents)
+    # Bytes changed inside an archive are found by its check file when the
+    # entry is read: the entry is refused and the box names the archive.
+    span() {  # $1 archive, $2 label: "OFFSET SIZE" of its entry
+      python3 - "$work/$1" "$2" <<'PY'
+import struct, sys
+d = open(sys.argv[1], 'rb').read()
+n, at = struct.unpack_from('<I', d, 16)[0], struct.unpack_from('<I', d, 24)[0]
+for i in range(n):
+    e = d[at + 64 * i:at + 64 * i + 64]
+    if e[:39].split(b'\0')[0].decode() == sys.argv[2]:
+        print(*struct.unpack_from('<II', e, 44))
+PY
+    }
+    change() {  # $1 archive, $2 offset, $3 count: that many random bytes there
+      head -c "$3" /dev/urandom | dd of="$work/$1" bs=64K iflag=fullblock seek="$2" oflag=seek_bytes conv=notrunc status=none
+    }
+    refused() {  # $1 what, $2 archive, $3 entry
+      grep -q -F "データファイル $2 が壊れています：項目 $3 の中身が検査ファイル $2.sum と合いません。" "$work/err" ||
+        fail "$1: the box does not name $2 and $3: $(cat "$work/err")"
+      slot_kept "$1"
+    }
+    # The title's first picture, one byte or 4 KiB changed in its middle.
+    cp "$work/QM_CG.DAT" "$work/archive.copy"
+    read -r at size < <(span QM_CG.DAT CID_LOGO)
+    for n in 1 4096; do
+      change QM_CG.DAT $((at + size / 2 - n / 2)) "$n"
+      start
+      [ "$status" = 0 ] || fail "$n bytes of CID_LOGO: status $status"
+      refused "$n bytes of CID_LOGO" QM_CG.DAT CID_LOGO
+      cp "$work/archive.copy" "$work/QM_CG.DAT"
+    done
+    # The parameter data: the start goes on without it and says why.
+    cp "$work/QM_DATA.DAT" "$work/archive.copy"
+    read -r at size < <(span QM_DATA.DAT DID_SV_PARA_DAT)
+    change QM_DATA.DAT $((at + size / 2)) 4096
+    start
+    refused "4 KiB of DID_SV_PARA_DAT" QM_DATA.DAT DID_SV_PARA_DAT
+    # Everything between header and directory: the drawing effect, read
+    # first, is refused and the start stops naming the file.
+    dir=$(od -An -tu4 -j24 -N4 "$work/archive.copy" | tr -d ' ')
+    change QM_DATA.DAT 64 $((dir - 64))
+    start
+    [ "$status" != 0 ] || fail "QM_DATA.DAT randomised: the start went on"
+    refused "QM_DATA.DAT randomised" QM_DATA.DAT DID_BIC_FX
+    cp "$work/archive.copy" "$work/QM_DATA.DAT"
+    for a in QM_UI QM_CHR QM_SE; do
+      cp "$work/$a.DAT" "$work/archive.copy"
+      dir=$(od -An -tu4 -j24 -N4 "$work/$a.DAT" | tr -d ' ')
+      change "$a.DAT" 64 $((dir - 64))
+      start
+      [ "$status" = 0 ] || fail "$a.DAT randomised: status $status"
+      [ "$(grep -c '^\[データファイル\]' "$work/err")" = 1 ] || fail "$a.DAT randomised: not one box: $(cat "$work/err")"
+      grep -q -F "データファイル $a.DAT が壊れています：項目 " "$work/err" || fail "$a.DAT randomised: $(cat "$work/err")"
+      cp "$work/archive.copy" "$work/$a.DAT"
+    done
+    # A folder in the place of an archive is called a folder.
+    mv "$work/QM_SE.DAT" "$work/archive.copy"
+    mkdir "$work/QM_SE.DAT"
+    start
+    [ "$status" = 0 ] || fail "a folder QM_SE.DAT: status $status"
+    grep -q -F "データファイル QM_SE.DAT はファイルではなく、フォルダです。" "$work/err" || fail "a folder QM_SE.DAT: $(cat "$work/err")"
+    rmdir "$work/QM_SE.DAT"
+    mv "$work/archive.copy" "$work/QM_SE.DAT"
+    # The check files travel with the archives: the whole set says nothing.
     start
     [ "$status" = 0 ] && ! grep -q 'データファイル' "$work/err" || fail "the whole data set was reported: $(cat "$work/err")"
     ;;
