@@ -2,7 +2,8 @@
 # Starts the game on damaged files, as a user's disk might hold them: each
 # start gives its message and its exit status, and loses or overwrites no
 # stored file.
-#   damaged_files.sh QM CASE        CASE: settings, data, archives, archive-contents, music, sound-library
+#   damaged_files.sh QM CASE        CASE: settings, data, archives, archive-contents, slots, music,
+#                                         sound-library
 set -euo pipefail
 qm="$1"
 case_name="$2"
@@ -185,6 +186,47 @@ PY
     # The check files travel with the archives: the whole set says nothing.
     start
     [ "$status" = 0 ] && ! grep -q 'データファイル' "$work/err" || fail "the whole data set was reported: $(cat "$work/err")"
+    ;;
+  slots)
+    # A slot the game saved itself, then damaged inside (one byte, 4 KiB,
+    # a bit every 4,096 bytes) or zeros without its check: it is kept
+    # aside, refused on load, and neither it nor the other slots are written.
+    printf '\x01' | dd of="$settings" bs=1 seek=548 conv=notrunc status=none  # run log on
+    # Title, "はじめから", the notice, slot 2's panel.
+    printf '300 move 1050 430\n305 click 1050 430\n360 click 640 340\n420 move 960 200\n425 click 960 200\n' \
+      >"$work/new.txt"
+    status=0
+    (cd "$work" && QM_FRAMES=520 QM_INPUT=new.txt ./QM >/dev/null 2>"$work/err") || status=$?
+    [ "$status" = 0 ] && [ -f "$store/QM_002.SAV.sum" ] || fail "the new game wrote no slot with its check: $(cat "$work/err")"
+    cp "$store/QM_002.SAV" "$work/sound.copy"
+    cp "$store/QM_002.SAV.sum" "$work/sound.sum"
+    # Title, "つづきから", slot 3's panel.
+    printf '300 move 1050 490\n305 click 1050 490\n380 move 320 520\n385 click 320 520\n' >"$work/load.txt"
+    for kind in byte 4k bits zeros; do
+      cp "$work/sound.copy" "$store/QM_003.SAV"
+      cp "$work/sound.sum" "$store/QM_003.SAV.sum"
+      case "$kind" in
+        byte) printf '\x01' | dd of="$store/QM_003.SAV" bs=1 seek=994498 conv=notrunc status=none ;;
+        4k) head -c 4096 /dev/urandom | dd of="$store/QM_003.SAV" bs=4096 seek=243 conv=notrunc status=none ;;
+        bits) python3 -c "import sys; d = bytearray(open(sys.argv[1], 'rb').read())
+for i in range(0, len(d), 4096): d[i] ^= 1
+open(sys.argv[1], 'wb').write(d)" "$store/QM_003.SAV" ;;
+        zeros) head -c 1988996 /dev/zero >"$store/QM_003.SAV"
+               rm "$store/QM_003.SAV.sum" ;;
+      esac
+      cp "$store/QM_003.SAV" "$work/damaged.copy"
+      rm -f "$store"/QM_003.SAV.bad* "$store/LOG.TXT"
+      status=0
+      (cd "$work" && QM_FRAMES=460 QM_INPUT=load.txt ./QM >/dev/null 2>"$work/err") || status=$?
+      [ "$status" = 0 ] || fail "$kind: status $status: $(cat "$work/err")"
+      cmp -s "$store/QM_003.SAV.bad" "$work/damaged.copy" || fail "$kind: the damaged slot was not kept aside"
+      cmp -s "$store/QM_003.SAV" "$work/damaged.copy" || fail "$kind: the damaged slot was written"
+      cmp -s "$store/QM_002.SAV" "$work/sound.copy" && cmp -s "$store/QM_002.SAV.sum" "$work/sound.sum" ||
+        fail "$kind: the sound slot changed"
+      grep -a -q "^save slot damaged: .*QM_003.SAV kept as" "$store/LOG.TXT" || fail "$kind: no run-log line"
+      ! grep -a -q "^save:.*QM_00[23].SAV" "$store/LOG.TXT" || fail "$kind: a slot was loaded and saved"
+      slot_kept "$kind"
+    done
     ;;
   music)
     # A music file that is missing or damaged is named in the run log.
