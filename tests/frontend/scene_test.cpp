@@ -195,9 +195,29 @@ std::vector<DamagedSlot> damaged_slots() {
   };
 }
 
+class SlotTest : public SceneTest {
+ protected:
+  // From the title menu, the load screen: the damaged slot is listed as
+  // damaged, the sound one not, and picking the damaged one is refused;
+  // cancel leaves the screen.
+  void load_refused(int32_t damaged, int32_t sound) {
+    choose(TITLE_BTN_LOAD);
+    frame();
+    ASSERT_NE(saveload_work, nullptr);
+    EXPECT_EQ(saveload_work->damaged[damaged - 1], 1) << "listed as damaged";
+    EXPECT_EQ(saveload_work->damaged[sound - 1], 0);
+    slot_pick(damaged);
+    EXPECT_EQ(saveload_result, 0) << "a damaged slot cannot be continued";
+    EXPECT_NE(saveload_work, nullptr);
+    input_trg = INPUT_CANCEL;
+    frame();
+    key_mode = 1;
+  }
+};
+
 // One case a test, so that the slow screen roads run side by side.
 constexpr size_t kDamagedSlots = 15;
-class DamagedSlotTest : public SceneTest, public ::testing::WithParamInterface<size_t> {};
+class DamagedSlotTest : public SlotTest, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(DamagedSlotTest, IsShownAsDamagedKeptAsideAndNeverContinued) {
   const std::vector<DamagedSlot> slots = damaged_slots();
@@ -211,17 +231,7 @@ TEST_P(DamagedSlotTest, IsShownAsDamagedKeptAsideAndNeverContinued) {
     EXPECT_EQ(save_slot, 2) << "the start made the sound slot current, not the damaged one";
     EXPECT_EQ(read("QM_003.SAV.bad"), d.bytes) << "kept aside at the start";
 
-    choose(TITLE_BTN_LOAD);
-    frame();
-    ASSERT_NE(saveload_work, nullptr);
-    EXPECT_EQ(saveload_work->damaged[2], 1);
-    EXPECT_EQ(saveload_work->damaged[1], 0);
-    slot_pick(3);
-    EXPECT_EQ(saveload_result, 0) << "a damaged slot cannot be continued";
-    EXPECT_NE(saveload_work, nullptr);
-    input_trg = INPUT_CANCEL;
-    frame();
-    key_mode = 1;
+    load_refused(3, 2);
     ASSERT_TRUE(to_menu());
 
     choose(TITLE_BTN_NEW);
@@ -286,7 +296,7 @@ const InnerDamage kInnerDamage[] = {
     {"zeros only, its check gone", [](std::vector<uint8_t>& b) { std::fill(b.begin(), b.end(), uint8_t(0)); }, true},
 };
 
-class CheckedSlotTest : public SceneTest, public ::testing::WithParamInterface<size_t> {
+class CheckedSlotTest : public SlotTest, public ::testing::WithParamInterface<size_t> {
  protected:
   // The game started again: the scene machine from its first scene.
   void restart() {
@@ -324,16 +334,7 @@ TEST_P(CheckedSlotTest, ADamagedSlotIsRefusedKeptAsideAndNeverWrittenBack) {
   ASSERT_TRUE(to_menu());
   EXPECT_EQ(save_slot, 2) << "the sound slot is current, not the damaged one";
   EXPECT_EQ(read("QM_003.SAV.bad"), bad) << "kept aside";
-  choose(TITLE_BTN_LOAD);
-  frame();
-  ASSERT_NE(saveload_work, nullptr);
-  EXPECT_EQ(saveload_work->damaged[2], 1) << "listed as damaged";
-  EXPECT_EQ(saveload_work->damaged[1], 0);
-  slot_pick(3);
-  EXPECT_EQ(saveload_result, 0) << "refused on load";
-  input_trg = INPUT_CANCEL;
-  frame();
-  key_mode = 1;
+  load_refused(3, 2);
   // The sound slot still loads and plays on.
   ASSERT_TRUE(to_menu());
   choose(TITLE_BTN_LOAD);
