@@ -44,12 +44,13 @@ std::string sum_name(const char* name) { return std::string(name) + ".sum"; }
 int32_t sum_read(const char* name, FileSum* sum) {
   const std::string n = sum_name(name);
   if (!file_chk(n.c_str())) return -1;
-  char text[4096];
-  // One byte more than the room, so that a longer file does not pass as cut.
-  std::vector<char> buf(sizeof text + 1);
+  // A check lists a part or two; one byte more than the room, so that a
+  // longer file is not taken cut short.
+  constexpr size_t kRoom = 4096;
+  std::vector<char> buf(kRoom + 1);
   if (!file_load(n.c_str(), buf.data(), uint32_t(buf.size()))) return 0;
   const size_t len = strnlen(buf.data(), buf.size());
-  return len <= sizeof text && file_sum_parse(buf.data(), len, sum) && sum->size == uint64_t(kGameflagSize) ? 1 : 0;
+  return len <= kRoom && file_sum_parse(buf.data(), len, sum) && sum->size == uint64_t(kGameflagSize) ? 1 : 0;
 }
 
 int32_t sum_write(const char* name, const FileSum& sum) {
