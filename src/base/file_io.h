@@ -10,9 +10,9 @@
 FILE* path_fopen(const char* name, const char* mode);
 
 // Where the settings record and the game saves (the ".SAV" files and the
-// ".SAV.sum" checks beside them) live: the
-// user's data folder once the program entry has chosen it, else the game
-// folder. Every other file stays in the game folder.
+// ".SAV.sum" checks beside them) live: the user's data folder once the
+// program entry has chosen it, else the game folder. Every other file stays
+// in the game folder.
 const char* file_user_folder();
 // The entry's choice: $QM_CONFIG_DIR when set, else $XDG_DATA_HOME/qm, else
 // ~/.local/share/qm. The folder is made when missing, and such a file of

@@ -36,8 +36,8 @@ struct CLS_FILECTRL_FILE {
   uint8_t* header;  // copy of the 64 header bytes
   CLS_FILECTRL_DIR* dir;
   char name[1024];  // as written in the boot list
-  // The check of the contents from "<name>.sum", every entry's data is
-  // compared with it as it is read; null when the archive has none.
+  // The check of the contents from "<name>.sum": every entry's data is
+  // compared with it as it is read. Null when the archive has none.
   FileSum* check;
   int32_t damage_told;  // an entry that failed its check has been reported
 };
@@ -84,8 +84,8 @@ int32_t cls_filectrl_boot();
 // when every archive opened whole.
 const char* cls_filectrl_boot_fault();
 // Shows the faults not shown yet in the "データファイル" box. The start
-// calls it once its window is up; from then on, an entry that fails its
-// check when it is first read is shown at once.
+// calls it once its window is up; from then on, the first entry of an
+// archive that fails its check is shown as soon as it is read.
 void cls_filectrl_faults_show();
 // A file name as a message shows it: characters of code page 932 as they
 // are, any other byte as "\xNN" (a damaged boot list holds garbage).
