@@ -135,10 +135,14 @@ bool file_user_folder_prepare() {
   g_user_folder = dir.string();
   // Files an earlier start left in the game folder move over as copies.
   fs::path game = g_app_state.game_folder.empty() ? fs::current_path(ec) : fs::path(g_app_state.game_folder);
+  // A slot's check goes with the slot, never alone, so that the two agree.
   for (const fs::directory_entry& e : fs::directory_iterator(game, ec)) {
     std::string n = e.path().filename().string();
-    if (!e.is_regular_file(ec) || !save_file_name(n) || fs::exists(dir / n, ec)) continue;
+    if (!e.is_regular_file(ec) || !save_file_name(n) || n.ends_with(".sum") || fs::exists(dir / n, ec)) continue;
     if (!fs::copy_file(e.path(), dir / n, ec)) log_print("user folder copy err %s\n", n.c_str());
+    const fs::path sum = game / (n + ".sum");
+    if (fs::is_regular_file(sum, ec) && !fs::copy_file(sum, dir / (n + ".sum"), fs::copy_options::overwrite_existing, ec))
+      log_print("user folder copy err %s.sum\n", n.c_str());
   }
   return true;
 }

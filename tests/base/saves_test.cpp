@@ -233,6 +233,23 @@ TEST_F(SaveTest, ASlotAndItsCheckAgreeWhereverASaveStops) {
   EXPECT_EQ(save_sum_chk(name, b.data()), 0);
 }
 
+// Slots an earlier start left in the game folder move to the user folder
+// with their checks; a check without its slot stays behind.
+TEST_F(SaveTest, ASlotMovesToTheUserFolderWithItsCheck) {
+  std::vector<uint8_t> a(size_t(kGameflagSize), 1);
+  ASSERT_TRUE(save_slot_file_write("QM_001.SAV", a.data()));
+  write("QM_002.SAV.sum", read("QM_001.SAV.sum"));
+  const std::filesystem::path user = dir_ / "user";
+  setenv("QM_CONFIG_DIR", user.c_str(), 1);
+  ASSERT_TRUE(file_user_folder_prepare());
+  unsetenv("QM_CONFIG_DIR");
+  EXPECT_EQ(read((user / "QM_001.SAV").string()), a);
+  EXPECT_EQ(read((user / "QM_001.SAV.sum").string()), read("QM_001.SAV.sum"));
+  EXPECT_FALSE(std::filesystem::exists(user / "QM_002.SAV.sum"));
+  EXPECT_EQ(save_sum_chk("QM_001.SAV", a.data()), 1) << "read from the user folder";
+  file_user_folder_set(nullptr);
+}
+
 TEST_F(SaveTest, RetriesRepairAccessOnceAndGiveUpAfterTen) {
   uint8_t data[4] = {1, 2, 3, 4};
   // Four failed tries, then the repair and its pause, then success.
