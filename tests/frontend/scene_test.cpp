@@ -277,23 +277,26 @@ TEST_F(SceneTest, ANewGameTakesADamagedSlotAfterYes) {
 struct InnerDamage {
   const char* what;
   void (*apply)(std::vector<uint8_t>& save);
-  bool fields_pass;  // the damage leaves every field the game reads in range
+  // What the field check alone says of it ("" sound); null when the damage
+  // may or may not reach a field the game reads.
+  const char* fields_say;
 };
 
 const InnerDamage kInnerDamage[] = {
-    {"one byte in the middle", [](std::vector<uint8_t>& b) { b[b.size() / 2] ^= 0x40; }, true},
+    {"one byte in the middle", [](std::vector<uint8_t>& b) { b[b.size() / 2] ^= 0x40; }, ""},
     {"4 KiB in the middle",
      [](std::vector<uint8_t>& b) {
        const std::vector<uint8_t> noise = random_bytes(4096, 11);
        std::copy(noise.begin(), noise.end(), b.begin() + std::ptrdiff_t(b.size() / 2));
      },
-     false},
+     nullptr},
     {"a bit every 4,096 bytes",
      [](std::vector<uint8_t>& b) {
        for (size_t i = 2048; i < b.size(); i += 4096) b[i] ^= 0x80;
      },
-     false},
-    {"zeros only, its check gone", [](std::vector<uint8_t>& b) { std::fill(b.begin(), b.end(), uint8_t(0)); }, true},
+     nullptr},
+    {"zeros only, its check gone", [](std::vector<uint8_t>& b) { std::fill(b.begin(), b.end(), uint8_t(0)); },
+     "every byte is zero"},
 };
 
 class CheckedSlotTest : public SlotTest, public ::testing::WithParamInterface<size_t> {
@@ -324,9 +327,7 @@ TEST_P(CheckedSlotTest, ADamagedSlotIsRefusedKeptAsideAndNeverWrittenBack) {
   std::vector<uint8_t> bad = read("QM_003.SAV");
   ASSERT_EQ(bad.size(), size_t(kGameflagSize));
   d.apply(bad);
-  if (d.fields_pass) {
-    EXPECT_EQ(save_image_fault(bad.data(), bad.size()), std::string(bad[48] ? "" : "every byte is zero"));
-  }
+  if (d.fields_say) EXPECT_EQ(save_image_fault(bad.data(), bad.size()), d.fields_say);
   write("QM_003.SAV", bad);
   if (std::string(d.what).find("check gone") != std::string::npos) std::filesystem::remove("QM_003.SAV.sum");
   const std::vector<uint8_t> bad_sum = read("QM_003.SAV.sum");
