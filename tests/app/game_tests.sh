@@ -10,7 +10,7 @@ cp "$qm" "$work/QM"
 # The game data built beside the executable, whole: an archive of the boot
 # list that is missing is named in a box at start, which a real window
 # would wait on. The large archives are linked rather than copied.
-for f in "$(dirname "$qm")"/QM_*.DAT; do
+for f in "$(dirname "$qm")"/QM_*.DAT "$(dirname "$qm")"/QM_*.DAT.sum; do
   [ -f "$f" ] && ln -s "$f" "$work/"
 done
 export QM_CONFIG_DIR="$work/config"
