@@ -255,7 +255,8 @@ open(sys.argv[1], 'wb').write(d)" "$store/QM_003.SAV" ;;
   sound-library)
     # A cut library, and one of full size whose dynamic section or symbol
     # table is zeroed (which faults the system's loader), are refused: the
-    # game plays WAV sound and says so in the run log.
+    # game plays WAV sound and says so in the run log and once on stderr, as
+    # when there is no library.
     lib="$game/Ayame.so"
     [ -f "$work/Ayame.so" ] || fail "no sound library built beside the game"
     printf '\x01' | dd of="$settings" bs=1 seek=548 conv=notrunc status=none  # run log on
@@ -271,8 +272,9 @@ open(sys.argv[1], 'wb').write(d)" "$store/QM_003.SAV" ;;
       [ "$(field $((sh + 4)) 4)" = 11 ] && symbols="$(field $((sh + 24)) 8) $(field $((sh + 32)) 8)"  # SHT_DYNSYM
     done
     [ -n "${dynamic:-}" ] && [ -n "${symbols:-}" ] || fail "no dynamic section or symbol table found in $lib"
-    for kind in cut-64 cut-5000 dynamic symbols; do
+    for kind in missing cut-64 cut-5000 dynamic symbols; do
       case "$kind" in
+        missing) rm -f "$work/Ayame.so" ;;
         cut-*) head -c "${kind#cut-}" "$lib" >"$work/Ayame.so" ;;
         *)
           cp "$lib" "$work/Ayame.so"
@@ -287,6 +289,8 @@ open(sys.argv[1], 'wb').write(d)" "$store/QM_003.SAV" ;;
       [ -n "$log" ] || fail "Ayame.so $kind: no run log"
       grep -q "Ayame.so not loaded, sounds play from WAV" "$log" || fail "Ayame.so $kind: no line in the run log"
       grep -q "MSTART OK!" "$log" || fail "Ayame.so $kind: the game did not start"
+      [ "$(grep -c "Ayame.so could not be loaded (.*); the game goes on with WAV sound only" "$work/err")" = 1 ] ||
+        fail "Ayame.so $kind: not said once on stderr: $(cat "$work/err")"
       slot_kept "Ayame.so $kind"
     done
     # The sound library itself still loads.
@@ -294,7 +298,8 @@ open(sys.argv[1], 'wb').write(d)" "$store/QM_003.SAV" ;;
     find "$work" -name LOG.TXT -delete
     start
     log="$(find "$work" -name LOG.TXT | head -1)"
-    [ "$status" = 0 ] && ! grep -q "not loaded" "$log" || fail "the built Ayame.so was refused: $(grep sound "$log")"
+    [ "$status" = 0 ] && ! grep -q "not loaded" "$log" && ! grep -q "WAV sound only" "$work/err" ||
+      fail "the built Ayame.so was refused: $(grep sound "$log")"
     ;;
   *) fail "unknown case $case_name" ;;
 esac

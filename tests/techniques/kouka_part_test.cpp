@@ -435,6 +435,44 @@ TEST_F(KoukaPart, TurnCountsOutsideTheirRangeStayWithinAHand) {
     }
 }
 
+// The opponent penalties read their parameters clamped as well: a negative
+// cut heals nobody, a huge stop lasts one hand at most, and the texts name
+// the values that were applied.
+TEST_F(KoukaPart, PenaltiesOutsideTheirRangeAreClamped) {
+  struct Case {
+    int para;
+    int32_t v;
+  };
+  const Case cases[] = {{KP_SP, -110},       {KP_SP_PCT, -110}, {KP_GAUGE_PCT, -1000},
+                        {KP_STOP, 5000000},  {KP_STOP, -5},     {KP_SP, -2000000000}};
+  for (int32_t one : {0, 1})
+    for (const Case& c : cases) {
+      SCOPED_TRACE("para " + std::to_string(c.para) + " = " + std::to_string(c.v) + ", one " + std::to_string(one));
+      TearDown();
+      SetUp();
+      btl_member& om = team(1).member[0];
+      om.sp = 100;
+      om.sp_max = 300;
+      om.gauge = 100;
+      om.bar[1] = 0;
+      apply(tech(0, 47, 120, {{c.para, c.v}, {KP_ONE, one}}));
+      EXPECT_EQ(om.sp, 100u);
+      EXPECT_EQ(om.gauge, 100u);
+      EXPECT_EQ(om.bar[1], c.v > 0 ? KOUKA_HAND : 0u);
+    }
+
+  btl_member& om = team(1).member[0];
+  om.sp = 100;
+  EXPECT_EQ(apply(tech(0, 43, 120, {{KP_ONE, 1}, {KP_SP_PCT, 150}, {KP_STOP, 900}})),
+            "MBのＳＰを１００％削り、２００回ツモる間、行動を停止させた！！");
+  EXPECT_EQ(om.sp, 0u);
+  EXPECT_EQ(apply(tech(0, 43, 120, {{KP_ONE, 1}, {KP_SP, -50}})), "");
+  om.bar[1] = 0;
+  EXPECT_EQ(apply(tech(0, 48, 120, {{KP_ONE, 1}, {KP_CHANCE, 100}, {KP_STOP, -5}})),
+            "MAはW120を使ったが効果がなかった…");
+  EXPECT_EQ(om.bar[1] + om.poison, 0u);
+}
+
 TEST_F(KoukaPart, NullifyingByPhase) {
   seat(1).riti = 1;
   seat(1).own_sticks = 1;
