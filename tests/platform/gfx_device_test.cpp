@@ -10,6 +10,7 @@
 #include "platform/gfx_pixels.h"
 #include "platform/gfx_system.h"
 #include "platform/gfx_test.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -374,6 +375,32 @@ TEST_F(GfxDeviceTest, AWindowClosedBeforeItsDeviceTakesTheDeviceContext) {
 
   SDL_GL_DeleteContext(box_context);
   gfx_test_window_destroy(box);
+}
+
+// The same through the game's own window, closed as the user closes it: the
+// close destroys the window and takes the context of the device with it, so
+// the frame drawn and never presented is not left in flight.
+TEST_F(GfxDeviceTest, TheGameWindowsCloseTakesTheContextOfTheDeviceDrawingIntoIt) {
+  WNDCLASSEXA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "qm device window";
+  RegisterClassExA(&wc);
+  HWND hwnd = CreateWindowExA(0, "qm device window", "", WS_POPUP, 0, 0, 64, 32, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  D3DPRESENT_PARAMETERS pp = params();
+  pp.hDeviceWindow = hwnd;
+  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_REF, hwnd, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+  ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060u, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(dev->TestCooperativeLevel(), D3D_OK);
+  window_request_close(hwnd);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  ASSERT_FALSE(IsWindow(hwnd));
+  EXPECT_EQ(dev->TestCooperativeLevel(), D3DERR_DEVICELOST);
+  EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+  EXPECT_EQ(dev->Release(), 0u);
+  dev = nullptr;
+  UnregisterClassA("qm device window", nullptr);
 }
 
 // The video system's shutdown closes the context of a device nobody
