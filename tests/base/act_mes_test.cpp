@@ -188,6 +188,31 @@ TEST_F(MesWindow, WrapAtColumnsAndNameIndent) {
   EXPECT_EQ(mes_cur->lay_col, 1);
 }
 
+// A page whose line the data ends early with CR, the next line indented by
+// hand under the text: the lines after it wrap as the first one did, with no
+// run of spaces in the middle of a line.
+TEST_F(MesWindow, LineEndedByCrUnderASpeakerWrapsAtItsColumns) {
+  mes_win_set_a();  // 32 columns, text mode 1
+  mes_page_clear();
+  std::string text = "花子「";
+  for (int i = 0; i < 20; ++i) text += "あ";
+  text += "CR　　　";
+  for (int i = 0; i < 40; ++i) text += "い";
+  mes_set(text.c_str());
+  const act_mes& m = *mes_cur;
+  auto at = [&](int line, int col) {
+    const int16_t c = m.line_map[line][col];
+    return c < 0 ? uint16_t(0) : m.cell[c].code;
+  };
+  EXPECT_EQ(at(0, 22), sj("あ"));
+  EXPECT_EQ(at(0, 23), mes_code('C', 'R'));
+  for (int line = 1; line <= 2; ++line)
+    for (int col = 0; col < 3; ++col) EXPECT_EQ(at(line, col), sj("　")) << line << " " << col;
+  for (int col = 3; col < 32; ++col) EXPECT_EQ(at(1, col), sj("い")) << col;
+  for (int col = 3; col < 3 + 11; ++col) EXPECT_EQ(at(2, col), sj("い")) << col;
+  EXPECT_EQ(at(2, 14), 0);
+}
+
 TEST_F(MesWindow, RevealTimingPerMessageSpeed) {
   struct Case {
     int speed, fps, frames_per_cell;
