@@ -12,6 +12,7 @@
 #include "base/hit.h"
 #include "base/input.h"
 #include "base/layer.h"
+#include "base/mes_fixture.h"
 #include "base/sprite.h"
 #include "base/sys_save.h"
 #include "base/tex.h"
@@ -44,21 +45,13 @@ class MesWindow : public ::testing::Test {
     std::memset(sys_save, 0, sizeof sys_save);
     sys_save_set_i32(SYS_SAVE_MES_SPEED, 10);
     g_frame_clock.frames_per_second = 60;
-    spr_init();
-    tex_init();
-    layer_init();
     hit_init();
     mes_log_count = 0;
     input_trg = input_rep = input_on = 0;
-    act_mes_make();
+    mes_window_up();
     ASSERT_NE(mes_cur, nullptr);
   }
-  void TearDown() override {
-    act_mes_free();
-    for (layer_rec& l : layer_tbl) layer_free(&l);
-    spr_free_all();
-    tex_free_all();
-  }
+  void TearDown() override { mes_window_down(); }
   // Frames of mes_ctrl until the page is complete; the count.
   static int frames_to_complete(int limit = 10000) {
     for (int i = 1; i <= limit; ++i) {

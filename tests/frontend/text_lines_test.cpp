@@ -14,9 +14,8 @@
 #include "base/filectrl.h"
 #include "base/layer.h"
 #include "base/mes_dat.h"
-#include "base/sprite.h"
+#include "base/mes_fixture.h"
 #include "base/sys_save.h"
-#include "base/tex.h"
 #include "mkdata/text_layout.h"
 #include "platform/codepage.h"
 
@@ -37,17 +36,11 @@ class TextLines : public GameFolderTest {
     ASSERT_GE(cls_filectrl_boot(), 0);
     mes_dat_init();
     std::memset(sys_save, 0, sizeof sys_save);
-    spr_init();
-    tex_init();
-    layer_init();
-    act_mes_make();
+    mes_window_up();
     ASSERT_NE(mes_cur, nullptr);
   }
   void TearDown() override {
-    act_mes_free();
-    for (layer_rec& l : layer_tbl) layer_free(&l);
-    spr_free_all();
-    tex_free_all();
+    mes_window_down();
     mes_dat_reset();
     GameFolderTest::TearDown();
   }
