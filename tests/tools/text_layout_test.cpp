@@ -102,6 +102,13 @@ TEST(TextLayout, EntriesAreLaidOutByTheirWindowAndRefusalsNameThem) {
   EXPECT_EQ(refused[0].rfind("data/mes/mes_x.txt:31: SORAxMIOR: \"花子「あいCR。」\": line 2 opens with", 0), 0u)
       << refused[0];
 
+  // A help row may not open with a mark either.
+  std::vector<MesEntry> row{{keys[1], {sj("。あ")}, {7}}};
+  refused.clear();
+  mes_entries_lay_out("f", keys, row, refused);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_NE(refused[0].find("the row opens with \"。\""), std::string::npos) << refused[0];
+
   // A help page of more lines than the page holds.
   std::vector<MesEntry> help{{keys[1], std::vector<std::string>(27, sj("あ")), std::vector<int>(27, 5)}};
   refused.clear();

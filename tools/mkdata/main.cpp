@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> refused;
     ok = qmtool::data_texts_check(argv[2], refused, err);
     if (ok && !refused.empty()) ok = false, err = qmtool::refusals_text(refused);
+    if (ok) std::printf("qm-mkdata: every text of %s lays out for its window\n", argv[2]);
   } else if (mode == "--tiles") {
     ok = qmtool::write_tile_contact_sheet(argv[2], err);
     qmtool::pictures_shutdown();

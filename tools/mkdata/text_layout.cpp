@@ -219,6 +219,11 @@ bool help_line_lay_out(const std::string& line, std::vector<std::string>& out, s
   const std::vector<Tok> v = tokens_of(line);
   std::set<size_t> forced;
   std::vector<Line> lines;
+  const size_t first = first_cell(v, Line{0, v.size()});
+  if (first < v.size() && closing(v[first])) {
+    why = "the row opens with \"" + utf8_of(line.substr(v[first].at, 2)) + "\"";
+    return false;
+  }
   if (!break_lines(v, line, kHelpPage.columns, 0, forced, lines, why)) return false;
   out.clear();
   for (const Line& l : lines) {
