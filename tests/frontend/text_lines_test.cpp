@@ -21,7 +21,7 @@
 
 namespace {
 
-bool closing(uint16_t code) { return qmtool::closing_mark(uint8_t(code & 0xff), uint8_t(code >> 8)); }
+bool closing(uint16_t code) { return text_closing_mark(uint8_t(code & 0xff), uint8_t(code >> 8)); }
 
 const uint16_t kSpace = mes_code(char(0x81), char(0x40));
 

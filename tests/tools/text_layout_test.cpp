@@ -35,7 +35,7 @@ TEST(TextLayout, LinesThatWouldOpenWithAClosingMarkEndOneCharacterEarlier) {
   const std::string a12 = times("あ", 12), name = "花子「";
   struct Case {
     const char* what;
-    const TextWindow& w;
+    const text_window& w;
     std::string text, laid;  // UTF-8
   } cases[] = {
       {"fits as it is", kBalloon, a12 + "いう。", a12 + "いう。"},
@@ -61,7 +61,7 @@ TEST(TextLayout, LinesThatWouldOpenWithAClosingMarkEndOneCharacterEarlier) {
 TEST(TextLayout, RefusesWhatNoCutCanLayOut) {
   struct Case {
     const char* what;
-    const TextWindow& w;
+    const text_window& w;
     std::string text, reason;
   } cases[] = {
       {"a line of nothing but marks", kBalloonNarrow, "あ" + times("。", 7), "nothing to take down"},
@@ -75,6 +75,31 @@ TEST(TextLayout, RefusesWhatNoCutCanLayOut) {
     EXPECT_FALSE(text_lay_out(sj(c.text), c.w, out, why)) << c.what;
     EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
   }
+}
+
+// A text put together at run time cannot be refused: a line end of its own
+// right after a full line is left out, wherever it falls, and the layout
+// still moves a mark's character down.
+TEST(TextLayout, ComposedTextsLoseALineEndThatWouldOpenAnEmptyLine) {
+  const std::string full = times("あ", 19);
+  struct Case {
+    const char* what;
+    std::string text, want;
+  } cases[] = {
+      {"in the middle", "花子はCR" + full + "CRい", "花子はCR" + full + "い"},
+      {"at the end", full + "CR", full},
+      {"then a mark", "あCR" + times("い", 19) + "CR！！", "あCR" + times("い", 18) + "CRい！！"},
+      {"an early line end stays", "あいCRう", "あいCRう"},
+  };
+  for (const Case& c : cases) {
+    std::string out, why;
+    EXPECT_TRUE(text_lay_out_composed(sj(c.text), kPromptWindow, out, why)) << c.what << ": " << why;
+    EXPECT_EQ(out, sj(c.want)) << c.what;
+  }
+  std::string out, why;
+  EXPECT_FALSE(text_lay_out(sj(full + "CRい"), kPromptWindow, out, why)) << "the data builder still refuses it";
+  EXPECT_FALSE(text_lay_out_composed(sj(times("あ", 19 * 9 + 1)), kPromptWindow, out, why));
+  EXPECT_NE(why.find("needs 10 lines"), std::string::npos) << why;
 }
 
 TEST(TextLayout, EntriesAreLaidOutByTheirWindowAndRefusalsNameThem) {
