@@ -1,0 +1,176 @@
+// Every text the prompt window can be handed, laid out as the window shows
+// it: each technique of the parameter data through the effect composer (its
+// application, its use as a counter in every phase, the miss), with every
+// character as the user and as the opponent, and the pick prompts with their
+// counts. No line after the first may open with a closing mark, none may be
+// empty, and no text may need more lines than the window shows.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../techniques/server_fixture.h"
+#include "base/layer.h"
+#include "base/text_layout/text_layout.h"
+#include "chr_tbl.h"
+#include "match/ma_present.h"
+#include "platform/codepage.h"
+#include "presentation/ma_info.h"
+#include "rules/rk3_sys.h"
+#include "techniques/kouka_set.h"
+#include "techniques/para_dat.h"
+
+namespace {
+
+class PromptTexts : public ServerTable {
+ protected:
+  void SetUp() override {
+    ServerTable::SetUp();
+    real_data();
+    for (int i = 0; i < 2; ++i) {
+      real_member(i, 0, i + 1, 0);
+      team(i).member[0].waza_num = 0;
+    }
+    std::snprintf(team(0).name, sizeof team(0).name, "%s", "チームＡ");
+    std::snprintf(team(1).name, sizeof team(1).name, "%s", "チームＢ");
+    for (int c = 0; c < CHR_NAME_NUM; ++c)
+      if (chr_name_tbl[c][0] && names_.insert(chr_name_tbl[c]).second &&
+          std::strlen(chr_name_tbl[c]) > longest_.size())
+        longest_ = chr_name_tbl[c];
+    ASSERT_FALSE(names_.empty());
+  }
+
+  void deal() {
+    yama_shuffle();
+    haipai_deal();
+    dora_open();
+    tumo_set(&seat(0));
+  }
+
+  // Records one composed effect message under its technique.
+  void take(const std::string& what) {
+    const std::string text = team(0).waza.mes.text;
+    if (!text.empty()) texts_.emplace(text, what);
+  }
+
+  // What the window shows of a text: the lines of the layer walk at the
+  // window's columns, after the window has taken the text as it does.
+  struct Shown {
+    std::vector<std::vector<uint16_t>> lines;
+  };
+  static Shown show(const std::string& text) {
+    ma_info_open(text.c_str(), 0);
+    Shown s;
+    if (!ma_info_cur) return s;
+    layer_text item{};
+    item.step = 20, item.pitch = 20, item.columns = kPromptWindow.columns;
+    std::snprintf(item.text, sizeof item.text, "%s", ma_info_cur->text);
+    layer_text_walk(
+        &item,
+        [](void* c, int32_t, int32_t y, uint16_t code) {
+          auto* o = static_cast<Shown*>(c);
+          const size_t line = size_t(y / 20);
+          if (o->lines.size() <= line) o->lines.resize(line + 1);
+          o->lines[line].push_back(code);
+        },
+        &s);
+    // Lines without a cell (after a full line) count as well.
+    s.lines.resize(size_t(layer_text_walk(&item, [](void*, int32_t, int32_t, uint16_t) {}, nullptr)));
+    ma_info_close();
+    return s;
+  }
+
+  std::set<std::string> names_;
+  std::string longest_;
+  std::map<std::string, std::string> texts_;  // text -> the first that made it
+};
+
+bool closing(uint16_t code) { return text_closing_mark(uint8_t(code & 0xff), uint8_t(code >> 8)); }
+
+// The text's cells without its line ends, as the player reads it.
+std::string cells_of(const std::string& t) {
+  std::string s;
+  for (size_t i = 0; i < t.size(); i += 2)
+    if (!(t[i] == 'C' && i + 1 < t.size() && t[i + 1] == 'R')) s.append(t, i, 2);
+  return s;
+}
+
+TEST_F(PromptTexts, EveryTextFitsTheWindowWithoutStrandingAMark) {
+  int applied = 0;
+  for (int id = 0; id < para_dat.waza_num; ++id) {
+    if (!para_waza_name(id)[0]) continue;
+    for (int v = 0; v < PWAZA_VAR_NUM; ++v) {
+      if (!para_waza_var(id, v)) continue;
+      // Each name as the user against the longest, and as the opponent of the longest.
+      std::vector<std::pair<std::string, std::string>> pairs;
+      for (const std::string& n : names_) pairs.emplace_back(n, longest_), pairs.emplace_back(longest_, n);
+      for (const auto& [mine, theirs] : pairs) {
+        std::snprintf(team(0).member[0].name, sizeof team(0).member[0].name, "%s", mine.c_str());
+        std::snprintf(team(1).member[0].name, sizeof team(1).member[0].name, "%s", theirs.c_str());
+        const std::string what = cp932_to_utf8(para_waza_name(id)) + " level " + std::to_string(v) + ", " +
+                                 cp932_to_utf8(mine) + " on " + cp932_to_utf8(theirs);
+        deal();
+        team(0).member[0].waza_num = 0;
+        pend(0, give_waza(0, id, v));
+        waza_kouka_set();
+        take(what);
+        ++applied;
+        team(0).member[0].waza_num = 0;
+        pend(0, give_waza(0, id, v));
+        waza_kouka_miss();
+        take(what + " (miss)");
+        for (uint32_t phase : {5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 14u}) {
+          deal();
+          team(0).member[0].waza_num = 0;
+          pend(0, give_waza(0, id, v));
+          ser_tbl->phase = phase;
+          waza_kouka_counter(nullptr);
+          take(what + " (counter, phase " + std::to_string(phase) + ")");
+        }
+      }
+    }
+  }
+  // The pick prompts with their counts.
+  for (int n = 0; n <= 12; ++n) {
+    char text[512];
+    for (const char* f : {"ツモる牌を選んでください。＜あと%s回＞", "次の配牌の時に積み込む牌を選んでください。＜あと%s個可能＞"}) {
+      ma_info_format(text, sizeof text, f, n);
+      texts_.emplace(text, "pick prompt");
+    }
+  }
+  int stranded = 0, over = 0, lost = 0;
+  for (const auto& [text, what] : texts_) {
+    const Shown s = show(text);
+    const std::string where = what + ": " + cp932_to_utf8(text);
+    if (int(s.lines.size()) > kPromptWindow.lines) {
+      ++over;
+      ADD_FAILURE() << where << ": " << s.lines.size() << " lines";
+    }
+    // The cells the window shows must be the whole text but for line ends.
+    std::string kept;
+    for (const auto& l : s.lines)
+      for (uint16_t c : l) kept += char(c & 0xff), kept += char(c >> 8);
+    if (kept != cells_of(text)) {
+      ++lost;
+      ADD_FAILURE() << where << ": the window does not show it whole";
+    }
+    for (size_t l = 1; l < s.lines.size(); ++l) {
+      if (s.lines[l].empty()) {
+        ADD_FAILURE() << where << ": line " << l + 1 << " is empty";
+      } else if (closing(s.lines[l][0])) {
+        ++stranded;
+        ADD_FAILURE() << where << ": line " << l + 1 << " opens with a closing mark";
+        break;
+      }
+    }
+  }
+  std::printf("%d applications, %zu distinct texts: %d strand a mark, %d overflow, %d cut short\n", applied,
+              texts_.size(), stranded, over, lost);
+  EXPECT_GT(texts_.size(), 1000u);
+}
+
+}  // namespace
