@@ -12,7 +12,7 @@
 #include "base/act_mes.h"
 #include "base/data_fixture.h"
 #include "base/filectrl.h"
-#include "base/layer.h"
+#include "base/layer_lines.h"
 #include "base/mes_dat.h"
 #include "base/mes_fixture.h"
 #include "base/sys_save.h"
@@ -43,27 +43,6 @@ class TextLines : public GameFolderTest {
     mes_window_down();
     mes_dat_reset();
     GameFolderTest::TearDown();
-  }
-
-  // The lines of a text in the layer walk: the cells of each, in order.
-  static std::vector<std::vector<uint16_t>> walk(const char* text, int32_t columns) {
-    layer_text item{};
-    item.step = 20, item.pitch = 20, item.columns = columns;
-    std::snprintf(item.text, sizeof item.text, "%s", text);
-    struct Lines {
-      std::vector<std::vector<uint16_t>> lines;
-      int32_t y = -1;
-    } out;
-    layer_text_walk(
-        &item,
-        [](void* c, int32_t, int32_t y, uint16_t code) {
-          auto* o = static_cast<Lines*>(c);
-          const size_t line = size_t(y / 20);
-          if (o->lines.size() <= line) o->lines.resize(line + 1);
-          o->lines[line].push_back(code);
-        },
-        &out);
-    return out.lines;
   }
 };
 
@@ -117,7 +96,7 @@ TEST_F(TextLines, SpeechLinesKeepTheirMarksInTheirBalloons) {
       ++texts;
       // Line 29 is narrow in the two-seat match; both widths must hold.
       for (int32_t columns : n == 29 ? std::vector<int32_t>{7, 13} : std::vector<int32_t>{13}) {
-        const auto lines = walk(shown.c_str(), columns);
+        const auto lines = layer_lines(shown.c_str(), columns);
         const std::string where = "character " + std::to_string(chr) + " line " + std::to_string(n) + " at " +
                                   std::to_string(columns) + ": " + cp932_to_utf8(text);
         EXPECT_LE(lines.size(), 6u) << where;
@@ -139,7 +118,7 @@ TEST_F(TextLines, HelpPagesKeepEachLineToItsRow) {
     for (int32_t i = 0; i < mes_line_count(n); ++i, ++shown) {
       const char* line = mes_line(n, i);
       if (!line[0]) break;
-      const auto lines = walk(line, 48);
+      const auto lines = layer_lines(line, 48);
       EXPECT_LE(lines.size(), 1u) << "message " << n << " line " << i + 1 << " runs into the next: "
                                   << cp932_to_utf8(line);
       if (!lines.empty() && !lines[0].empty()) {

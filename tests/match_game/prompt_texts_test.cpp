@@ -1,9 +1,10 @@
 // Every text the prompt window can be handed, laid out as the window shows
-// it: each technique of the parameter data through the effect composer (its
-// application, its use as a counter in every phase, the miss), with every
-// character as the user and as the opponent, and the pick prompts with their
-// counts. No line after the first may open with a closing mark, none may be
-// empty, and no text may need more lines than the window shows.
+// it: each technique of the parameter data at each of its levels through the
+// effect composer (applied, missed, and as a counter in every phase), with
+// every character as the user against the longest-named one and as its
+// opponent, and the pick prompts with their counts. No line after the first
+// may open with a closing mark or be empty, and no text may need more lines
+// than the window shows.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,7 +15,7 @@
 #include <vector>
 
 #include "../techniques/server_fixture.h"
-#include "base/layer.h"
+#include "base/layer_lines.h"
 #include "base/text_layout/text_layout.h"
 #include "chr_tbl.h"
 #include "match/ma_present.h"
@@ -30,11 +31,7 @@ class PromptTexts : public ServerTable {
  protected:
   void SetUp() override {
     ServerTable::SetUp();
-    real_data();
-    for (int i = 0; i < 2; ++i) {
-      real_member(i, 0, i + 1, 0);
-      team(i).member[0].waza_num = 0;
-    }
+    real_teams();
     std::snprintf(team(0).name, sizeof team(0).name, "%s", "チームＡ");
     std::snprintf(team(1).name, sizeof team(1).name, "%s", "チームＢ");
     for (int c = 0; c < CHR_NAME_NUM; ++c)
@@ -42,13 +39,6 @@ class PromptTexts : public ServerTable {
           std::strlen(chr_name_tbl[c]) > longest_.size())
         longest_ = chr_name_tbl[c];
     ASSERT_FALSE(names_.empty());
-  }
-
-  void deal() {
-    yama_shuffle();
-    haipai_deal();
-    dora_open();
-    tumo_set(&seat(0));
   }
 
   // Records one composed effect message under its technique.
@@ -59,29 +49,12 @@ class PromptTexts : public ServerTable {
 
   // What the window shows of a text: the lines of the layer walk at the
   // window's columns, after the window has taken the text as it does.
-  struct Shown {
-    std::vector<std::vector<uint16_t>> lines;
-  };
-  static Shown show(const std::string& text) {
+  static std::vector<std::vector<uint16_t>> show(const std::string& text) {
     ma_info_open(text.c_str(), 0);
-    Shown s;
-    if (!ma_info_cur) return s;
-    layer_text item{};
-    item.step = 20, item.pitch = 20, item.columns = kPromptWindow.columns;
-    std::snprintf(item.text, sizeof item.text, "%s", ma_info_cur->text);
-    layer_text_walk(
-        &item,
-        [](void* c, int32_t, int32_t y, uint16_t code) {
-          auto* o = static_cast<Shown*>(c);
-          const size_t line = size_t(y / 20);
-          if (o->lines.size() <= line) o->lines.resize(line + 1);
-          o->lines[line].push_back(code);
-        },
-        &s);
-    // Lines without a cell (after a full line) count as well.
-    s.lines.resize(size_t(layer_text_walk(&item, [](void*, int32_t, int32_t, uint16_t) {}, nullptr)));
+    if (!ma_info_cur) return {};
+    auto lines = layer_lines(ma_info_cur->text, kPromptWindow.columns);
     ma_info_close();
-    return s;
+    return lines;
   }
 
   std::set<std::string> names_;
@@ -144,24 +117,24 @@ TEST_F(PromptTexts, EveryTextFitsTheWindowWithoutStrandingAMark) {
   }
   int stranded = 0, over = 0, lost = 0;
   for (const auto& [text, what] : texts_) {
-    const Shown s = show(text);
+    const auto lines = show(text);
     const std::string where = what + ": " + cp932_to_utf8(text);
-    if (int(s.lines.size()) > kPromptWindow.lines) {
+    if (int(lines.size()) > kPromptWindow.lines) {
       ++over;
-      ADD_FAILURE() << where << ": " << s.lines.size() << " lines";
+      ADD_FAILURE() << where << ": " << lines.size() << " lines";
     }
     // The cells the window shows must be the whole text but for line ends.
     std::string kept;
-    for (const auto& l : s.lines)
+    for (const auto& l : lines)
       for (uint16_t c : l) kept += char(c & 0xff), kept += char(c >> 8);
     if (kept != cells_of(text)) {
       ++lost;
       ADD_FAILURE() << where << ": the window does not show it whole";
     }
-    for (size_t l = 1; l < s.lines.size(); ++l) {
-      if (s.lines[l].empty()) {
+    for (size_t l = 1; l < lines.size(); ++l) {
+      if (lines[l].empty()) {
         ADD_FAILURE() << where << ": line " << l + 1 << " is empty";
-      } else if (closing(s.lines[l][0])) {
+      } else if (closing(lines[l][0])) {
         ++stranded;
         ADD_FAILURE() << where << ": line " << l + 1 << " opens with a closing mark";
         break;
