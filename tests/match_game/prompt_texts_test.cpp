@@ -7,6 +7,7 @@
 // than the window shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -116,8 +117,10 @@ TEST_F(PromptTexts, EveryTextFitsTheWindowWithoutStrandingAMark) {
     }
   }
   int stranded = 0, over = 0, lost = 0;
+  size_t most = 0;
   for (const auto& [text, what] : texts_) {
     const auto lines = show(text);
+    most = std::max(most, lines.size());
     const std::string where = what + ": " + cp932_to_utf8(text);
     if (int(lines.size()) > kPromptWindow.lines) {
       ++over;
@@ -141,8 +144,8 @@ TEST_F(PromptTexts, EveryTextFitsTheWindowWithoutStrandingAMark) {
       }
     }
   }
-  std::printf("%d applications, %zu distinct texts: %d strand a mark, %d overflow, %d cut short\n", applied,
-              texts_.size(), stranded, over, lost);
+  std::printf("%d applications, %zu distinct texts (at most %zu lines): %d strand a mark, %d overflow, %d cut short\n",
+              applied, texts_.size(), most, stranded, over, lost);
   EXPECT_GT(texts_.size(), 1000u);
 }
 
