@@ -108,20 +108,26 @@ TEST_F(PromptTexts, EveryTextFitsTheWindowWithoutStrandingAMark) {
       }
     }
   }
-  // The pick prompts with their counts.
-  for (int n = 0; n <= 12; ++n) {
-    char text[512];
-    for (const char* f : {"ツモる牌を選んでください。＜あと%s回＞", "次の配牌の時に積み込む牌を選んでください。＜あと%s個可能＞"}) {
-      ma_info_format(text, sizeof text, f, n);
-      texts_.emplace(text, "pick prompt");
+  struct Shown {
+    std::string what, text;
+    std::vector<std::vector<uint16_t>> lines;
+  };
+  std::vector<Shown> shown;
+  for (const auto& [text, what] : texts_) shown.push_back({what, text, show(text)});
+  // The pick prompts with their counts, as their callers open them.
+  for (int n = 0; n <= 12; ++n)
+    for (void (*open)(int) : {ma_info_tumo, ma_info_change, ma_info_tumikomi, ma_info_hai}) {
+      open(n);
+      ASSERT_NE(ma_info_cur, nullptr);
+      shown.push_back({"pick prompt", ma_info_cur->text, layer_lines(ma_info_cur->text, kPromptWindow.columns)});
+      ma_info_close();
     }
-  }
   int stranded = 0, over = 0, lost = 0;
   size_t most = 0;
-  for (const auto& [text, what] : texts_) {
-    const auto lines = show(text);
+  for (const Shown& s : shown) {
+    const auto& lines = s.lines;
     most = std::max(most, lines.size());
-    const std::string where = what + ": " + cp932_to_utf8(text);
+    const std::string where = s.what + ": " + cp932_to_utf8(s.text);
     if (int(lines.size()) > kPromptWindow.lines) {
       ++over;
       ADD_FAILURE() << where << ": " << lines.size() << " lines";
@@ -130,7 +136,7 @@ TEST_F(PromptTexts, EveryTextFitsTheWindowWithoutStrandingAMark) {
     std::string kept;
     for (const auto& l : lines)
       for (uint16_t c : l) kept += char(c & 0xff), kept += char(c >> 8);
-    if (kept != cells_of(text)) {
+    if (kept != cells_of(s.text)) {
       ++lost;
       ADD_FAILURE() << where << ": the window does not show it whole";
     }
