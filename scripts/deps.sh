@@ -11,7 +11,7 @@ packages=(
   libpng-dev libjpeg-dev libvorbis-dev libcairo2-dev libimgui-dev
   xvfb xauth
   nlohmann-json3-dev
-  libx11-dev
+  libx11-dev libxtst-dev
   espeak-ng kakasi python3
   libfluidsynth-dev fluid-soundfont-gm libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libglm-dev

@@ -39,6 +39,7 @@ void sleep_real(uint32_t ms) {
 void (*g_sleep)(uint32_t) = sleep_real;
 int32_t g_fail_opens = 0;
 bool g_stop_before_rename = false;
+int32_t g_stop_after = 0;  // saves that pass before the one stopped
 
 // Display sizes of the 20 rows of the start-up dialog's mode table.
 constexpr int32_t kDispSize[kDispModes][2] = {
@@ -59,7 +60,9 @@ std::string host_name(const char* name) {
 
 std::string g_user_folder;
 
-bool save_file_name(const std::string& host) {
+// A ".SAV" file, or the check file beside one ("QM_001.SAV.sum").
+bool save_file_name(std::string host) {
+  if (host.size() > 4 && host.compare(host.size() - 4, 4, ".sum") == 0) host.resize(host.size() - 4);
   if (host.size() < 4) return false;
   std::string ext = host.substr(host.size() - 4);
   for (char& c : ext) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -101,7 +104,7 @@ int save_try(const void* data, uint32_t size) {
   bool ok = std::fwrite(data, 1, size, f) == size;
   ok = std::fflush(f) == 0 && ok;
   ok = std::fclose(f) == 0 && ok;
-  if (ok && g_stop_before_rename) {
+  if (ok && g_stop_before_rename && g_stop_after-- == 0) {
     g_stop_before_rename = false;
     return -1;
   }
@@ -118,24 +121,34 @@ const char* file_user_folder() { return g_user_folder.c_str(); }
 
 void file_user_folder_set(const char* dir) { g_user_folder = dir ? dir : ""; }
 
-bool file_user_folder_prepare() {
+bool file_user_folder_prepare(UserFolderFault* fault) {
   namespace fs = std::filesystem;
   fs::path dir;
   if (const char* d = std::getenv("QM_CONFIG_DIR"); d && *d) dir = d;
   else if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) dir = fs::path(x) / "qm";
   else if (const char* h = std::getenv("HOME"); h && *h) dir = fs::path(h) / ".local" / "share" / "qm";
-  std::error_code ec;
-  if (dir.empty() || (!fs::create_directories(dir, ec) && !fs::is_directory(dir, ec))) {
-    log_print("user folder err %s\n", dir.c_str());
+  std::error_code ec, stat_ec;
+  int error = 0;
+  if (dir.empty()) error = ENOENT;  // no HOME to put it in
+  else if (!fs::create_directories(dir, ec) && !fs::is_directory(dir, stat_ec))
+    error = ec ? ec.value() : ENOTDIR;  // a file stands where the folder would be
+  if (error) {
+    if (dir.empty()) dir = "$HOME/.local/share/qm";
+    log_print("user folder err %s %d\n", dir.c_str(), error);
+    if (fault) *fault = UserFolderFault{dir.string(), error};
     return false;
   }
   g_user_folder = dir.string();
   // Files an earlier start left in the game folder move over as copies.
   fs::path game = g_app_state.game_folder.empty() ? fs::current_path(ec) : fs::path(g_app_state.game_folder);
+  // A slot's check goes with the slot, never alone, so that the two agree.
   for (const fs::directory_entry& e : fs::directory_iterator(game, ec)) {
     std::string n = e.path().filename().string();
-    if (!e.is_regular_file(ec) || !save_file_name(n) || fs::exists(dir / n, ec)) continue;
+    if (!e.is_regular_file(ec) || !save_file_name(n) || n.ends_with(".sum") || fs::exists(dir / n, ec)) continue;
     if (!fs::copy_file(e.path(), dir / n, ec)) log_print("user folder copy err %s\n", n.c_str());
+    const fs::path sum = game / (n + ".sum");
+    if (fs::is_regular_file(sum, ec) && !fs::copy_file(sum, dir / (n + ".sum"), fs::copy_options::overwrite_existing, ec))
+      log_print("user folder copy err %s.sum\n", n.c_str());
   }
   return true;
 }
@@ -374,4 +387,7 @@ void cpu_name_get(char* name, char* ident, char* mhz) {
 
 void file_io_sleep_set(void (*sleep_ms)(uint32_t)) { g_sleep = sleep_ms ? sleep_ms : sleep_real; }
 void file_io_fail_opens(int32_t n) { g_fail_opens = n; }
-void file_io_stop_before_rename() { g_stop_before_rename = true; }
+void file_io_stop_before_rename(int32_t saves_first) {
+  g_stop_before_rename = true;
+  g_stop_after = saves_first;
+}

@@ -9,15 +9,21 @@
 // Opens a path relative to the current folder; '\' and '/' both separate.
 FILE* path_fopen(const char* name, const char* mode);
 
-// Where the settings record and the game saves (the ".SAV" files) live: the
-// user's data folder once the program entry has chosen it, else the game
-// folder. Every other file stays in the game folder.
+// Where the settings record and the game saves (the ".SAV" files and the
+// ".SAV.sum" checks beside them) live: the user's data folder once the
+// program entry has chosen it, else the game folder. Every other file stays
+// in the game folder.
 const char* file_user_folder();
 // The entry's choice: $QM_CONFIG_DIR when set, else $XDG_DATA_HOME/qm, else
-// ~/.local/share/qm. The folder is made when missing, and a ".SAV" file of
+// ~/.local/share/qm. The folder is made when missing, and such a file of
 // the game folder that it lacks is copied in (the original stays). False
-// when no folder could be made (the files then stay in the game folder).
-bool file_user_folder_prepare();
+// when no folder could be made: the fault, when asked for, then names the
+// folder and the errno of the refusal, and no folder is chosen.
+struct UserFolderFault {
+  std::string folder;  // host text
+  int error = 0;       // errno
+};
+bool file_user_folder_prepare(UserFolderFault* fault = nullptr);
 void file_user_folder_set(const char* dir);  // tests; null or "" for none
 // Where a file the game writes for the player goes (the run log, the system
 // report): the user folder when one was chosen, else the game folder; as a
@@ -89,6 +95,6 @@ void cpu_name_get(char* name, char* ident, char* mhz);
 void file_io_sleep_set(void (*sleep_ms)(uint32_t));
 // The next n attempts to open a file for writing fail as if denied.
 void file_io_fail_opens(int32_t n);
-// The next save stops after its new file is written, before the rename,
-// as a crash at that moment would.
-void file_io_stop_before_rename();
+// The next save, or the one after `saves_first` more, stops after its new
+// file is written, before the rename, as a crash at that moment would.
+void file_io_stop_before_rename(int32_t saves_first = 0);

@@ -1,5 +1,7 @@
 #include "base/filectrl.h"
 
+#include <sys/stat.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -13,16 +15,29 @@
 #include "base/log.h"
 #include "base/mem.h"
 #include "framework/AppState.h"
+#include "platform/file_io.h"
+#include "platform/file_sum.h"
+#include "platform/msgbox.h"
 
 namespace {
 
 cls_filectrl_set* g_sets = nullptr;
+char g_boot_fault[2048];
+size_t g_fault_shown = 0;    // how much of it a box has shown
+bool g_faults_live = false;  // the start has shown its box
 
 long file_length(FILE* f) {
   if (std::fseek(f, 0, SEEK_END) != 0) return -1;
   long n = std::ftell(f);
   std::rewind(f);
   return n;
+}
+
+// A folder opens for reading as a file would, and then reads as one of
+// 2^63 - 1 bytes; it is no archive.
+bool is_folder(const char* name) {
+  struct stat st;
+  return stat(file_host_path(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // A directory name is usable only when it ends within its 39 bytes.
@@ -35,9 +50,13 @@ bool read_at(FILE* f, long offset, void* out, size_t n) {
 void free_file(CLS_FILECTRL_FILE* file) {
   mem_free(file->header);
   mem_free(file->dir);
+  delete file->check;
   file->header = nullptr;
   file->dir = nullptr;
+  file->check = nullptr;
 }
+
+void boot_fault(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Reads the outside file's name from a type-1 record: the u32 at 20 is a
 // position P, the u32 at P a position Q, the name stands at Q; all within
@@ -65,9 +84,28 @@ const CLS_FILECTRL_DIR* id_dir(const CLS_FILECTRL_ID* id) {
   return d.entry < f.entry_count ? &f.dir[d.entry] : nullptr;
 }
 
-const char* id_archive_name(const CLS_FILECTRL_ID* id) {
+CLS_FILECTRL_FILE* id_file(const CLS_FILECTRL_ID* id) {
   const cls_filectrl_set& s = g_sets[id->set];
-  return s.files[s.labels[id->label].defs[0].archive].name;
+  return &s.files[s.labels[id->label].defs[0].archive];
+}
+
+const char* id_archive_name(const CLS_FILECTRL_ID* id) { return id_file(id)->name; }
+
+// An entry whose bytes differ from the archive's check is refused; the
+// first one of an archive is named in the box (at once when the start has
+// shown its box already), the others in the run log only.
+bool entry_sound(const CLS_FILECTRL_ID* id, const CLS_FILECTRL_DIR* dir, const uint8_t* data) {
+  CLS_FILECTRL_FILE* file = id_file(id);
+  if (!file->check || file_sum_part_sound(*file->check, dir->offset, data, dir->size)) return true;
+  const std::string shown = cls_filectrl_shown_name(file->name);
+  data_err("%s: entry %s differs from its check and is refused", shown.c_str(), id->name);
+  if (!file->damage_told) {
+    file->damage_told = 1;
+    boot_fault("データファイル %s が壊れています：項目 %s の中身が検査ファイル %s.sum と合いません。", shown.c_str(),
+               id->name, shown.c_str());
+    if (g_faults_live) cls_filectrl_faults_show();
+  }
+  return false;
 }
 
 // Reads an entry's stored data; a new tracked block, or null.
@@ -81,8 +119,11 @@ uint8_t* read_entry(const CLS_FILECTRL_ID* id, const CLS_FILECTRL_DIR* dir, uint
   uint8_t* out = buf ? static_cast<uint8_t*>(buf) : static_cast<uint8_t*>(mem_alloc(n, id->name));
   bool ok = out && read_at(f, long(dir->offset), out, n);
   std::fclose(f);
+  if (!ok) data_err("%s: entry %s cannot be read whole", id_archive_name(id), id->name);
+  // Only a whole entry can be checked: the window of an outside-file
+  // record longer than it is read unchecked.
+  else if (n == dir->size && !entry_sound(id, dir, out)) ok = false;
   if (!ok) {
-    data_err("%s: entry %s cannot be read whole", id_archive_name(id), id->name);
     if (!buf) mem_free(out);
     return nullptr;
   }
@@ -129,8 +170,9 @@ void* load_outside(const CLS_FILECTRL_ID* id, const CLS_FILECTRL_DIR* dir, void*
   return out;
 }
 
-char g_boot_fault[2048];
 int32_t g_unopened = 0;  // names of the list that did not open
+// Room for the check of an archive of some 100,000 entries.
+constexpr size_t kCheckFileMax = size_t(16) << 20;
 constexpr int32_t kUnopenedShown = 8;
 
 // Adds a line to the faults of the boot's archives, for the start-up to
@@ -157,7 +199,10 @@ int32_t count_archives(FILE* list, bool (&listed)[std::size(kDataSetArchives)]) 
     std::printf("<<%s>>\n", token);
     for (size_t k = 0; k < std::size(kDataSetArchives); ++k)
       listed[k] |= std::strcmp(token, kDataSetArchives[k]) == 0;
-    if (FILE* f = path_fopen(token, "rb")) {
+    if (is_folder(token)) {
+      std::printf("err:%s\n", token);
+      boot_fault("データファイル %s はファイルではなく、フォルダです。", cls_filectrl_shown_name(token).c_str());
+    } else if (FILE* f = path_fopen(token, "rb")) {
       std::fclose(f);
       dbg_print("ok :%s", token);
       ++count;
@@ -171,6 +216,54 @@ int32_t count_archives(FILE* list, bool (&listed)[std::size(kDataSetArchives)]) 
   if (g_unopened > kUnopenedShown)
     boot_fault("ほかに %d 個の名前のデータファイルが見つかりません。", int(g_unopened - kUnopenedShown));
   return count;
+}
+
+// Reads the whole of a small file; false when it cannot be read or is
+// larger than `limit`.
+bool read_small(FILE* f, size_t limit, std::string* out) {
+  long n = file_length(f);
+  if (n < 0 || uint64_t(n) > limit) return false;
+  out->resize(size_t(n));
+  return std::fread(out->data(), 1, size_t(n), f) == size_t(n);
+}
+
+// The archive's check file "<name>.sum", when there is one: the archive
+// must have the size, header and directory it lists. An archive without
+// one is read unchecked (the run log says so); one whose check cannot be
+// read, or does not match, is not taken.
+bool check_attach(CLS_FILECTRL_FILE* file, const char* name, const std::string& shown, long len) {
+  const std::string sum_name = std::string(name) + ".sum";
+  FILE* f = path_fopen(sum_name.c_str(), "rb");
+  if (!f) {
+    log_print("%s: no check file, its contents are not checked\n", shown.c_str());
+    return true;
+  }
+  std::string text;
+  FileSum sum;
+  // A folder opens for reading but reads nothing.
+  const bool read = read_small(f, kCheckFileMax, &text) && file_sum_parse(text.data(), text.size(), &sum);
+  std::fclose(f);
+  const char* s = shown.c_str();
+  if (!read) {
+    data_err("%s: its check file cannot be read", s);
+    boot_fault("データファイル %s の検査ファイル %s.sum が読めません。", s, s);
+    return false;
+  }
+  if (sum.size != uint64_t(len)) {
+    data_err("%s: %ld bytes where its check says %llu", s, len, static_cast<unsigned long long>(sum.size));
+    boot_fault("データファイル %s が壊れています：大きさ（%ld バイト）が検査ファイル %s.sum（%llu バイト）と違います。",
+               s, len, s, static_cast<unsigned long long>(sum.size));
+    return false;
+  }
+  const uint32_t count = rd_le32(file->header + 16), dir_at = rd_le32(file->header + 24);
+  if (!file_sum_part_sound(sum, 0, file->header, kArchiveHeaderSize) ||
+      !file_sum_part_sound(sum, dir_at, file->dir, uint64_t(sizeof(CLS_FILECTRL_DIR)) * count)) {
+    data_err("%s: its header or directory differs from its check", s);
+    boot_fault("データファイル %s が壊れています：ヘッダか目録が検査ファイル %s.sum と合いません。", s, s);
+    return false;
+  }
+  file->check = new FileSum(std::move(sum));
+  return true;
 }
 
 void open_archives(FILE* list, cls_filectrl_set* s, int32_t max) {
@@ -217,6 +310,8 @@ int32_t cls_filectrl_boot() {
   if (!s) return -1;
   s->used = 1;
   g_boot_fault[0] = '\0';
+  g_fault_shown = 0;
+  g_faults_live = false;
   g_unopened = 0;
   FILE* list = path_fopen(kBootListFile, "rb");
   if (!list) {
@@ -244,7 +339,7 @@ int32_t cls_filectrl_boot() {
 }
 
 int32_t cls_filectrl_file_open(CLS_FILECTRL_FILE* file, const char* name) {
-  FILE* f = path_fopen(name, "rb");
+  FILE* f = is_folder(name) ? nullptr : path_fopen(name, "rb");
   if (!f) return 0;
   const std::string shown = cls_filectrl_shown_name(name);
   long len = file_length(f);
@@ -274,6 +369,10 @@ int32_t cls_filectrl_file_open(CLS_FILECTRL_FILE* file, const char* name) {
   if (!ok) {
     data_err("%s: directory cannot be read", shown.c_str());
     boot_fault("データファイル %s が壊れています：目録が読めません。", shown.c_str());
+    free_file(file);
+    return 0;
+  }
+  if (!check_attach(file, name, shown, len)) {
     free_file(file);
     return 0;
   }
@@ -408,6 +507,17 @@ const char* cls_filectrl_token(const char* line, char* out, size_t out_size) {
 }
 
 const char* cls_filectrl_boot_fault() { return g_boot_fault; }
+
+void cls_filectrl_faults_show() {
+  g_faults_live = true;
+  const char* pending = g_boot_fault + g_fault_shown;
+  g_fault_shown = std::strlen(g_boot_fault);
+  if (*pending == '\n') ++pending;
+  if (!*pending) return;
+  log_print("%s\n", pending);
+  std::string text = std::string("次のデータファイルが使えないため、絵や音が欠けることがあります。\n\n") + pending;
+  MessageBoxA(g_app_state.main_window, text.c_str(), "データファイル", MB_OK | MB_ICONEXCLAMATION);
+}
 
 std::string cls_filectrl_shown_name(const char* name) {
   std::string out;

@@ -27,6 +27,8 @@ static_assert(offsetof(CLS_FILECTRL_DIR, variant) == 42);
 static_assert(offsetof(CLS_FILECTRL_DIR, offset) == 44);
 static_assert(offsetof(CLS_FILECTRL_DIR, size) == 48);
 
+struct FileSum;
+
 struct CLS_FILECTRL_FILE {
   int32_t used;
   int32_t entry_count;
@@ -34,6 +36,10 @@ struct CLS_FILECTRL_FILE {
   uint8_t* header;  // copy of the 64 header bytes
   CLS_FILECTRL_DIR* dir;
   char name[1024];  // as written in the boot list
+  // The check of the contents from "<name>.sum": every entry's data is
+  // compared with it as it is read. Null when the archive has none.
+  FileSum* check;
+  int32_t damage_told;  // an entry that failed its check has been reported
 };
 
 struct CLS_FILECTRL_DEF {
@@ -77,11 +83,17 @@ int32_t cls_filectrl_boot();
 // or entry, an archive of the game's data set that the list lacks); ""
 // when every archive opened whole.
 const char* cls_filectrl_boot_fault();
+// Shows the faults not shown yet in the "データファイル" box. The start
+// calls it once its window is up; from then on, the first entry of an
+// archive that fails its check is shown as soon as it is read.
+void cls_filectrl_faults_show();
 // A file name as a message shows it: characters of code page 932 as they
 // are, any other byte as "\xNN" (a damaged boot list holds garbage).
 std::string cls_filectrl_shown_name(const char* name);
-// Reads an archive's header and directory into the record; 0 when the
-// archive cannot be opened or its directory lies outside the file.
+// Reads an archive's header and directory into the record, and its check
+// file when it has one; 0 when the archive cannot be opened, its directory
+// lies outside the file, or its size, header or directory differ from its
+// check.
 int32_t cls_filectrl_file_open(CLS_FILECTRL_FILE* file, const char* name);
 void cls_filectrl_label_erase(const char* name);
 void cls_filectrl_label_add(cls_filectrl_set* set, const CLS_FILECTRL_FILE* file, const CLS_FILECTRL_DIR* dir,

@@ -89,17 +89,6 @@ void pools_and_archives_init() {
   hit_init();
 }
 
-// An archive of the boot list that is missing or damaged is passed over and
-// its pictures and sounds are missing; the player is told once which and why.
-void archive_faults_show() {
-  const char* faults = cls_filectrl_boot_fault();
-  if (!*faults) return;
-  log_print("%s\n", faults);
-  std::string text =
-      std::string("次のデータファイルが使えないため、絵や音が欠けることがあります。\n\n") + faults;
-  MessageBoxA(g_app_state.main_window, text.c_str(), "データファイル", MB_OK | MB_ICONEXCLAMATION);
-}
-
 // The menu bar of the window of display kind 0 and the small window of kind 3.
 void window_start() {
   HWND hwnd = g_app_state.main_window;
@@ -206,7 +195,7 @@ void game_draw_frame() {
   fade_ctrl();
   IDirect3DDevice9* device = Game3D::Device();
   if (!device) return;
-  device->Clear(0, nullptr, Game3D::ClearFlags(), 0xFF000000u, 1.0f, 0);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
   if (!direct_draw_on()) layer_render_all();
   if (!scene_begin()) return;
   spr_draw_all();
@@ -221,7 +210,9 @@ void game_main() {
   if (!Application::Start()) {
     g_app_state.exit_code = 1;  // a start that cannot run ends with a non-zero status
   } else {
-    archive_faults_show();
+    // An archive of the boot list that is missing or damaged is passed over
+    // and its pictures and sounds are missing; the player is told which and why.
+    cls_filectrl_faults_show();
     log_print("MSTART 1\n");
     fade_init();
     log_print("MSTART 2\n");

@@ -27,4 +27,13 @@ void gameflag_ptr_set();
 void save_load();
 void save_new(const char* name, int32_t mode);
 void save_write();
+// The check of a slot file ("<name>.sum", the digest of its whole
+// contents), against the contents given: 1 when it lists them, 0 when it
+// does not or cannot be read, -1 when the slot has none (a save written
+// before slots had checks).
+int32_t save_sum_chk(const char* name, const uint8_t* data);
+// Writes a whole slot file and its check. The check lists the old contents
+// and the new while the file is replaced, so a stop at any moment leaves a
+// file that its check takes; 1 when both are written.
+int32_t save_slot_file_write(const char* name, const uint8_t* data);
 void save_write_cg();

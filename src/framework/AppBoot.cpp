@@ -18,6 +18,7 @@
 #include "framework/Game3D.h"
 #include "framework/GameFile.h"
 #include "framework/GameLog.h"
+#include "platform/codepage.h"
 #include "platform/clock.h"
 #include "platform/kernel.h"
 #include "platform/msgbox.h"
@@ -180,7 +181,15 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* command_line, int) {
   g_app_state.registry_folder.clear();
   if (!command_line || !*command_line) folder_from_executable();
   else folder_from_registry();
-  file_user_folder_prepare();
+  // Without a folder of the user's the settings and saves have nowhere to
+  // go: the start stops before anything is written.
+  UserFolderFault fault;
+  if (!file_user_folder_prepare(&fault)) {
+    const DWORD error = win32_error_from_errno(fault.error);
+    Application::ErrorBox(MB_ICONHAND, "ERROR", "セーブデータを置くフォルダを作れません。\nフォルダ：%s\n原因：%s",
+                          utf8_to_cp932(fault.folder).c_str(), error_text(error).c_str());
+    return 1;
+  }
   if (!load_settings()) return 1;  // a refused start ends with a non-zero status
   // The user is asked at every start, in a window of the dialog's own, with
   // the stored choice selected (headless runs answer it with that choice).

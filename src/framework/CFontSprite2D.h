@@ -13,6 +13,9 @@ class CFontSprite2D : public CBaseFontSheet {
   explicit CFontSprite2D(CBaseMgr* manager);
   ~CFontSprite2D() override;
 
+  // The sheet's own loaders stay callable beside the ones that also make the sprites.
+  using CBaseFontSheet::CreateFromFile;
+  using CBaseFontSheet::Rebuild;
   virtual bool Create(const char* text, uint32_t capacity, CFont* font, bool sort, bool grey);
   virtual bool CreateFromFile(const char* file_name, const char* source, uint32_t capacity, bool sort,
                               uint32_t parameter);

@@ -15,6 +15,9 @@ class CFontSprite3D : public CBaseFontSheet {
 
   // The longest line in bytes, a tab counting 4; lines end at LF.
   virtual int32_t MaxLineLength(const char* text);
+  // The sheet's own loaders stay callable beside the ones that also make the sprites.
+  using CBaseFontSheet::CreateFromFile;
+  using CBaseFontSheet::Rebuild;
   virtual bool Create(const char* text, uint32_t capacity, CFont* font, bool grey);
   virtual bool CreateFromFile(const char* file_name, const char* source, uint32_t capacity, uint32_t parameter);
   virtual bool Rebuild(const char* text, uint32_t capacity);

@@ -98,12 +98,16 @@ void CPrimitive2DBaseMgr::SetScissorAll(const RECT* rect) {
     if (auto* p = dynamic_cast<CPrimitive2DBase*>(o)) p->SetScissor(rect);
 }
 
+void (*CPrimitive2DBaseMgr::broadcast_watch)(CPrimitive2DBaseMgr*, int, bool, float, float, float) = nullptr;
+
 void CPrimitive2DBaseMgr::SetZoomAll(bool on, float cx, float cy, float scale) {
+  if (broadcast_watch) broadcast_watch(this, kZoomSetting, on, cx, cy, scale);
   for (CBaseObject* o = Head(); o; o = o->Next())
     if (auto* p = dynamic_cast<CPrimitive2DBase*>(o)) p->SetZoom(on, cx, cy, scale);
 }
 
 void CPrimitive2DBaseMgr::SetDepthScaleAll(bool on, float cx, float cy, float factor) {
+  if (broadcast_watch) broadcast_watch(this, kDepthScaleSetting, on, cx, cy, factor);
   for (CBaseObject* o = Head(); o; o = o->Next())
     if (auto* p = dynamic_cast<CPrimitive2DBase*>(o)) p->SetDepthScale(on, cx, cy, factor);
 }

@@ -67,6 +67,12 @@ class CPrimitive2DBaseMgr : public CDeviceObjectMgr {
   virtual void SetScissorAll(const RECT* rect);
   virtual void SetZoomAll(bool on, float cx, float cy, float scale);
   virtual void SetDepthScaleAll(bool on, float cx, float cy, float factor);
+
+  // For tests: told of every zoom (setting 0) and depth-scale (setting 1)
+  // broadcast before it reaches the objects, so that a broadcast to a
+  // manager without objects can be seen.
+  enum { kZoomSetting = 0, kDepthScaleSetting = 1 };
+  static void (*broadcast_watch)(CPrimitive2DBaseMgr* mgr, int setting, bool on, float cx, float cy, float value);
 };
 
 // Sort records: three vertices, and at byte 156 the link to the next record

@@ -22,7 +22,6 @@ GfxModule g_module = nullptr;
 IDirect3D9* g_d3d = nullptr;
 IDirect3DDevice9* g_device = nullptr;
 IDirect3DSurface9* g_back_buffer = nullptr;
-IDirect3DSurface9* g_depth_buffer = nullptr;  // the device's automatic one, or null
 uint32_t g_texture_memory = 0;
 bool g_color32 = true;
 
@@ -246,8 +245,6 @@ IDirect3DDevice9* Device() { return g_device; }
 IDirect3D9* Direct3D() { return g_d3d; }
 IDirect3DSurface9*& saved_back_buffer_slot() { return g_back_buffer; }
 IDirect3DSurface9* SavedBackBuffer() { return g_back_buffer; }
-IDirect3DSurface9*& saved_depth_buffer_slot() { return g_depth_buffer; }
-IDirect3DSurface9* SavedDepthBuffer() { return g_depth_buffer; }
 uint32_t TextureMemoryAtStart() { return g_texture_memory; }
 bool Use32BitColor() { return g_color32; }
 
@@ -313,9 +310,8 @@ D3DPRESENT_PARAMETERS MakePresentParameters(HWND window, bool windowed, bool use
   D3DFORMAT f = p.BackBufferFormat;
   bool plain = f == D3DFMT_X8R8G8B8 || f == D3DFMT_X1R5G5B5 || f == D3DFMT_R5G6B5 || f == D3DFMT_UNKNOWN;
   p.AutoDepthStencilFormat = plain ? D3DFORMAT(a.modes.depth_formats[0]) : D3DFMT_UNKNOWN;
-  // The 3D engine's materials test and write depth: the device gets a
-  // depth buffer of the chosen format wherever one was found.
-  p.EnableAutoDepthStencil = p.AutoDepthStencilFormat != D3DFMT_UNKNOWN && a.modes.depth_count > 0;
+  // The format is named, but the framework draws without a depth buffer.
+  p.EnableAutoDepthStencil = FALSE;
   p.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
   p.FullScreen_RefreshRateInHz = 0;
   p.PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
@@ -335,7 +331,6 @@ bool Start() {
   GameLog::PrintBold("　推定残テクスチャメモリ容量 <%dMB>", int(g_texture_memory >> 20));
   GameLog::NewLine();
   g_device->GetRenderTarget(0, &g_back_buffer);
-  if (g_device->GetDepthStencilSurface(&g_depth_buffer) != D3D_OK) g_depth_buffer = nullptr;
   InitDeviceStates();
   ResetDeviceStates();
   D3DCAPS9 caps;
@@ -346,10 +341,8 @@ bool Start() {
 
 void Release() {
   heading("Game3Dクラスの解放");
-  for (IDirect3DSurface9** s : {&g_back_buffer, &g_depth_buffer}) {
-    if (*s) (*s)->Release();
-    *s = nullptr;
-  }
+  if (g_back_buffer) g_back_buffer->Release();
+  g_back_buffer = nullptr;
   if (g_device) {
     g_device->Release();
     g_device = nullptr;

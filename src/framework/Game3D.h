@@ -127,10 +127,6 @@ D3DPRESENT_PARAMETERS MakePresentParameters(HWND window, bool windowed, bool use
 IDirect3DDevice9* Device();
 IDirect3D9* Direct3D();
 IDirect3DSurface9* SavedBackBuffer();
-// The device's automatic depth-stencil surface, null when it has none.
-IDirect3DSurface9* SavedDepthBuffer();
-// D3DCLEAR_TARGET, with D3DCLEAR_ZBUFFER where the device has a depth buffer.
-DWORD ClearFlags();
 uint32_t TextureMemoryAtStart();
 // Description, driver and driver-version text into the adapter record.
 void KeepAdapterIdentifier(const D3DADAPTER_IDENTIFIER9& id);

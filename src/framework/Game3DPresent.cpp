@@ -20,7 +20,6 @@
 
 namespace Game3D {
 IDirect3DSurface9*& saved_back_buffer_slot();
-IDirect3DSurface9*& saved_depth_buffer_slot();
 void set_current_render_target(CTexture* texture);
 }  // namespace Game3D
 
@@ -132,11 +131,8 @@ void ResetDevice(bool force) {
   D3DPRESENT_PARAMETERS pp = g_app_config.windowed ? g_adapter_info.windowed_params : g_adapter_info.fullscreen_params;
   owners(true);
   IDirect3DSurface9*& back = saved_back_buffer_slot();
-  IDirect3DSurface9*& depth = saved_depth_buffer_slot();
-  for (IDirect3DSurface9** s : {&back, &depth}) {
-    if (*s) (*s)->Release();
-    *s = nullptr;
-  }
+  if (back) back->Release();
+  back = nullptr;
   HRESULT hr = d->Reset(&pp);
   if (hr == D3D_OK) {
     g_reset_box_shown = false;
@@ -144,7 +140,6 @@ void ResetDevice(bool force) {
   } else
     reset_failed(hr);
   d->GetRenderTarget(0, &back);
-  if (d->GetDepthStencilSurface(&depth) != D3D_OK) depth = nullptr;
   owners(false);
   ResetDeviceStates();
 }
@@ -177,10 +172,10 @@ bool SetRenderTarget(CTexture* texture) {
   return true;
 }
 
-// The device's own depth buffer (none without one), depth switched off
-// until a material asks for it.
+// The framework draws without a depth buffer; a caller that wants depth
+// sets a surface of its own after this.
 void SetDepthStencil() {
-  if (Device()) Device()->SetDepthStencilSurface(SavedDepthBuffer());
+  if (Device()) Device()->SetDepthStencilSurface(nullptr);
   SetRenderState(D3DRS_ZENABLE, FALSE);
   SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
 }

@@ -140,10 +140,8 @@ void ResetDeviceStates() {
   for (uint32_t i = 0; i < uint32_t(kTextureStages); ++i)
     for (uint32_t s = 1; s <= uint32_t(kTrackedSamplerStates); ++s)
       d->SetSamplerState(i, D3DSAMPLERSTATETYPE(s), c.sampler[i][s]);
-  d->Clear(0, nullptr, ClearFlags(), 0x00000000u, 1.0f, 0);
+  d->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000u, 1.0f, 0);
 }
-
-DWORD ClearFlags() { return D3DCLEAR_TARGET | (SavedDepthBuffer() ? D3DCLEAR_ZBUFFER : 0); }
 
 void SetBlendMode(uint32_t mode) {
   if (mode > 8) return;

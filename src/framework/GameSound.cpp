@@ -1,7 +1,9 @@
 #include "framework/GameSound.h"
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/log.h"
 #include "framework/AppState.h"
@@ -74,6 +76,18 @@ void ayame_failed() {
   GameLog::PrintRed("%s", text);
   log_print("Ayameインターフェースの確保に失敗しました\n");
   log_print("%s\n", text);
+}
+
+// Without the library the game still runs; the one line on stderr says so,
+// since the run log is off unless asked for.
+bool ayame_missing(const std::string& why) {
+  // The library's path in the program folder ("./" left off its name).
+  const std::string where = g_app_state.module_folder.empty() ? std::string(kAyameFile)
+                                                              : g_app_state.module_folder + "/" + (kAyameFile + 2);
+  log_print("sound: %s not loaded, sounds play from WAV (%s)\n", where.c_str(), why.c_str());
+  std::fprintf(stderr, "QM: %s could not be loaded (%s); the game goes on with WAV sound only.\n", where.c_str(),
+               why.c_str());
+  return false;
 }
 
 int no_free_slot() {
@@ -245,20 +259,17 @@ bool LoadAyame() {
   log_print("sound init aya %x\n", unsigned(reinterpret_cast<uintptr_t>(g_ayame)));
   if (g_ayame) return true;
   HMODULE lib = LoadLibraryA(kAyameFile);
-  if (!lib) {
-    log_print("sound: %s not loaded, sounds play from WAV (%s)\n", kAyameFile, module_load_error());
-    return false;
-  }
+  if (!lib) return ayame_missing(module_load_error());
   auto init = reinterpret_cast<AyameInitializeFn>(GetProcAddress(lib, "Ayame_Initialize"));
   auto uninit = reinterpret_cast<AyameUninitializeFn>(GetProcAddress(lib, "Ayame_Uninitialize"));
   auto from_file = reinterpret_cast<AyameCreateFromFileExFn>(GetProcAddress(lib, "Ayame_CreateInstanceFromFileEx"));
   auto from_mem = reinterpret_cast<AyameCreateFromMemoryFn>(GetProcAddress(lib, "Ayame_CreateInstanceFromMemory"));
   auto error = reinterpret_cast<AyameGetLastErrorFn>(GetProcAddress(lib, "Ayame_GetLastError"));
   if (!init || !uninit || !from_file || !from_mem || !error) {
-    log_print("sound: %s not loaded, sounds play from WAV (an entry point is missing%s%s)\n", kAyameFile,
-              *module_load_error() ? ": " : "", module_load_error());
+    std::string why = "an entry point is missing";
+    if (*module_load_error()) why = why + ": " + module_load_error();
     FreeLibrary(lib);
-    return false;
+    return ayame_missing(why);
   }
   g_ayame = lib;
   g_ayame_init = init, g_ayame_uninit = uninit, g_ayame_from_file = from_file;

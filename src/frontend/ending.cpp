@@ -134,7 +134,10 @@ void ending_draw(layer_rec* l) {
   if (row.chr1 == 107) return credit_lines(l, 13, 15, 315, 160);
   if (row.chr1 == 108) return credit_lines(l, 11, 13, 315, 60);
   picture_draw(l);
-  slot_draw(l, kStand2, 0, 0, 704, 576, 320, 0);
+  // The stand pictures hold their figure about x 640. Read from x 320 the
+  // first one stands left of the middle; the second one, read from x 128,
+  // stands at the right with its widest figure still inside the roll.
+  slot_draw(l, kStand2, 128, 0, 704, 576, 320, 0);
   slot_draw(l, kStand1, 320, 0, 704, 576, 0, 0);
   card(l, row.chr1, row.x1, row.y1);
   card(l, row.chr2, row.x2, row.y2);

@@ -90,6 +90,10 @@ int32_t evt_sel_open() {
   // Over the script's four picture layers (23..26), under the message window (31).
   for (sprite_rec* q : {w->frame[0], w->frame[1], w->frame[2], w->frame[3], w->bg, w->cursor, w->arrow, w->text})
     if (q) q->priority += kOverLayers;
+  // On the keys the first row is selected already and Return takes it, so
+  // the marker stands there from the first frame.
+  if (w->menu->selected >= 0 && w->menu->selected < w->menu->count)
+    waku_bar_set(&w->menu->buttons[w->menu->selected], 1);
   evt_sel_win = w;
   return 1;
 }

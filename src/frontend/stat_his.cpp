@@ -64,7 +64,7 @@ void his_draw(layer_rec* l) {
   for (int i = 0; i < n; ++i) {
     const int32_t o = list[i], x = 32 * (i % 19), y = v + 32 * (i / 19);
     const uint8_t shade = same_chr_chk(c, o) == 1 ? 255 : 64;
-    cell(chrsel_ctx.face_bg_tex, x, y, 0, 0, 32, 32, shade);
+    cell(chrsel_ctx.face_bg_tex, x, y, 56, 0, 32, 32, shade);
     if (o >= 40 && o < 63) cell(chrsel_ctx.sp_icon_tex, x, y, 32 * ((o - 40) % 10), 32 * ((o - 40) / 10) + 112, 32, 32, shade);
     else if (o < kFaces) cell(g_his.face_tex[o], x, y, 0, 0, 32, 32, shade);
     if (win_count(c, o, d) > 0) cell(chrsel_ctx.mark_tex, x, y, 96, 64, 32, 32, 255);

@@ -7,6 +7,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "backends/imgui_impl_sdl.h"
 #include "platform/codepage.h"
 #include "platform/dialog_ctl.h"
+#include "platform/icon.h"
 #include "platform/window.h"
 
 namespace {
@@ -35,10 +37,19 @@ std::map<std::string, Template> g_templates;
 bool g_loaded = false;
 SDL_Window* g_window = nullptr;
 
+// The icons the templates show, by name, as textures of the dialog's
+// context; texture 0 for one that cannot be read (not looked for again).
+struct Icon {
+  GLuint tex = 0;
+  int width = 0, height = 0;
+};
+std::map<std::string, Icon> g_icons;
+
 constexpr float kWrapWidth = 640.0f;
 constexpr const char* kJapaneseFont = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 
-bool ensure_context(SDL_Window* w) {
+// The font also holds every character of `extra` (a message box's text).
+bool ensure_context(SDL_Window* w, const std::string& extra = {}) {
   if (g_window == w && ImGui::GetCurrentContext()) return true;
   dialog_ui_shutdown();
   if (!w || !SDL_GL_GetCurrentContext()) return false;
@@ -55,6 +66,7 @@ bool ensure_context(SDL_Window* w) {
     b.AddText(t.caption.c_str());
     for (const Item& it : t.items) b.AddText(it.label.c_str());
   }
+  b.AddText(extra.c_str());
   b.BuildRanges(&ranges);
   std::ifstream probe(kJapaneseFont);
   if (probe) io.Fonts->AddFontFromFileTTF(kJapaneseFont, 16.0f, nullptr, ranges.Data);
@@ -65,6 +77,35 @@ bool ensure_context(SDL_Window* w) {
   ImGui_ImplOpenGL3_Init("#version 330 core");
   g_window = w;
   return true;
+}
+
+const Icon& icon_texture(const std::string& name) {
+  auto found = g_icons.find(name);
+  if (found != g_icons.end()) return found->second;
+  Icon& icon = g_icons[name];
+  icon_picture pic;
+  std::string why;
+  if (!icon_load(name.c_str(), &pic, &why)) {
+    std::fprintf(stderr, "QM: %s: %s\n", icon_default_path().c_str(), why.empty() ? "cannot be read" : why.c_str());
+    return icon;
+  }
+  // ARGB words to bytes R, G, B, A.
+  std::vector<uint8_t> rgba;
+  rgba.reserve(pic.argb.size() * 4);
+  for (uint32_t c : pic.argb)
+    for (int shift : {16, 8, 0, 24}) rgba.push_back(uint8_t(c >> shift));
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glGenTextures(1, &icon.tex);
+  glBindTexture(GL_TEXTURE_2D, icon.tex);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pic.width, pic.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+  icon.width = pic.width, icon.height = pic.height;
+  return icon;
 }
 
 // Radio buttons in a row form one group: pressing one clears the others.
@@ -82,7 +123,14 @@ int draw_item(const std::vector<Item>& items, size_t i) {
   bool disabled = c && !c->enabled;
   if (disabled) ImGui::BeginDisabled();
   int pressed = 0;
-  if (it.kind == "text") {
+  if (it.kind == "icon") {
+    // The picture at its own size, the next control beside it.
+    const Icon& icon = icon_texture(it.label);
+    if (icon.tex) {
+      ImGui::Image(reinterpret_cast<ImTextureID>(intptr_t(icon.tex)), ImVec2(float(icon.width), float(icon.height)));
+      ImGui::SameLine();
+    }
+  } else if (it.kind == "text") {
     std::string shown = it.label.empty() && c ? cp932_to_utf8(c->text) : it.label;
     ImGui::TextUnformatted(shown.c_str());
   } else if (it.kind == "group") {
@@ -232,6 +280,50 @@ int dialog_ui_frame(void* sdl_window, const char* name) {
   return pressed;
 }
 
+int dialog_ui_box_frame(void* sdl_window, const std::string& text, const DialogUiButton* buttons, int count,
+                        int* width, int* height) {
+  if (!ensure_context(static_cast<SDL_Window*>(sdl_window), text)) return 0;
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(20.0f, 18.0f));
+  int pressed = 0;
+  constexpr ImGuiWindowFlags kBox = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+  if (ImGui::Begin("##message_box", nullptr, kBox)) {
+    ImGui::PushTextWrapPos(kWrapWidth);
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::Dummy(ImVec2(0.0f, 10.0f));
+    // The buttons in a row under the text, of one width, centred.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float button = 88.0f;
+    for (int i = 0; i < count; ++i)
+      button = std::max(button, ImGui::CalcTextSize(buttons[i].label).x + 2 * style.FramePadding.x + 16.0f);
+    const float row = button * float(count) + style.ItemSpacing.x * float(count - 1);
+    const float inner = std::max(row, std::max(ImGui::GetContentRegionAvail().x, 240.0f));
+    ImGui::SetCursorPosX(style.WindowPadding.x + (inner - row) * 0.5f);
+    for (int i = 0; i < count; ++i) {
+      ImGui::PushID(i);
+      if (i) ImGui::SameLine();
+      if (ImGui::Button(buttons[i].label, ImVec2(button, 0.0f))) pressed = buttons[i].id;
+      ImGui::PopID();
+    }
+    if (width) *width = int(ImGui::GetWindowWidth() + 0.5f);
+    if (height) *height = int(ImGui::GetWindowHeight() + 0.5f);
+  }
+  ImGui::End();
+  ImGui::PopStyleVar(3);
+  ImGui::Render();
+  glClearColor(0.94f, 0.94f, 0.94f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  return pressed;
+}
+
 int dialog_ui_target_window() {
   GLint fb = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fb);
@@ -298,6 +390,9 @@ int dialog_ui_menu_bar(void* sdl_window, const MenuItemInfo* items, int count, i
 
 void dialog_ui_shutdown() {
   if (!ImGui::GetCurrentContext()) return;
+  for (const auto& [name, icon] : g_icons)
+    if (icon.tex) glDeleteTextures(1, &icon.tex);
+  g_icons.clear();
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplSDL2_Shutdown();
   ImGui::DestroyContext();

@@ -14,12 +14,23 @@ std::string dialog_ui_caption(const char* name);
 // One frame of the open dialog over the current framebuffer of the SDL
 // window's GL context; the identifier of a pressed button, else 0.
 int dialog_ui_frame(void* sdl_window, const char* name);
-// Feeds one SDL event to the interface (true when it took it).
+// One frame of a message box that fills the SDL window (the current GL
+// context's): its text (UTF-8, wrapped when long) and under it its buttons in
+// a row. The size the box needs, in window points, goes to width and height
+// (a new box knows it from its second frame); the identifier of a pressed
+// button, else 0.
+struct DialogUiButton {
+  int id;
+  const char* label;  // UTF-8
+};
+int dialog_ui_box_frame(void* sdl_window, const std::string& text, const DialogUiButton* buttons, int count,
+                        int* width, int* height);
 // Draws to the window itself; the framebuffer bound before, to restore.
 int dialog_ui_target_window();
 void dialog_ui_target_restore(int framebuffer);
 // Clears the bound framebuffer to black.
 void dialog_ui_clear();
+// Feeds one SDL event to the interface (true when it took it).
 bool dialog_ui_event(const void* sdl_event);
 // One frame of a window's menu bar over the band (x, y, width, height) of
 // the window's own framebuffer, in window points; the identifier of a

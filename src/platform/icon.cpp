@@ -74,17 +74,23 @@ std::string icon_default_path() {
   return p.substr(0, p.rfind('/') + 1) + "icons.txt";
 }
 
+bool icon_load(const char* name, icon_picture* out, std::string* why) {
+  why->clear();
+  std::ifstream f(icon_default_path());
+  if (!f || !name) return false;
+  std::stringstream text;
+  text << f.rdbuf();
+  return icon_parse(text.str(), name, out, why);
+}
+
 // The picture at the size asked for (nearest pixel), or its own size when
 // none is asked. The surfaces live as long as the program, like a loaded
 // icon resource.
 HANDLE LoadImageA(HINSTANCE, const char* name, UINT, int cx, int cy, UINT) {
-  std::ifstream f(icon_default_path());
-  std::stringstream text;
-  text << f.rdbuf();
   icon_picture pic;
   std::string why;
-  if (!name || !f || !icon_parse(text.str(), name, &pic, &why)) {
-    if (f && name) std::fprintf(stderr, "QM: %s: %s\n", icon_default_path().c_str(), why.c_str());
+  if (!icon_load(name, &pic, &why)) {
+    if (!why.empty()) std::fprintf(stderr, "QM: %s: %s\n", icon_default_path().c_str(), why.c_str());
     SetLastError(kResourceNotFound);
     return nullptr;
   }

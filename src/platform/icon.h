@@ -16,3 +16,6 @@ struct icon_picture {
 bool icon_parse(const std::string& text, const char* name, icon_picture* out, std::string* why);
 // The icons' file of the resources folder.
 std::string icon_default_path();
+// The icon NAME of that file; false when it cannot be read (*why empty) or
+// holds no such icon (*why the reason).
+bool icon_load(const char* name, icon_picture* out, std::string* why);

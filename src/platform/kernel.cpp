@@ -204,10 +204,14 @@ fs::path mutex_dir() { return fs::path(registry_file_path()).parent_path(); }
 std::string mutex_folder() { return utf8_to_cp932(mutex_dir().string()); }
 
 HANDLE CreateMutexA(void*, BOOL initial_owner, const char* name) {
-  auto* m = new LockFileMutex;
-  std::error_code ec;
+  std::error_code ec, stat_ec;
   fs::path dir = mutex_dir();
-  fs::create_directories(dir, ec);
+  // The folder's own refusal is the reason, not the missing file after it.
+  if (!fs::create_directories(dir, ec) && !fs::is_directory(dir, stat_ec)) {
+    SetLastError(win32_error_from_errno(ec ? ec.value() : ENOTDIR));
+    return nullptr;
+  }
+  auto* m = new LockFileMutex;
   std::string file = (dir / ("lock-" + hex_name(name ? name : ""))).string();
   m->fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (m->fd < 0) {

@@ -26,11 +26,111 @@ Dialog* g_dialog = nullptr;
 
 int first_button(UINT type) { return (type & 0xF) == MB_YESNO ? IDYES : IDOK; }
 
-int answer_automatically(const MessageBoxRecord& r) {
-  std::fprintf(stderr, "[%s] %s\n", cp932_to_utf8(r.caption).c_str(), cp932_to_utf8(r.text).c_str());
-  return g_answer ? g_answer : first_button(r.type);
+// A window and GL context of the dialog layer's own, for a dialog without an
+// owner and for every message box; false when none can be made. The context
+// that was current before is current again after close.
+struct OwnWindow {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  SDL_Window* was_window = nullptr;
+  SDL_GLContext was_context = nullptr;
+  bool open(const char* caption, int width, int height, Uint32 flags) {
+    if (!platform_video_init()) return false;
+    was_window = SDL_GL_GetCurrentWindow();
+    was_context = SDL_GL_GetCurrentContext();
+    // The interface is bound to one window at a time: let it go from the
+    // window it drew in while that window's context is still current.
+    dialog_ui_shutdown();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                              SDL_WINDOW_OPENGL | flags);
+    if (window) context = SDL_GL_CreateContext(window);
+    if (context && SDL_GL_MakeCurrent(window, context) == 0) return true;
+    close();
+    return false;
+  }
+  void close() {
+    if (context) dialog_ui_shutdown();
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    context = nullptr;
+    window = nullptr;
+    if (was_context) SDL_GL_MakeCurrent(was_window, was_context);
+    was_context = nullptr;
+    was_window = nullptr;
+  }
+};
+
+struct BoxButtons {
+  DialogUiButton list[2];
+  int count;
+  int enter;   // pressed by Enter
+  int escape;  // pressed by Escape and by closing the box's window
+};
+
+BoxButtons box_buttons(UINT type) {
+  switch (type & 0xF) {
+    case MB_YESNO: return {{{IDYES, "はい"}, {IDNO, "いいえ"}}, 2, IDYES, IDNO};
+    case MB_OKCANCEL: return {{{IDOK, "OK"}, {IDCANCEL, "キャンセル"}}, 2, IDOK, IDCANCEL};
+    default: return {{{IDOK, "OK"}, {0, nullptr}}, 1, IDOK, IDOK};
+  }
 }
 
+// The box drawn by the dialog layer in a window of its own, modal for the
+// owner's window: nothing reaches the game until a button, Enter, Escape or
+// the box's close ends it. A quit request (SIGTERM, the session ending)
+// presses the Escape button and is left for the game's own pump. -1 when
+// the box's window or its GL context cannot be made.
+int draw_box(HWND owner, const MessageBoxRecord& r) {
+  const std::string caption = cp932_to_utf8(r.caption), text = cp932_to_utf8(r.text);
+  const BoxButtons b = box_buttons(r.type);
+  OwnWindow own;
+  // The box measures itself in its first frames, in a hidden window larger
+  // than any box (the interface fits a box into its window), and shows at
+  // that size.
+  if (!own.open(caption.c_str(), 1024, 768, SDL_WINDOW_HIDDEN)) return -1;
+  int width = 0, height = 0;
+  for (int i = 0; i < 2; ++i) dialog_ui_box_frame(own.window, text, b.list, b.count, &width, &height);
+  SDL_SetWindowSize(own.window, std::max(width, 240), std::max(height, 80));
+  SDL_SetWindowPosition(own.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  if (auto* parent = static_cast<SDL_Window*>(window_sdl(owner))) SDL_SetWindowModalFor(own.window, parent);
+  SDL_ShowWindow(own.window);
+  SDL_RaiseWindow(own.window);
+  const Uint32 id = SDL_GetWindowID(own.window);
+  int answer = 0;
+  while (!answer) {
+    SDL_Event e;
+    while (!answer && SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) {
+        answer = b.escape;
+        SDL_PushEvent(&e);
+      } else if (e.type == SDL_WINDOWEVENT && e.window.windowID == id && e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        answer = b.escape;
+      } else if (e.type == SDL_KEYDOWN && e.key.windowID == id && !e.key.repeat) {
+        const SDL_Keycode k = e.key.keysym.sym;
+        if (k == SDLK_RETURN || k == SDLK_KP_ENTER) answer = b.enter;
+        else if (k == SDLK_ESCAPE) answer = b.escape;
+        else dialog_ui_event(&e);
+      } else if ((e.type == SDL_WINDOWEVENT && e.window.windowID == id) ||
+                 (e.type == SDL_MOUSEMOTION && e.motion.windowID == id) ||
+                 ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.windowID == id) ||
+                 (e.type == SDL_KEYUP && e.key.windowID == id)) {
+        dialog_ui_event(&e);
+      }
+    }
+    if (answer) break;
+    answer = dialog_ui_box_frame(own.window, text, b.list, b.count, nullptr, nullptr);
+    SDL_GL_SwapWindow(own.window);
+    SDL_Delay(16);
+  }
+  own.close();
+  return answer;
+}
+
+// SDL's own box, where the dialog layer cannot draw one; -1 when none can be
+// shown either.
 Uint32 sdl_icon(UINT type) {
   switch (type & 0xF0) {
     case MB_ICONHAND: return SDL_MESSAGEBOX_ERROR;
@@ -39,37 +139,39 @@ Uint32 sdl_icon(UINT type) {
   }
 }
 
-// A real box; -1 when none can be shown.
-int show_box(HWND owner, const MessageBoxRecord& r) {
-  std::string caption = cp932_to_utf8(r.caption), text = cp932_to_utf8(r.text);
+int sdl_box(HWND owner, const MessageBoxRecord& r) {
+  const std::string caption = cp932_to_utf8(r.caption), text = cp932_to_utf8(r.text);
+  const BoxButtons b = box_buttons(r.type);
   SDL_MessageBoxButtonData buttons[2];
-  int count = 1;
-  switch (r.type & 0xF) {
-    case MB_YESNO:
-      buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "はい"};
-      buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "いいえ"};
-      count = 2;
-      break;
-    case MB_OKCANCEL:
-      buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"};
-      buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "キャンセル"};
-      count = 2;
-      break;
-    default: buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"};
+  for (int i = 0; i < b.count; ++i) {
+    Uint32 flags = (b.list[i].id == b.enter ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0) |
+                   (b.list[i].id == b.escape ? SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT : 0);
+    buttons[i] = {flags, b.list[i].id, b.list[i].label};
   }
   SDL_MessageBoxData data{sdl_icon(r.type), static_cast<SDL_Window*>(window_sdl(owner)), caption.c_str(), text.c_str(),
-                          count, buttons, nullptr};
+                          b.count, buttons, nullptr};
   int pressed = -1;
   if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0) return -1;
   return pressed;
 }
 
+void write_box(const MessageBoxRecord& r) {
+  std::fprintf(stderr, "[%s] %s\n", cp932_to_utf8(r.caption).c_str(), cp932_to_utf8(r.text).c_str());
+}
+
 }  // namespace
 
+// Headless, or where no box can be shown at all, the box goes to stderr and
+// is answered at once; where only the dialog layer cannot start (no GL),
+// SDL's box asks, and the text also goes to stderr, where it can be read
+// whatever fonts that box has.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
-  MessageBoxRecord r{caption ? caption : "Error", text ? text : "", type, 0};
-  r.answer = g_forced_auto || platform_headless() ? -1 : show_box(owner, r);
-  if (r.answer < 0) r.answer = answer_automatically(r);
+  MessageBoxRecord r{caption ? caption : "Error", text ? text : "", type, -1};
+  const bool automatic = g_forced_auto || platform_headless();
+  if (!automatic) r.answer = draw_box(owner, r);
+  if (r.answer < 0) write_box(r);
+  if (!automatic && r.answer < 0) r.answer = sdl_box(owner, r);
+  if (r.answer < 0) r.answer = g_answer ? g_answer : first_button(r.type);
   g_history.push_back(r);
   return r.answer;
 }
@@ -121,33 +223,11 @@ void dialog_loop(SDL_Window* w, const char* name, HWND self, DLGPROC proc, const
 
 bool g_own_window = false;
 
-// A window and context of the dialog's own, for a dialog that has no owner;
-// false when none can be made (the dialog is then answered).
-struct OwnWindow {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  bool open(const char* caption) {
-    if (!platform_video_init()) return false;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    DesktopInfo desk = desktop_info();
-    int h = std::min(980, std::max(480, desk.height - 80));
-    window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1000, h,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-    if (window) context = SDL_GL_CreateContext(window);
-    if (context && SDL_GL_MakeCurrent(window, context) == 0) return true;
-    close();
-    return false;
-  }
-  void close() {
-    dialog_ui_shutdown();
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    context = nullptr;
-    window = nullptr;
-  }
-};
+bool open_dialog_window(OwnWindow& own, const char* name) {
+  DesktopInfo desk = desktop_info();
+  int h = std::min(980, std::max(480, desk.height - 80));
+  return own.open(dialog_ui_caption(name).c_str(), 1000, h, SDL_WINDOW_SHOWN);
+}
 
 }  // namespace
 
@@ -165,7 +245,7 @@ INT_PTR DialogBoxParamA(HINSTANCE, const char* template_name, HWND owner, DLGPRO
   SDL_Window* w = owner ? static_cast<SDL_Window*>(window_sdl(owner)) : nullptr;
   bool askable = !d.ended && !g_forced_auto && !platform_headless() && dialog_ui_has(template_name);
   OwnWindow own;
-  if (askable && !w && g_own_window && own.open(dialog_ui_caption(template_name).c_str())) w = own.window;
+  if (askable && !w && g_own_window && open_dialog_window(own, template_name)) w = own.window;
   if (askable && w) {
     dialog_loop(w, template_name, self, proc, d);
     own.close();

@@ -1,6 +1,9 @@
-// Message boxes and modal dialogs. A message box is a real box in a window;
-// in headless runs (QM_HEADLESS=1) and where no box can be shown it is
-// written to stderr, recorded and answered at once. Texts are code page 932.
+// Message boxes and modal dialogs. A message box is drawn by the dialog layer
+// with its font in a window of its own, modal for the owner's window; where
+// that layer cannot start (no GL) its text goes to stderr and SDL's own box
+// asks. In headless runs (QM_HEADLESS=1) and where no box can be shown at all
+// it is written to stderr, recorded and answered at once. Texts are code
+// page 932.
 #pragma once
 #include <string>
 #include <vector>

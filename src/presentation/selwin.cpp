@@ -39,6 +39,7 @@ const char* const selwin_cmd_setu[SW_CMD_NUM] = {
 const uint8_t selwin_state_color[6][3] = {
     {128, 128, 128}, {0, 0, 0}, {16, 16, 224}, {0, 160, 255}, {255, 160, 32}, {255, 0, 255},
 };
+const uint8_t selwin_bar_color[2][3] = {{64, 128, 64}, {64, 255, 64}};
 
 namespace {
 
@@ -310,6 +311,14 @@ bool selwin_add(selwin* w, int t, int c, int s, int e, int f, waza_rec* waza, bt
   if (r.label && r.layer) {
     spr_tex_set(r.label, r.layer->target, r.x + (r.type == SW_ROW_WAZA ? 16 : 0), r.y, 0, 0, w->cw, w->ch + 1, 96);
     const uint8_t* col3 = selwin_state_color[r.state >= 0 && r.state <= 5 ? r.state : 0];
+    // A member under a bar shows it on every row of its techniques, the
+    // first bar over the second.
+    if (r.type == SW_ROW_WAZA && r.member) {
+      if (r.member->bar[0])
+        col3 = selwin_bar_color[0];
+      else if (r.member->bar[1])
+        col3 = selwin_bar_color[1];
+    }
     r.label->color[0] = col3[0], r.label->color[1] = col3[1], r.label->color[2] = col3[2];
     r.label->visible = r.layer->target ? 1 : 0;
   }

@@ -46,6 +46,9 @@ enum selwin_state : int32_t {
   SW_ST_BAN = 5,      // barred
 };
 extern const uint8_t selwin_state_color[6][3];
+// Technique rows of a member whose first or second bar counter runs,
+// whatever their state.
+extern const uint8_t selwin_bar_color[2][3];
 
 inline constexpr int SELWIN_ROWS = 64;
 inline constexpr int SELWIN_BUTTONS = 40;

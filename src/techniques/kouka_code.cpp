@@ -234,9 +234,10 @@ void code_tumo_koukan(kouka_app& a) {
       const pai x = a.h->tehai[j];
       tw.sel_a[0] = x;
       int k = -1;
+      // Fourteen slots from a random start; the last tile met is taken.
       const int r = game_rand();
-      for (int i = 1; i <= HAND_SLOTS; ++i) {
-        const int s = (r + i) % HAND_SLOTS;
+      for (int i = 1; i <= 14; ++i) {
+        const int s = (r + i) % 14;
         if (a.oh->tehai[s]) k = s;
       }
       if (k >= 0 && yama_swap(x, a.oh->tehai[k])) {

@@ -329,7 +329,8 @@ void code_stop_one(kouka_app& a) {
   const bool poison_c = p(a, KP_POISON) != 0;
   btl_member* c[TEAM_MEMBER_MAX];
   int n = 0;
-  for (int k = 0; k < a.o->member_num && k < TEAM_MEMBER_MAX; ++k)
+  // Without stop or poison turns there is nothing to give.
+  for (int k = 0; (poison_c || p(a, KP_STOP)) && k < a.o->member_num && k < TEAM_MEMBER_MAX; ++k)
     if (!st_cnt(a.o->member[k], poison_c)) c[n++] = &a.o->member[k];
   if (!n) {
     kouka_text_none(a);

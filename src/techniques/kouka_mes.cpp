@@ -24,7 +24,7 @@ constexpr bonus_piece kBonus[] = {
 int bonus_pieces(const waza_rec* w, char* out) {
   int n = 0;
   for (const bonus_piece& b : kBonus) {
-    const int32_t v = w->para[b.para];
+    const int32_t v = kouka_para(w, b.para);
     if (!v) continue;
     if (n++) kouka_text_cat(out, "、");
     kouka_text_cat(out, b.label);
@@ -54,7 +54,7 @@ constexpr cut_piece kCut[] = {{KP_GAUGE_PCT, "のＣゲージを", true}, {KP_SP
 int cut_pieces(const waza_rec* w, const char* xn, char* out, bool team) {
   int n = 0;
   for (const cut_piece& c : kCut) {
-    const int32_t v = w->para[c.para];
+    const int32_t v = kouka_para(w, c.para);
     if (!v) continue;
     piece(out, xn, c.what, v, c.pct ? (team ? "％削った！！" : "％") : (team ? "削った！！" : ""));
     ++n;
@@ -64,16 +64,16 @@ int cut_pieces(const waza_rec* w, const char* xn, char* out, bool team) {
 
 // The penalty part on one member; answers 1 when it wrote anything.
 int penalty_one(const waza_rec* w, const char* xn, char* out) {
-  const int32_t* p = w->para;
+  const int32_t stop = kouka_para(w, KP_STOP), poison = kouka_para(w, KP_POISON);
   if (!cut_pieces(w, xn, out, false)) {
-    if (p[KP_STOP]) return piece(out, xn, "を", p[KP_STOP], "回ツモる間、行動を停止させた！！"), 1;
-    if (p[KP_POISON]) return piece(out, xn, "を", p[KP_POISON], "回ツモる間、毒の状態にさせた！！"), 1;
+    if (stop) return piece(out, xn, "を", stop, "回ツモる間、行動を停止させた！！"), 1;
+    if (poison) return piece(out, xn, "を", poison, "回ツモる間、毒の状態にさせた！！"), 1;
     return 0;
   }
-  if (p[KP_STOP])
-    piece(out, nullptr, "削り、", p[KP_STOP], "回ツモる間、行動を停止させた！！");
-  else if (p[KP_POISON])
-    piece(out, nullptr, "削り、", p[KP_POISON], "回ツモる間、毒の状態にさせた！！");
+  if (stop)
+    piece(out, nullptr, "削り、", stop, "回ツモる間、行動を停止させた！！");
+  else if (poison)
+    piece(out, nullptr, "削り、", poison, "回ツモる間、毒の状態にさせた！！");
   else
     kouka_text_cat(out, "削った！！");
   return 1;
@@ -137,7 +137,7 @@ int kouka_mes_para(const waza_rec* w, const btl_member* x, char* out) {
     res |= 1;
   }
   const char* xn = x ? x->name : "";
-  if (w->para[KP_ONE] ? penalty_one(w, xn, out) : cut_pieces(w, xn, out, true)) res |= 2;
+  if (kouka_para(w, KP_ONE) ? penalty_one(w, xn, out) : cut_pieces(w, xn, out, true)) res |= 2;
   return res;
 }
 

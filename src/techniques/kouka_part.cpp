@@ -73,9 +73,9 @@ void kouka_dora_brk_pieces(kouka_app& a) {
   static const int no[4] = {KP_TENPAI, KP_RITI1, KP_TUMO, KP_URA};
   bool any = false;
   for (int i = 0; i < 4; ++i) {
-    if (!a.w->para[no[i]]) continue;
+    if (!kouka_para(a, no[i])) continue;
     kouka_text_cat(a.text, lbl[i]);
-    kouka_num_cat(a.text, a.w->para[no[i]]);
+    kouka_num_cat(a.text, kouka_para(a, no[i]));
     kouka_text_cat(a.text, "％");
     any = true;
   }
@@ -83,11 +83,11 @@ void kouka_dora_brk_pieces(kouka_app& a) {
   static const char* const cut_tail[2] = {"％削った！！", "削った！！"};
   static const int cut_no[2] = {KP_GAUGE_PCT, KP_SP};
   for (int i = 0; i < 2; ++i) {
-    if (!a.w->para[cut_no[i]]) continue;
+    if (!kouka_para(a, cut_no[i])) continue;
     kouka_text_cat(a.text, "破壊して、");
     kouka_name_cat(a.text, a.om ? a.om->name : "");
     kouka_text_cat(a.text, cut[i]);
-    kouka_num_cat(a.text, a.w->para[cut_no[i]]);
+    kouka_num_cat(a.text, kouka_para(a, cut_no[i]));
     kouka_text_cat(a.text, cut_tail[i]);
     any = true;
   }
@@ -95,13 +95,13 @@ void kouka_dora_brk_pieces(kouka_app& a) {
 }
 
 void kouka_ura_tail(kouka_app& a, const char* plain, const char* joined) {
-  if (!a.w->para[KP_URA]) {
+  if (!kouka_para(a, KP_URA)) {
     kouka_text_cat(a.text, plain);
     return;
   }
   kouka_text_cat(a.text, joined);
   kouka_text_cat(a.text, "裏ドラが＋");
-  kouka_num_cat(a.text, a.w->para[KP_URA]);
+  kouka_num_cat(a.text, kouka_para(a, KP_URA));
   kouka_text_cat(a.text, "％");
   kouka_text_cat(a.text, "された！！");
 }

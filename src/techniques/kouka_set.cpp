@@ -190,23 +190,26 @@ void kouka_bonus_add(mjbtlteam* t, const waza_rec* w, int32_t lv) {
 
 void kouka_penalty_apply(const waza_rec* w, mjbtlteam* x) {
   if (!w || !x) return;
-  const int32_t* p = w->para;
-  if (!p[KP_ONE]) {
-    team_gauge_pct(x, p[KP_GAUGE_PCT]);
-    team_sp_pct(x, p[KP_SP_PCT]);
-    team_sp_add(x, -p[KP_SP]);
-    team_stop_set(x, p[KP_STOP] > 0 ? uint32_t(p[KP_STOP]) : 0u);
+  // Read clamped like every other reader: a negative cut would heal the
+  // opponent and a huge stop would outlast the match.
+  const int32_t gauge_pct = kouka_para(w, KP_GAUGE_PCT), sp_pct = kouka_para(w, KP_SP_PCT);
+  const int32_t sp = kouka_para(w, KP_SP), stop = kouka_para(w, KP_STOP);
+  if (!kouka_para(w, KP_ONE)) {
+    team_gauge_pct(x, gauge_pct);
+    team_sp_pct(x, sp_pct);
+    team_sp_add(x, -sp);
+    team_stop_set(x, uint32_t(stop));
     return;
   }
   if (!team_member_num(x)) return;
   btl_member& m = x->member[0];
-  if (p[KP_GAUGE_PCT]) member_gauge_pct(&m, p[KP_GAUGE_PCT]);
-  if (p[KP_SP_PCT]) member_sp_pct(&m, p[KP_SP_PCT]);
-  if (p[KP_SP]) {
-    const int64_t sp = int64_t(m.sp) - p[KP_SP];
-    m.sp = uint32_t(sp < 0 ? 0 : sp > m.sp_max ? m.sp_max : sp);
+  if (gauge_pct) member_gauge_pct(&m, gauge_pct);
+  if (sp_pct) member_sp_pct(&m, sp_pct);
+  if (sp) {
+    const int64_t left = int64_t(m.sp) - sp;
+    m.sp = uint32_t(left < 0 ? 0 : left > m.sp_max ? m.sp_max : left);
   }
-  if (p[KP_STOP] > 0 && m.bar[1] < uint32_t(p[KP_STOP])) m.bar[1] = uint32_t(p[KP_STOP]);
+  if (m.bar[1] < uint32_t(stop)) m.bar[1] = uint32_t(stop);
 }
 
 int waza_kouka_set() {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -156,6 +157,9 @@ std::string save_image_fault(const uint8_t* img, uint64_t size) {
     std::snprintf(t, sizeof t, "%llu bytes, not %d", static_cast<unsigned long long>(size), kGameflagSize);
     return t;
   }
+  // Every save the game writes has its mode word set; zeros are a file
+  // that was made but never written.
+  if (std::all_of(img, img + kGameflagSize, [](uint8_t b) { return b == 0; })) return "every byte is zero";
   Check c{img, ""};
   if (!head_sound(c) || !last_match_sound(c) || !items_and_parties_sound(c)) return c.why;
   for (int id = 0; id < CHR_REC_NUM; ++id)
@@ -174,7 +178,9 @@ std::string save_slot_read(int32_t slot, uint8_t* buf) {
   struct stat st;
   if (stat(file_last_path, &st) != 0) return "cannot be read";
   if (!file_load(name, buf, uint32_t(kGameflagSize))) return "cannot be read";
-  return save_image_fault(buf, uint64_t(st.st_size));
+  std::string why = save_image_fault(buf, uint64_t(st.st_size));
+  if (why.empty() && save_sum_chk(name, buf) == 0) why = "its bytes differ from its check file, or the check is damaged";
+  return why;
 }
 
 bool save_slot_sound(int32_t slot) {

@@ -1,13 +1,15 @@
-// Whether a slot file is a whole, sound game save: the size the game writes
-// and every field the game reads inside the range the game writes it in. A
-// slot that is not is shown as damaged, is never continued and is kept
-// aside under another name.
+// Whether a slot file is a whole, sound game save: the size the game writes,
+// not zeros only, every field the game reads inside the range the game
+// writes it in, and, when its check file lies beside it, the very bytes the
+// check lists. A slot that is not is shown as damaged, is never continued
+// and is kept aside under another name.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-// What is wrong with a save image of `size` bytes, or "" when it is sound.
+// What is wrong with a save image of `size` bytes, or "" when it is sound
+// (its check file is not read here).
 std::string save_image_fault(const uint8_t* img, uint64_t size);
 // Reads the file of `slot` into `buf` (kGameflagSize bytes, zeroed first)
 // and checks it: "" when it is sound, else what is wrong. A missing file

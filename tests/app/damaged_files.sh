@@ -2,7 +2,8 @@
 # Starts the game on damaged files, as a user's disk might hold them: each
 # start gives its message and its exit status, and loses or overwrites no
 # stored file.
-#   damaged_files.sh QM CASE        CASE: settings, data, archives, music, sound-library
+#   damaged_files.sh QM CASE        CASE: settings, data, archives, archive-contents, slots, music,
+#                                         sound-library
 set -euo pipefail
 qm="$1"
 case_name="$2"
@@ -10,7 +11,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 game="$(dirname "$qm")"
 cp "$qm" "$work/QM"
-for f in "$game"/QM_*.DAT "$game/Ayame.so"; do
+for f in "$game"/QM_*.DAT "$game"/QM_*.DAT.sum "$game/Ayame.so"; do
   [ -f "$f" ] && cp "$f" "$work/"
 done
 export QM_CONFIG_DIR="$work/config" QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=3
@@ -118,6 +119,115 @@ case "$case_name" in
     start
     [ "$status" = 0 ] && ! grep -q 'データファイル' "$work/err" || fail "the whole data set was reported: $(cat "$work/err")"
     ;;
+  archive-contents)
+    # Bytes changed inside an archive are found by its check file when the
+    # entry is read: the entry is refused and the box names the archive.
+    span() {  # $1 archive, $2 label: "OFFSET SIZE" of its entry
+      python3 - "$work/$1" "$2" <<'PY'
+import struct, sys
+d = open(sys.argv[1], 'rb').read()
+n, at = struct.unpack_from('<I', d, 16)[0], struct.unpack_from('<I', d, 24)[0]
+for i in range(n):
+    e = d[at + 64 * i:at + 64 * i + 64]
+    if e[:39].split(b'\0')[0].decode() == sys.argv[2]:
+        print(*struct.unpack_from('<II', e, 44))
+PY
+    }
+    change() {  # $1 archive, $2 offset, $3 count: that many random bytes there
+      head -c "$3" /dev/urandom | dd of="$work/$1" bs=64K iflag=fullblock seek="$2" oflag=seek_bytes conv=notrunc status=none
+    }
+    refused() {  # $1 what, $2 archive, $3 entry
+      grep -q -F "データファイル $2 が壊れています：項目 $3 の中身が検査ファイル $2.sum と合いません。" "$work/err" ||
+        fail "$1: the box does not name $2 and $3: $(cat "$work/err")"
+      slot_kept "$1"
+    }
+    # The title's first picture, one byte or 4 KiB changed in its middle.
+    cp "$work/QM_CG.DAT" "$work/archive.copy"
+    read -r at size < <(span QM_CG.DAT CID_LOGO)
+    for n in 1 4096; do
+      change QM_CG.DAT $((at + size / 2 - n / 2)) "$n"
+      start
+      [ "$status" = 0 ] || fail "$n bytes of CID_LOGO: status $status"
+      refused "$n bytes of CID_LOGO" QM_CG.DAT CID_LOGO
+      cp "$work/archive.copy" "$work/QM_CG.DAT"
+    done
+    # The parameter data: the start goes on without it and says why.
+    cp "$work/QM_DATA.DAT" "$work/archive.copy"
+    read -r at size < <(span QM_DATA.DAT DID_SV_PARA_DAT)
+    change QM_DATA.DAT $((at + size / 2)) 4096
+    start
+    refused "4 KiB of DID_SV_PARA_DAT" QM_DATA.DAT DID_SV_PARA_DAT
+    # Everything between header and directory: the drawing effect, read
+    # first, is refused and the start stops naming the file.
+    dir=$(od -An -tu4 -j24 -N4 "$work/archive.copy" | tr -d ' ')
+    change QM_DATA.DAT 64 $((dir - 64))
+    start
+    [ "$status" != 0 ] || fail "QM_DATA.DAT randomised: the start went on"
+    refused "QM_DATA.DAT randomised" QM_DATA.DAT DID_BIC_FX
+    cp "$work/archive.copy" "$work/QM_DATA.DAT"
+    for a in QM_UI QM_CHR QM_SE; do
+      cp "$work/$a.DAT" "$work/archive.copy"
+      dir=$(od -An -tu4 -j24 -N4 "$work/$a.DAT" | tr -d ' ')
+      change "$a.DAT" 64 $((dir - 64))
+      start
+      [ "$status" = 0 ] || fail "$a.DAT randomised: status $status"
+      [ "$(grep -c '^\[データファイル\]' "$work/err")" = 1 ] || fail "$a.DAT randomised: not one box: $(cat "$work/err")"
+      grep -q -F "データファイル $a.DAT が壊れています：項目 " "$work/err" || fail "$a.DAT randomised: $(cat "$work/err")"
+      cp "$work/archive.copy" "$work/$a.DAT"
+    done
+    # A folder in the place of an archive is called a folder.
+    mv "$work/QM_SE.DAT" "$work/archive.copy"
+    mkdir "$work/QM_SE.DAT"
+    start
+    [ "$status" = 0 ] || fail "a folder QM_SE.DAT: status $status"
+    grep -q -F "データファイル QM_SE.DAT はファイルではなく、フォルダです。" "$work/err" || fail "a folder QM_SE.DAT: $(cat "$work/err")"
+    rmdir "$work/QM_SE.DAT"
+    mv "$work/archive.copy" "$work/QM_SE.DAT"
+    # The check files travel with the archives: the whole set says nothing.
+    start
+    [ "$status" = 0 ] && ! grep -q 'データファイル' "$work/err" || fail "the whole data set was reported: $(cat "$work/err")"
+    ;;
+  slots)
+    # A slot the game saved itself, then damaged inside (one byte, 4 KiB,
+    # a bit every 4,096 bytes) or zeros without its check: it is kept
+    # aside, refused on load, and neither it nor the other slots are written.
+    printf '\x01' | dd of="$settings" bs=1 seek=548 conv=notrunc status=none  # run log on
+    # Title, "はじめから", the notice, slot 2's panel.
+    printf '300 move 1050 430\n305 click 1050 430\n360 click 640 340\n420 move 960 200\n425 click 960 200\n' \
+      >"$work/new.txt"
+    status=0
+    (cd "$work" && QM_FRAMES=520 QM_INPUT=new.txt ./QM >/dev/null 2>"$work/err") || status=$?
+    [ "$status" = 0 ] && [ -f "$store/QM_002.SAV.sum" ] || fail "the new game wrote no slot with its check: $(cat "$work/err")"
+    cp "$store/QM_002.SAV" "$work/sound.copy"
+    cp "$store/QM_002.SAV.sum" "$work/sound.sum"
+    # Title, "つづきから", slot 3's panel.
+    printf '300 move 1050 490\n305 click 1050 490\n380 move 320 520\n385 click 320 520\n' >"$work/load.txt"
+    for kind in byte 4k bits zeros; do
+      cp "$work/sound.copy" "$store/QM_003.SAV"
+      cp "$work/sound.sum" "$store/QM_003.SAV.sum"
+      case "$kind" in
+        byte) printf '\x01' | dd of="$store/QM_003.SAV" bs=1 seek=994498 conv=notrunc status=none ;;
+        4k) head -c 4096 /dev/urandom | dd of="$store/QM_003.SAV" bs=4096 seek=243 conv=notrunc status=none ;;
+        bits) python3 -c "import sys; d = bytearray(open(sys.argv[1], 'rb').read())
+for i in range(0, len(d), 4096): d[i] ^= 1
+open(sys.argv[1], 'wb').write(d)" "$store/QM_003.SAV" ;;
+        zeros) head -c 1988996 /dev/zero >"$store/QM_003.SAV"
+               rm "$store/QM_003.SAV.sum" ;;
+      esac
+      cp "$store/QM_003.SAV" "$work/damaged.copy"
+      rm -f "$store"/QM_003.SAV.bad* "$store/LOG.TXT"
+      status=0
+      (cd "$work" && QM_FRAMES=460 QM_INPUT=load.txt ./QM >/dev/null 2>"$work/err") || status=$?
+      [ "$status" = 0 ] || fail "$kind: status $status: $(cat "$work/err")"
+      cmp -s "$store/QM_003.SAV.bad" "$work/damaged.copy" || fail "$kind: the damaged slot was not kept aside"
+      cmp -s "$store/QM_003.SAV" "$work/damaged.copy" || fail "$kind: the damaged slot was written"
+      cmp -s "$store/QM_002.SAV" "$work/sound.copy" && cmp -s "$store/QM_002.SAV.sum" "$work/sound.sum" ||
+        fail "$kind: the sound slot changed"
+      grep -a -q "^save slot damaged: .*QM_003.SAV kept as" "$store/LOG.TXT" || fail "$kind: no run-log line"
+      ! grep -a -q "^save:.*QM_00[23].SAV" "$store/LOG.TXT" || fail "$kind: a slot was loaded and saved"
+      slot_kept "$kind"
+    done
+    ;;
   music)
     # A music file that is missing or damaged is named in the run log.
     cp -r "$game/bgm" "$work/"
@@ -145,7 +255,8 @@ case "$case_name" in
   sound-library)
     # A cut library, and one of full size whose dynamic section or symbol
     # table is zeroed (which faults the system's loader), are refused: the
-    # game plays WAV sound and says so in the run log.
+    # game plays WAV sound and says so in the run log and once on stderr, as
+    # when there is no library.
     lib="$game/Ayame.so"
     [ -f "$work/Ayame.so" ] || fail "no sound library built beside the game"
     printf '\x01' | dd of="$settings" bs=1 seek=548 conv=notrunc status=none  # run log on
@@ -161,8 +272,9 @@ case "$case_name" in
       [ "$(field $((sh + 4)) 4)" = 11 ] && symbols="$(field $((sh + 24)) 8) $(field $((sh + 32)) 8)"  # SHT_DYNSYM
     done
     [ -n "${dynamic:-}" ] && [ -n "${symbols:-}" ] || fail "no dynamic section or symbol table found in $lib"
-    for kind in cut-64 cut-5000 dynamic symbols; do
+    for kind in missing cut-64 cut-5000 dynamic symbols; do
       case "$kind" in
+        missing) rm -f "$work/Ayame.so" ;;
         cut-*) head -c "${kind#cut-}" "$lib" >"$work/Ayame.so" ;;
         *)
           cp "$lib" "$work/Ayame.so"
@@ -177,6 +289,8 @@ case "$case_name" in
       [ -n "$log" ] || fail "Ayame.so $kind: no run log"
       grep -q "Ayame.so not loaded, sounds play from WAV" "$log" || fail "Ayame.so $kind: no line in the run log"
       grep -q "MSTART OK!" "$log" || fail "Ayame.so $kind: the game did not start"
+      [ "$(grep -c "Ayame.so could not be loaded (.*); the game goes on with WAV sound only" "$work/err")" = 1 ] ||
+        fail "Ayame.so $kind: not said once on stderr: $(cat "$work/err")"
       slot_kept "Ayame.so $kind"
     done
     # The sound library itself still loads.
@@ -184,7 +298,8 @@ case "$case_name" in
     find "$work" -name LOG.TXT -delete
     start
     log="$(find "$work" -name LOG.TXT | head -1)"
-    [ "$status" = 0 ] && ! grep -q "not loaded" "$log" || fail "the built Ayame.so was refused: $(grep sound "$log")"
+    [ "$status" = 0 ] && ! grep -q "not loaded" "$log" && ! grep -q "WAV sound only" "$work/err" ||
+      fail "the built Ayame.so was refused: $(grep sound "$log")"
     ;;
   *) fail "unknown case $case_name" ;;
 esac

@@ -10,7 +10,7 @@ cp "$qm" "$work/QM"
 # The game data built beside the executable, whole: an archive of the boot
 # list that is missing is named in a box at start, which a real window
 # would wait on. The large archives are linked rather than copied.
-for f in "$(dirname "$qm")"/QM_*.DAT; do
+for f in "$(dirname "$qm")"/QM_*.DAT "$(dirname "$qm")"/QM_*.DAT.sum; do
   [ -f "$f" ] && ln -s "$f" "$work/"
 done
 export QM_CONFIG_DIR="$work/config"
@@ -47,6 +47,18 @@ boot_lines=("kidou end" "boot start" "boot b" "boot d" "boot f" "boot h" "wm_cre
             "MSTART 8" "MSTART 9" "MSTART 10" "MSTART 11" "MSTART 12" "MSTART 14" "MSTART 15" "MSTART 16"
             "MSTART OK!")
 end_lines=("wm_destroy" "GAME END" "game_exit" "boot m" "boot n" "game_exit_end")
+
+# A headless first instance that holds the lock, once it runs; its pid in $first.
+start_first_instance() {
+  settings_with_log
+  QM_HEADLESS=1 "$work/QM" 2>"$work/first.err" &
+  first=$!
+  for _ in $(seq 100); do
+    grep -q -x "MSTART OK!" "$run_log" 2>/dev/null && break
+    sleep 0.1
+  done
+  grep -q -x "MSTART OK!" "$run_log" || { kill "$first"; fail "first instance did not start"; }
+}
 
 hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
 
@@ -106,14 +118,7 @@ case "$case_name" in
     [ ! -e "/QM_SYS.SAV" ] || fail "settings record in the root folder"
     ;;
   second-instance)
-    settings_with_log
-    QM_HEADLESS=1 "$work/QM" 2>"$work/first.err" &
-    first=$!
-    for _ in $(seq 100); do
-      grep -q -x "MSTART OK!" "$run_log" 2>/dev/null && break
-      sleep 0.1
-    done
-    grep -q -x "MSTART OK!" "$run_log" || { kill "$first"; fail "first instance did not start"; }
+    start_first_instance
     status=0
     QM_HEADLESS=1 QM_FRAMES=5 "$work/QM" 2>"$work/second.err" || status=$?
     kill -TERM "$first"  # ends like a desktop logout: a close request
@@ -137,6 +142,44 @@ case "$case_name" in
       grep -q "原因" "$work/err" || fail "$how: no reason given: $(cat "$work/err")"
       ! grep -q "２重起動になります" "$work/err" || fail "$how: reported as a double start"
     done
+    ;;
+  user-folder-refused)
+    # A home the user may not write in and no QM_CONFIG_DIR: the start stops
+    # with one box naming the folder and the refusal, and writes nothing into
+    # the game folder, even where that folder could be written. Root may
+    # write anywhere, so the game runs as an ordinary user.
+    if [ "$(id -u)" != 0 ] || ! command -v setpriv >/dev/null; then
+      echo "skipped: needs root and setpriv to run the game as user 65534" >&2
+      exit 77
+    fi
+    chmod 777 "$work"  # a game folder anybody could write into
+    mkdir -p "$work/home" "$work/data" "$work/out"
+    chmod 755 "$work/home"
+    chmod 777 "$work/data"
+    as_user() {
+      (cd "$work" && env -u QM_CONFIG_DIR -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work/home" "$@" \
+        QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=3 \
+        setpriv --reuid=65534 --regid=65534 --clear-groups ./QM 2>"$work/out/err")
+    }
+    before=$(ls -A "$work")
+    status=0
+    as_user || status=$?
+    [ "$status" != 0 ] || fail "the start went on without a user folder"
+    [ "$(grep -c '^\[ERROR\]' "$work/out/err")" = 1 ] || fail "not one box: $(cat "$work/out/err")"
+    grep -q "フォルダ：$work/home/.local/share/qm" "$work/out/err" || fail "the folder is not named: $(cat "$work/out/err")"
+    grep -q "原因：アクセスが拒否されました。" "$work/out/err" || fail "not the refusal: $(cat "$work/out/err")"
+    ! grep -q "QM_SYS.SAV\|管理権限" "$work/out/err" || fail "the box speaks of the game folder: $(cat "$work/out/err")"
+    [ "$(ls -A "$work")" = "$before" ] || fail "written into the game folder: $(ls -A "$work")"
+    # The saves may go to XDG_DATA_HOME, but the lock's folder (beside the
+    # settings of ~/.config) is refused: its box gives that refusal.
+    status=0
+    as_user XDG_DATA_HOME="$work/data" || status=$?
+    [ "$status" != 0 ] || fail "the start went on without its lock"
+    grep -q "フォルダ：$work/home/.config/qm" "$work/out/err" || fail "the lock's folder is not named: $(cat "$work/out/err")"
+    grep -q "原因：アクセスが拒否されました。" "$work/out/err" || fail "the lock's refusal: $(cat "$work/out/err")"
+    ! grep -q "２重起動になります" "$work/out/err" || fail "reported as a double start"
+    [ -f "$work/data/qm/QM_SYS.SAV" ] || fail "no settings record in XDG_DATA_HOME"
+    [ "$(ls -A "$work")" = "$before" ] || fail "written into the game folder: $(ls -A "$work")"
     ;;
   no-display)
     # No display and no QM_HEADLESS (SDL would fall back to its offscreen driver on its own):
@@ -175,6 +218,68 @@ case "$case_name" in
     # The window carries the game's icon.
     [ "$(cat "$work/icon")" = "32x32" ] || fail "window icon $(cat "$work/icon")"
     expect_in_order "${boot_lines[@]}" "wm_close" "${end_lines[@]}"
+    ;;
+  x11-box)
+    # The fatal boxes of the start in a real X window: a second start's box
+    # shows its Japanese text as the game's font draws it (a box drawn with
+    # the X server's own fonts shows other characters, or none), and its OK
+    # ends the start. Where no GL context of the version the game needs can
+    # be made, the box's text goes to stderr and the start still ends.
+    command -v xvfb-run >/dev/null || exit 77
+    helper="$3"
+    font=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
+    # Runs a script (arguments: the work folder, the helper, the start-up
+    # dialog's title) under an X server of its own; x_status is the script's
+    # own status, whatever xvfb-run reports as it cleans up, or 124 when it
+    # did not end in time twice.
+    in_x() {
+      x_status=124
+      for _ in 1 2; do
+        rm -f "$work/x.status"
+        timeout --kill-after=5 60 xvfb-run -a -s "-screen 0 1920x1080x24" \
+          bash -c "( $1 ); echo \$? >\"\$1/x.status\"" _ "$work" "$helper" "$kidou_title" >/dev/null 2>&1 || true
+        [ -s "$work/x.status" ] && { x_status=$(cat "$work/x.status"); return; }
+      done
+    }
+    start_first_instance
+    in_x '"$1/QM" 2>"$1/box.err" & qm=$!
+          "$2" --enter "$3" || { kill $qm; exit 6; }  # the start-up dialog
+          "$2" --grab ERROR "$1/box.png" || { kill $qm; exit 7; }
+          "$2" --enter ERROR || { kill $qm; exit 8; }
+          wait $qm'
+    kill -TERM "$first"
+    wait "$first" || fail "first instance exit status $?"
+    [ "$x_status" = 1 ] || fail "second start under Xvfb ended with $x_status: $(cat "$work/box.err")"
+    score=$("$helper" --text-shown "$work/box.png" "$font" "２重起動になります！！") ||
+      fail "the box does not show its text (match $score)"
+    echo "box text match $score"
+    # The check tells the text from the characters a box without Japanese fonts shows.
+    ! "$helper" --text-shown "$work/box.png" "$font" '#2=E5/F0$K$J$j$^$9!*!*' >/dev/null ||
+      fail "the check takes other characters for the text"
+    ! grep -q "２重起動" "$work/box.err" || fail "a box that was shown also went to stderr"
+    # A box over the running game's window (an archive of the boot list is
+    # missing): its text reads, and after its OK the game goes on to the title.
+    rm -f "$work/QM_VOICE.DAT" "$run_log"
+    printf '20 key Return\n40 key Return\n' >"$work/title.txt"
+    in_x 'QM_VIRTUAL_CLOCK=1 QM_FRAMES=120 QM_INPUT="$1/title.txt" QM_SHOT="110:$1/title.png" "$1/QM" 2>"$1/game.err" &
+          qm=$!
+          "$2" --enter "$3" || { kill $qm; exit 6; }
+          "$2" --grab データファイル "$1/game-box.png" || { kill $qm; exit 7; }
+          "$2" --enter データファイル || { kill $qm; exit 8; }
+          wait $qm'
+    [ "$x_status" = 0 ] || fail "the game with a box over its window ended with $x_status: $(cat "$work/game.err")"
+    "$helper" --text-shown "$work/game-box.png" "$font" "データファイル QM_VOICE.DAT が見つかりません。" >/dev/null ||
+      fail "the box over the game does not show its text"
+    "$helper" --title-shown "$work/title.png" 1280 720 0 || fail "the game did not go on to the title after the box"
+    # No GL 3.3: the boxes fall back to SDL's (pressed if they show) and stderr.
+    rm -f "$run_log"
+    in_x 'MESA_GL_VERSION_OVERRIDE=2.1 "$1/QM" 2>"$1/nogl.err" & qm=$!
+          ( for box in TestLib Lib ERROR; do "$2" --enter "$box" >/dev/null 2>&1 || break; done ) & presser=$!
+          wait $qm; status=$?
+          kill $presser 2>/dev/null
+          exit $status'
+    [ "$x_status" = 1 ] || fail "a start without GL 3.3 ended with $x_status: $(cat "$work/nogl.err")"
+    grep -q "^\[ERROR\] ３Ｄシステムの初期化に失敗" "$work/nogl.err" || fail "no box text on stderr: $(cat "$work/nogl.err")"
     ;;
   x11-modes)
     # Display modes in a real X window: the window (client area and menu

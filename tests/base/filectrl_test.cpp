@@ -1,10 +1,12 @@
 #include "base/filectrl.h"
 
 #include <cstring>
+#include <functional>
 
 #include "base/mem.h"
 #include "data_fixture.h"
 #include "mkdata/archive_write.h"
+#include "platform/msgbox.h"
 
 using qmtool::ArchiveWriter;
 using qmtool::Bytes;
@@ -100,6 +102,7 @@ TEST_F(LabelTest, OverlongLabelsAreNeverFound) {
   uint32_t dir = a[24] | a[25] << 8;
   std::memcpy(&a[dir + 64], l39.data(), 39);
   write("A.DAT", a);
+  std::filesystem::remove("A.DAT.sum");  // an archive edited by hand, read unchecked
   write("QM_BOOT.DAT", "A.DAT\n");
   ASSERT_EQ(cls_filectrl_boot(), 0);
   EXPECT_EQ(load_text(l38.c_str()), "ok");
@@ -179,4 +182,130 @@ TEST_F(LabelTest, NoBootListDefinesNothing) {
   EXPECT_EQ(cls_filectrl_boot(), -1);
   EXPECT_EQ(cls_filectrl_label_chk("CID_TITLE"), 0);
   EXPECT_EQ(cls_filectrl_load_label("CID_TITLE"), nullptr);
+}
+
+namespace {
+
+// An archive of three entries (two sharing their bytes) and its check,
+// damaged in one way per case before the boot.
+struct CheckCase {
+  const char* what;
+  std::function<void(Bytes& archive, std::string& sum)> damage;
+  bool taken;            // the boot takes the archive
+  const char* a_loads;   // what DID_A loads as ("<null>": refused)
+  const char* fault;     // what the box says ("" nothing)
+};
+
+std::string big_a() {
+  std::string s(6000, ' ');
+  for (size_t i = 0; i < s.size(); ++i) s[i] = char('a' + i % 26);
+  return s;
+}
+
+// The boot's fault lines that name the file (a test's boot list also lacks
+// the game's own archives).
+std::vector<std::string> faults_naming(const std::string& name) {
+  std::vector<std::string> out;
+  std::string all = cls_filectrl_boot_fault(), line;
+  for (size_t at = 0; at <= all.size();) {
+    size_t end = std::min(all.find('\n', at), all.size());
+    line = all.substr(at, end - at);
+    if (line.find(" " + name + " ") != std::string::npos) out.push_back(line);
+    at = end + 1;
+  }
+  return out;
+}
+
+uint32_t le32_at(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24; }
+
+}  // namespace
+
+TEST_F(LabelTest, ArchivesAreCheckedAgainstTheirCheckFile) {
+  const std::string a = big_a();
+  auto a_at = [](const Bytes& b) { return le32_at(b, le32_at(b, 24) + 44); };
+  const CheckCase cases[] = {
+      {"sound", [](Bytes&, std::string&) {}, true, nullptr, ""},
+      {"one byte inside an entry", [&](Bytes& b, std::string&) { b[a_at(b) + 3000] ^= 1; }, true, "<null>",
+       "データファイル A.DAT が壊れています：項目 DID_A の中身が検査ファイル A.DAT.sum と合いません。"},
+      {"4 KiB inside an entry",
+       [&](Bytes& b, std::string&) { std::fill_n(b.begin() + a_at(b) + 1000, 4096, uint8_t(0x5A)); }, true, "<null>",
+       "項目 DID_A の中身"},
+      {"everything between header and directory",
+       [](Bytes& b, std::string&) {
+         for (size_t i = 64; i < le32_at(b, 24); ++i) b[i] = uint8_t(i * 7 + 3);
+       },
+       true, "<null>", "項目 DID_A の中身"},
+      {"a byte of the directory", [](Bytes& b, std::string&) { b[le32_at(b, 24) + 64 + 2] ^= 1; }, false, "<null>",
+       "データファイル A.DAT が壊れています：ヘッダか目録が検査ファイル A.DAT.sum と合いません。"},
+      {"a byte of the header", [](Bytes& b, std::string&) { b[5] ^= 0x80; }, false, "<null>", "ヘッダか目録"},
+      {"one byte more", [](Bytes& b, std::string&) { b.push_back(0); }, false, "<null>",
+       "大きさ（6273 バイト）が検査ファイル A.DAT.sum（6272 バイト）と違います。"},
+      {"a damaged check", [](Bytes&, std::string& sum) { sum[30] = 'x'; }, false, "<null>",
+       "データファイル A.DAT の検査ファイル A.DAT.sum が読めません。"},
+      {"no check", [&](Bytes& b, std::string& sum) { sum.clear(), b[a_at(b) + 3000] ^= 1; }, true, "changed", ""},
+  };
+  for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    cls_filectrl_init();
+    archive("A.DAT", {{"DID_A", a}, {"DID_B", "b-data"}, {"DID_TWIN", "b-data"}});
+    Bytes arc = read("A.DAT");
+    Bytes sum_bytes = read("A.DAT.sum");
+    std::string sum(sum_bytes.begin(), sum_bytes.end());
+    c.damage(arc, sum);
+    write("A.DAT", arc);
+    if (sum.empty()) std::filesystem::remove("A.DAT.sum");
+    else write("A.DAT.sum", sum);
+    write("QM_BOOT.DAT", "A.DAT\n");
+    ASSERT_EQ(cls_filectrl_boot(), 0);
+    EXPECT_EQ(cls_filectrl_set_get(0)->file_count, c.taken ? 1 : 0);
+    const std::string got = load_text("DID_A");
+    if (!c.a_loads) EXPECT_EQ(got, a);
+    else if (std::string(c.a_loads) == "changed") EXPECT_TRUE(got != a && got.size() == a.size());
+    else EXPECT_EQ(got, c.a_loads);
+    // The other entries load whole whenever their own bytes are sound.
+    const bool others = c.taken && std::string(c.what) != "everything between header and directory";
+    EXPECT_EQ(load_text("DID_B"), others ? "b-data" : "<null>");
+    EXPECT_EQ(load_text("DID_TWIN"), others ? "b-data" : "<null>");
+    // An archive is named once, however many of its entries fail.
+    const std::vector<std::string> faults = faults_naming("A.DAT");
+    if (!*c.fault) {
+      EXPECT_TRUE(faults.empty()) << faults[0];
+    } else {
+      ASSERT_EQ(faults.size(), 1u);
+      EXPECT_NE(faults[0].find(c.fault), std::string::npos) << faults[0];
+    }
+    cls_filectrl_reset();
+  }
+}
+
+// Once the start has shown its box, an entry that fails its check is shown
+// when it is read, once for its archive.
+TEST_F(LabelTest, ADamagedEntryReadLaterIsShownAtOnce) {
+  archive("A.DAT", {{"DID_A", "sound"}, {"DID_B", "also sound"}});
+  Bytes arc = read("A.DAT");
+  arc[64] ^= 1, arc[80] ^= 1;
+  write("A.DAT", arc);
+  write("QM_BOOT.DAT", "A.DAT\n");
+  ASSERT_EQ(cls_filectrl_boot(), 0);
+  msgbox_set_automatic(true);
+  msgbox_history_clear();
+  cls_filectrl_faults_show();
+  EXPECT_TRUE(faults_naming("A.DAT").empty()) << "nothing to say about it at the start";
+  msgbox_history_clear();
+  EXPECT_EQ(load_text("DID_A"), "<null>");
+  EXPECT_EQ(load_text("DID_B"), "<null>");
+  ASSERT_EQ(msgbox_history().size(), 1u);
+  EXPECT_EQ(msgbox_history()[0].caption, "データファイル");
+  EXPECT_NE(msgbox_history()[0].text.find("データファイル A.DAT が壊れています"), std::string::npos);
+  msgbox_set_automatic(false);
+}
+
+TEST_F(LabelTest, AFolderNamedLikeAnArchiveIsSaidToBeAFolder) {
+  std::filesystem::create_directories("DIR.DAT");
+  archive("A.DAT", {{"DID_A", "a"}});
+  write("QM_BOOT.DAT", "DIR.DAT\nA.DAT\n");
+  ASSERT_EQ(cls_filectrl_boot(), 0);
+  EXPECT_EQ(cls_filectrl_set_get(0)->file_count, 1);
+  EXPECT_EQ(load_text("DID_A"), "a");
+  EXPECT_EQ(faults_naming("DIR.DAT"), std::vector<std::string>{"データファイル DIR.DAT はファイルではなく、フォルダです。"});
 }

@@ -62,20 +62,26 @@ TEST_F(BuiltGameData, MessagesAndParametersAreThere) {
   EXPECT_TRUE(cls_filectrl_label_chk("DID_SV_PARA_DAT"));
 }
 
+namespace {
+
+// The help pages and the lines their panels hold.
+const struct {
+  const char* key;
+  int32_t lines;
+} kHelpPages[] = {{"SETU_START", 24},  {"SETU_FLOW", 24}, {"SETU_YAKU", 24},   {"SETU_WAZA", 24},
+                  {"SETU_SP", 24},     {"SETU_CLV", 24},  {"SETU_LUCK", 24},   {"SETU_ITEM", 24},
+                  {"SETU_RECORD", 24}, {"SETU_SAVE", 24}, {"SETU_CONFIG", 24}, {"SETU_16", 23},
+                  {"SETU_STATUS", 23}};
+
+}  // namespace
+
 // The help pages are drawn line by line in the 20-dot font at 24 dots a line
 // (at most 48 characters) on panels that hold 24 lines, or 23 in the smaller
 // windows of the first hero and the status screen; the font holds only
 // full-width characters, and an empty line ends a page.
 TEST_F(BuiltGameData, EveryHelpPageFitsItsPanel) {
   mes_dat_init();
-  const struct {
-    const char* key;
-    int32_t lines;
-  } pages[] = {{"SETU_START", 24}, {"SETU_FLOW", 24}, {"SETU_YAKU", 24},  {"SETU_WAZA", 24},
-               {"SETU_SP", 24},    {"SETU_CLV", 24},  {"SETU_LUCK", 24},  {"SETU_ITEM", 24},
-               {"SETU_RECORD", 24}, {"SETU_SAVE", 24}, {"SETU_CONFIG", 24}, {"SETU_16", 23},
-               {"SETU_STATUS", 23}};
-  for (const auto& p : pages) {
+  for (const auto& p : kHelpPages) {
     const int32_t m = mes_key_index(p.key);
     const int32_t n = mes_line_count(m);
     EXPECT_GE(n, 6) << p.key << ": a page a player can learn from";
@@ -92,5 +98,18 @@ TEST_F(BuiltGameData, EveryHelpPageFitsItsPanel) {
       }
       EXPECT_LE(columns, 48) << p.key << " line " << i;
     }
+  }
+}
+
+// The help pages tell the player the rules as they stand: no line speaks
+// of the game as a work under way.
+TEST_F(BuiltGameData, HelpPagesSpeakOfTheGameNotOfItsMaking) {
+  mes_dat_init();
+  const char* const unfinished[] = {"今のところ", "現時点", "実装", "予定です", "今後", "（仮）", "調整中"};
+  for (const auto& p : kHelpPages) {
+    const int32_t m = mes_key_index(p.key);
+    for (int32_t i = 0; i < mes_line_count(m); ++i)
+      for (const char* words : unfinished)
+        EXPECT_TRUE(std::strstr(mes_line(m, i), words) == nullptr) << p.key << " line " << i;
   }
 }

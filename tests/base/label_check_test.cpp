@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/filectrl.h"
+#include "base/tsv_rows.h"
 
 namespace {
 
@@ -28,18 +29,9 @@ std::string read_text(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Rows of a data table: tab-separated cells, comments and blank lines skipped.
+// Rows of a data table under data/.
 std::vector<std::vector<std::string>> tsv(const std::string& name) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream in(read_text(fs::path(QM_SOURCE_DIR) / "data" / name));
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> cells;
-    std::istringstream cs(line);
-    for (std::string c; std::getline(cs, c, '\t');) cells.push_back(c);
-    rows.push_back(cells);
-  }
-  return rows;
+  return tsv_rows((fs::path(QM_SOURCE_DIR) / "data" / name).string());
 }
 
 // Literals of the sources that name an entry, with the files naming them.

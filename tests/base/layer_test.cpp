@@ -156,6 +156,16 @@ TEST_F(Layers, DirectDrawingDrawsAtTheShowingSprite) {
   EXPECT_EQ(g_app_config.letterbox_y, 40.0f);
 }
 
+// The frame starts from a black target; there is no depth buffer to clear.
+TEST_F(Layers, TheFrameClearsTheTargetAlone) {
+  gfx_call_log().clear();
+  gfx_call_log_enable(true);
+  game_draw_frame();
+  gfx_call_log_enable(false);
+  EXPECT_EQ(gfx_call_log_matching("Clear"), std::vector<std::string>{"Clear 1 FF000000"});
+  gfx_call_log().clear();
+}
+
 // A font of one page: a white 16x8 picture whose second cell holds "Ａ".
 class LayerFont : public Layers {
  protected:

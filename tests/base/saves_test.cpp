@@ -6,6 +6,7 @@
 #include "base/gameflag.h"
 #include "base/log.h"
 #include "base/mem.h"
+#include "base/save.h"
 #include "base/sys_save.h"
 #include "data_fixture.h"
 
@@ -198,6 +199,55 @@ TEST_F(SaveTest, InterruptedSaveKeepsThePreviousSlot) {
   ASSERT_TRUE(file_save("QM_001.SAV", second.data(), 1000));
   EXPECT_EQ(read("QM_001.SAV"), second);
   EXPECT_FALSE(std::filesystem::exists("QM_001.SAV.tmp"));
+}
+
+// A slot is written with its check in three saves (the check listing the
+// old and the new contents, the slot, the check listing the new); wherever
+// they stop, the file there is one its check takes.
+TEST_F(SaveTest, ASlotAndItsCheckAgreeWhereverASaveStops) {
+  const char* name = "QM_001.SAV";
+  std::vector<uint8_t> a(size_t(kGameflagSize), 1), b(size_t(kGameflagSize), 2);
+  for (int32_t stop : {0, 1, 2}) {
+    SCOPED_TRACE(stop);
+    ASSERT_TRUE(save_slot_file_write(name, a.data()));
+    EXPECT_EQ(save_sum_chk(name, a.data()), 1);
+    EXPECT_EQ(save_sum_chk(name, b.data()), 0);
+    file_io_stop_before_rename(stop);
+    EXPECT_FALSE(save_slot_file_write(name, b.data()));
+    const std::vector<uint8_t> now = read(name);
+    EXPECT_EQ(now, stop < 2 ? a : b);
+    EXPECT_EQ(save_sum_chk(name, now.data()), 1);
+  }
+  ASSERT_TRUE(save_slot_file_write(name, b.data()));
+  EXPECT_STREQ(std::strrchr(file_last_path, '/') + 1, name) << "the path shown is the slot's";
+  EXPECT_EQ(save_sum_chk(name, b.data()), 1);
+  EXPECT_EQ(save_sum_chk(name, a.data()), 0) << "once written, only the new contents";
+  // A slot of an older version has no check; its first save lists it too.
+  std::filesystem::remove("QM_001.SAV.sum");
+  EXPECT_EQ(save_sum_chk(name, b.data()), -1);
+  file_io_stop_before_rename(1);
+  EXPECT_FALSE(save_slot_file_write(name, a.data()));
+  EXPECT_EQ(save_sum_chk(name, b.data()), 1);
+  // A damaged check takes nothing.
+  write("QM_001.SAV.sum", std::string("qm-sum 1 blake2b-256\nsize 1988996\n0 1988996 zz\n"));
+  EXPECT_EQ(save_sum_chk(name, b.data()), 0);
+}
+
+// Slots an earlier start left in the game folder move to the user folder
+// with their checks; a check without its slot stays behind.
+TEST_F(SaveTest, ASlotMovesToTheUserFolderWithItsCheck) {
+  std::vector<uint8_t> a(size_t(kGameflagSize), 1);
+  ASSERT_TRUE(save_slot_file_write("QM_001.SAV", a.data()));
+  write("QM_002.SAV.sum", read("QM_001.SAV.sum"));
+  const std::filesystem::path user = dir_ / "user";
+  setenv("QM_CONFIG_DIR", user.c_str(), 1);
+  ASSERT_TRUE(file_user_folder_prepare());
+  unsetenv("QM_CONFIG_DIR");
+  EXPECT_EQ(read((user / "QM_001.SAV").string()), a);
+  EXPECT_EQ(read((user / "QM_001.SAV.sum").string()), read("QM_001.SAV.sum"));
+  EXPECT_FALSE(std::filesystem::exists(user / "QM_002.SAV.sum"));
+  EXPECT_EQ(save_sum_chk("QM_001.SAV", a.data()), 1) << "read from the user folder";
+  file_user_folder_set(nullptr);
 }
 
 TEST_F(SaveTest, RetriesRepairAccessOnceAndGiveUpAfterTen) {

@@ -3,6 +3,8 @@
 // and the boxes name where they went with one kind of separator.
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -103,4 +105,34 @@ TEST_F(UserFiles, AShotThatCannotBeWrittenIsSaid) {
   file_user_folder_set((user_ / "gone").c_str());
   take_screenshot("3");
   EXPECT_TRUE(said((user_ / "gone" / "CG0003.png").string() + "が保存できませんでした"));
+}
+
+// A user folder that cannot be made is named with the system's reason, and
+// none is chosen, so nothing falls back to the program folder.
+TEST_F(UserFiles, AUserFolderThatCannotBeMadeIsNamedWithItsReason) {
+  const fs::path file = user_ / "file";
+  FILE* f = std::fopen(file.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  struct Case {
+    std::string config;  // QM_CONFIG_DIR, or none when empty
+    std::string home;    // HOME, or none when empty
+    std::string folder;
+    int error;
+  } cases[] = {{(file / "qm").string(), "", (file / "qm").string(), ENOTDIR},
+               {"", file.string(), (file / ".local/share/qm").string(), ENOTDIR},
+               {"", "", "$HOME/.local/share/qm", ENOENT}};
+  unsetenv("XDG_DATA_HOME");
+  for (const Case& c : cases) {
+    c.config.empty() ? unsetenv("QM_CONFIG_DIR") : setenv("QM_CONFIG_DIR", c.config.c_str(), 1);
+    c.home.empty() ? unsetenv("HOME") : setenv("HOME", c.home.c_str(), 1);
+    file_user_folder_set(nullptr);
+    UserFolderFault fault;
+    EXPECT_FALSE(file_user_folder_prepare(&fault)) << c.folder;
+    EXPECT_EQ(fault.folder, c.folder);
+    EXPECT_EQ(fault.error, c.error) << c.folder;
+    EXPECT_STREQ(file_user_folder(), "") << c.folder;
+  }
+  setenv("HOME", home.c_str(), 1);
 }

@@ -22,6 +22,7 @@
 #include "platform/media.h"
 #include "platform/music.h"
 #include "framework/FrameClock.h"
+#include "framework/CPrimitive2D.h"
 #include "base/filectrl.h"
 #include "framework/Game3D.h"
 #include "framework/GameLog.h"
@@ -158,9 +159,32 @@ TEST_F(MainWindow, StartCreatesTheManagersAndShutdownReleasesThemOnce) {
   fs::current_path(QM_GAME_DIR);
   cls_filectrl_init();
   ASSERT_GE(cls_filectrl_boot(), 0);
+  struct broadcast {
+    CPrimitive2DBaseMgr* mgr;
+    int setting;
+    bool on;
+    float cx, cy, value;
+    bool operator==(const broadcast&) const = default;
+  };
+  static std::vector<broadcast> sent;
+  sent.clear();
+  CPrimitive2DBaseMgr::broadcast_watch = [](CPrimitive2DBaseMgr* m, int setting, bool on, float cx, float cy,
+                                            float value) { sent.push_back({m, setting, on, cx, cy, value}); };
   ASSERT_TRUE(Application::Start());
+  CPrimitive2DBaseMgr::broadcast_watch = nullptr;
   EXPECT_TRUE(g_app_state.started);
   EXPECT_NE(Game3D::Device(), nullptr);
+  // Each 2D manager is told zoom off, then depth scale off, about the
+  // screen's centre.
+  const float cx = float(g_app_config.screen_width) * 0.5f, cy = float(g_app_config.screen_height) * 0.5f;
+  std::vector<broadcast> want;
+  for (CPrimitive2DBaseMgr* m : std::initializer_list<CPrimitive2DBaseMgr*>{g_primitive2d_mgr, g_sprite2d_mgr,
+                                                                            g_line2d_mgr, g_point2d_mgr}) {
+    ASSERT_NE(m, nullptr);
+    want.push_back({m, CPrimitive2DBaseMgr::kZoomSetting, false, cx, cy, 1.0f});
+    want.push_back({m, CPrimitive2DBaseMgr::kDepthScaleSetting, false, cx, cy, 100.0f});
+  }
+  EXPECT_TRUE(sent == want) << sent.size() << " broadcasts";
   for (CBaseMgr* m : std::initializer_list<CBaseMgr*>{g_surface_mgr, g_texture_mgr, g_sheet_mgr, g_font_mgr,
                                                        g_sprite2d_mgr, g_font_sprite3d_mgr, g_model_mgr})
     EXPECT_NE(m, nullptr);

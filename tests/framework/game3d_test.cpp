@@ -6,6 +6,7 @@
 #include "base/sys_save.h"
 #include "framework/Application.h"
 #include "framework/CCriticalSection.h"
+#include "framework/CSurface.h"
 #include "game3d_fixture.h"
 #include "platform/clock.h"
 
@@ -134,8 +135,7 @@ TEST_F(Game3DTest, StateCacheCallsTheDeviceOnlyOnChange) {
   EXPECT_EQ(gfx_call_log_matching("SetRenderState ").size(), 103u);
   EXPECT_EQ(gfx_call_log_matching("SetTextureStageState ").size(), 72u);
   EXPECT_EQ(gfx_call_log_matching("SetSamplerState ").size(), 52u);
-  // The target and the device's depth buffer.
-  EXPECT_EQ(gfx_call_log_matching("Clear"), std::vector<std::string>{"Clear 3 00000000"});
+  EXPECT_EQ(gfx_call_log_matching("Clear"), std::vector<std::string>{"Clear 1 00000000"}) << "the target only";
   Game3D::SetMaterialStates(DefaultMaterialStates);
   EXPECT_EQ(g_render_state_cache.render[D3DRS_ZENABLE], 1u);
   EXPECT_EQ(g_render_state_cache.render[D3DRS_ZWRITEENABLE], 1u);
@@ -147,6 +147,43 @@ TEST_F(Game3DTest, StateCacheCallsTheDeviceOnlyOnChange) {
   Game3D::SetViewport(nullptr);
   EXPECT_EQ(Game3D::Viewport().Width, 320u);
   EXPECT_EQ(Game3D::Viewport().MinZ, 0.0f);
+}
+
+// The device has no depth buffer: none is asked for, none comes back from
+// a reset, and setting a render target lets go of a depth surface that a
+// caller set and switches depth off.
+TEST_F(Game3DTest, TheFrameworkDrawsWithoutADepthBuffer) {
+  StartDevice();
+  for (const D3DPRESENT_PARAMETERS* p : {&g_adapter_info.windowed_params, &g_adapter_info.fullscreen_params}) {
+    EXPECT_FALSE(p->EnableAutoDepthStencil);
+    EXPECT_EQ(uint32_t(p->AutoDepthStencilFormat), g_adapter_info.modes.depth_formats[0]) << "still named";
+  }
+  auto depth_surface = [] {
+    IDirect3DSurface9* s = nullptr;
+    const bool found = Game3D::Device()->GetDepthStencilSurface(&s) == D3D_OK && s;
+    if (s) s->Release();
+    return found;
+  };
+  EXPECT_FALSE(depth_surface());
+  CSurface* z = g_surface_mgr->CreateDepthStencil(320, 240, 2);
+  ASSERT_NE(z, nullptr);
+  for (bool (*set_target)() : {+[] { return Game3D::SetRenderTarget(nullptr); }, +[] { return Game3D::ResetRenderTarget(); }}) {
+    EXPECT_TRUE(z->SetDepthStencil());
+    Game3D::SetRenderState(D3DRS_ZENABLE, TRUE);
+    ASSERT_TRUE(depth_surface());
+    EXPECT_TRUE(set_target());
+    EXPECT_FALSE(depth_surface());
+    EXPECT_EQ(g_render_state_cache.render[D3DRS_ZENABLE], 0u);
+    EXPECT_EQ(g_render_state_cache.render[D3DRS_ZWRITEENABLE], 0u);
+  }
+  gfx_lose_device(Game3D::Device(), 0);
+  Record(true);
+  Game3D::Present();
+  Game3D::Present();
+  ASSERT_EQ(gfx_call_log_matching("Reset").size(), 1u);
+  EXPECT_FALSE(depth_surface()) << "none after a reset";
+  EXPECT_EQ(gfx_call_log_matching("Clear"), std::vector<std::string>{"Clear 1 00000000"});
+  z->Release();
 }
 
 TEST_F(Game3DTest, PresentRectanglesByDisplayKind) {

@@ -60,12 +60,14 @@ std::vector<int16_t> pull(int frames) {
 // The sound part started in a folder with or without the library.
 class Sound : public ::testing::Test {
  protected:
-  void start(bool with_library) {
+  // `library` (without the game's own) is written as the folder's Ayame.so.
+  void start(bool with_library, const char* library = "") {
     setenv("QM_HEADLESS", "1", 1);
     dsound_pull_only(true);
     std::memset(sys_save, 0, sizeof sys_save);
     dir_ = fs::temp_directory_path() / ("qm_snd_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
+    if (*library) write("Ayame.so", std::vector<uint8_t>(library, library + std::strlen(library)));
     g_app_state.module_folder = with_library ? QM_GAME_DIR : dir_.string();
     ASSERT_TRUE(GameSound::Initialize());
     ASSERT_EQ(GameSound::AyameLoaded(), with_library);
@@ -181,7 +183,25 @@ TEST_F(Sound, PauseKeepsThePositionAndStopRewinds) {
   EXPECT_EQ(pull(1)[0], 0);
 }
 
+// Without the library, or with a file by its name that is no library, the
+// game says once on stderr that it goes on with WAV sound only.
 TEST_F(Sound, WithoutTheLibraryOnlyPcmWavPlays) {
+  for (const char* lib : {"", "not a shared object"}) {
+    SCOPED_TRACE(*lib ? "a damaged library" : "no library");
+    testing::internal::CaptureStderr();
+    start(false, lib);
+    auto wav = make_wav({1, 2, 3, 4});
+    const int slot = VexaSound::CreateFromMemory(wav.data(), uint32_t(wav.size()));
+    EXPECT_GE(slot, 0);
+    VexaSound::ReleaseSlot(slot);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string line = "Ayame.so could not be loaded";
+    ASSERT_NE(err.find(line), std::string::npos) << err;
+    EXPECT_EQ(err.find(line, err.find(line) + 1), std::string::npos) << "said once: " << err;
+    EXPECT_NE(err.find((dir_ / "Ayame.so").string()), std::string::npos) << err;
+    EXPECT_NE(err.find("WAV sound only"), std::string::npos) << err;
+    TearDown();
+  }
   start(false);
   auto ogg = make_ogg(4410);
   EXPECT_EQ(VexaSound::CreateFromFile(write("m.ogg", ogg).c_str()), -1);

@@ -148,6 +148,166 @@ TEST_F(TextureTest, BmpAndTgaPicturesLoadAsThirtyTwoBitTextures) {
   }
 }
 
+namespace {
+
+// A w x h picture of a colour per pixel but for a top row of one colour
+// (a run for the run-length files); with `alpha` its pixels are of varied
+// alpha, else opaque.
+struct picture {
+  uint32_t w, h;
+  std::vector<uint32_t> argb;
+  uint32_t at(uint32_t x, uint32_t y) const { return argb[size_t(y) * w + x]; }
+};
+picture make_picture(uint32_t w, uint32_t h, bool alpha) {
+  picture p{w, h, {}};
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x) {
+      const uint32_t a = alpha ? 0x40u + 0x30u * ((x + y) % 4) : 0xFFu;
+      p.argb.push_back(y == 0 ? a << 24 | 0x305070u : a << 24 | (40 * x + 20) << 16 | (50 * y + 10) << 8 | (30 * (x + y) + 5));
+    }
+  return p;
+}
+
+std::vector<uint8_t> png_of(const picture& p) {
+  GfxPixels px;
+  px.allocate(D3DFMT_A8R8G8B8, p.w, p.h);
+  for (uint32_t y = 0; y < p.h; ++y)
+    for (uint32_t x = 0; x < p.w; ++x) px.set(x, y, p.at(x, y));
+  std::string path = ::testing::TempDir() + "qm_tex_layout_" + std::to_string(getpid()) + ".png";
+  EXPECT_TRUE(gfx_save_png(px, path.c_str()));
+  std::ifstream f(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+// A BMP of 24 bits or of 8 with a palette, its rows padded to four bytes,
+// bottom row first unless `top_down` (a negative height).
+std::vector<uint8_t> bmp_of(const picture& p, int bits, bool top_down = false) {
+  std::vector<uint32_t> palette;
+  if (bits == 8)
+    for (uint32_t c : p.argb)
+      if (std::find(palette.begin(), palette.end(), c) == palette.end()) palette.push_back(c);
+  const uint32_t stride = (p.w * uint32_t(bits) / 8 + 3) & ~3u, table = uint32_t(palette.size()) * 4;
+  std::vector<uint8_t> v = {'B', 'M'};
+  put32(v, 54 + table + stride * p.h);
+  put32(v, 0);
+  put32(v, 54 + table);
+  put32(v, 40);
+  put32(v, p.w);
+  put32(v, top_down ? uint32_t(-int32_t(p.h)) : p.h);
+  put16(v, 1);
+  put16(v, uint32_t(bits));
+  for (uint32_t x : {0u, stride * p.h, 2835u, 2835u, uint32_t(palette.size()), 0u}) put32(v, x);
+  for (uint32_t c : palette) v.insert(v.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), 0});
+  for (uint32_t i = 0; i < p.h; ++i) {
+    const uint32_t y = top_down ? i : p.h - 1 - i;
+    const size_t start = v.size();
+    for (uint32_t x = 0; x < p.w; ++x) {
+      const uint32_t c = p.at(x, y);
+      if (bits == 8)
+        v.push_back(uint8_t(std::find(palette.begin(), palette.end(), c) - palette.begin()));
+      else
+        v.insert(v.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
+    }
+    v.resize(start + stride, 0xEE);  // padding the reader must skip
+  }
+  return v;
+}
+
+// A TGA of 24 or 32 bits, top row first or bottom row first, plain or
+// run-length (runs of equal pixels, raw packets between them, per row).
+std::vector<uint8_t> tga_of(const picture& p, int bits, bool top_down, bool rle) {
+  std::vector<uint8_t> v = {0, 0, uint8_t(rle ? 10 : 2), 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  put16(v, p.w);
+  put16(v, p.h);
+  v.insert(v.end(), {uint8_t(bits), uint8_t(top_down ? 0x20 : 0)});
+  auto put_pixel = [&](uint32_t c) {
+    v.insert(v.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
+    if (bits == 32) v.push_back(uint8_t(c >> 24));
+  };
+  for (uint32_t i = 0; i < p.h; ++i) {
+    const uint32_t y = top_down ? i : p.h - 1 - i;
+    for (uint32_t x = 0; x < p.w;) {
+      uint32_t n = 1;
+      if (!rle) {
+        put_pixel(p.at(x, y));
+      } else if (x + 1 < p.w && p.at(x + 1, y) == p.at(x, y)) {
+        while (x + n < p.w && p.at(x + n, y) == p.at(x, y)) ++n;
+        v.push_back(uint8_t(0x80 | (n - 1)));
+        put_pixel(p.at(x, y));
+      } else {
+        while (x + n < p.w && p.at(x + n, y) != p.at(x + n - 1, y)) ++n;
+        if (x + n < p.w) --n;  // the last one starts the next run
+        v.push_back(uint8_t(n - 1));
+        for (uint32_t k = 0; k < n; ++k) put_pixel(p.at(x + k, y));
+      }
+      x += n;
+    }
+  }
+  return v;
+}
+
+}  // namespace
+
+// Each file layout gives the texels of the same picture as a PNG of it:
+// padded BMP rows, top-down and bottom-up rows, run-length TGA, and odd
+// sizes stretched over their power-of-two texture.
+TEST_F(TextureTest, EveryBmpAndTgaLayoutLoadsThePictureAsItsPngDoes) {
+  struct Case {
+    const char* layout;
+    uint32_t w, h;
+    bool alpha;
+    std::vector<uint8_t> (*file)(const picture&);
+  } cases[] = {
+      {"bmp 24, rows padded", 2, 2, false, [](const picture& p) { return bmp_of(p, 24); }},
+      {"bmp 8, rows padded", 2, 4, false, [](const picture& p) { return bmp_of(p, 8); }},
+      {"bmp 24, top-down", 4, 2, false, [](const picture& p) { return bmp_of(p, 24, true); }},
+      {"bmp 24, odd size stretched", 5, 3, false, [](const picture& p) { return bmp_of(p, 24); }},
+      {"bmp 8, odd size stretched", 7, 5, false, [](const picture& p) { return bmp_of(p, 8); }},
+      {"tga 24, bottom-up", 4, 2, false, [](const picture& p) { return tga_of(p, 24, false, false); }},
+      {"tga 32, top-down", 4, 4, true, [](const picture& p) { return tga_of(p, 32, true, false); }},
+      {"tga 32, bottom-up", 4, 4, true, [](const picture& p) { return tga_of(p, 32, false, false); }},
+      {"tga 24, run-length", 8, 2, false, [](const picture& p) { return tga_of(p, 24, true, true); }},
+      {"tga 32, run-length, bottom-up", 8, 4, true, [](const picture& p) { return tga_of(p, 32, false, true); }},
+      {"tga 32, run-length, odd size stretched", 5, 3, true, [](const picture& p) { return tga_of(p, 32, false, true); }},
+      {"tga 24, odd size stretched", 3, 7, false, [](const picture& p) { return tga_of(p, 24, true, false); }},
+  };
+  ScopedLock lock(&TextureLock);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    const picture pic = make_picture(c.w, c.h, c.alpha);
+    const std::vector<uint8_t> file = c.file(pic), png = png_of(pic);
+    CTexture* t = g_texture_mgr->CreateFromMemory(file.data(), uint32_t(file.size()), 12, 0, false);
+    CTexture* want = g_texture_mgr->CreateFromMemory(png.data(), uint32_t(png.size()), 12, 0, false);
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(want, nullptr);
+    EXPECT_EQ(t->GetImageWidth(), c.w);
+    EXPECT_EQ(t->GetImageHeight(), c.h);
+    ASSERT_EQ(t->GetWidth(), want->GetWidth());
+    ASSERT_EQ(t->GetHeight(), want->GetHeight());
+    const bool stretched = t->GetWidth() != c.w || t->GetHeight() != c.h;
+    int off = 0;
+    for (uint32_t y = 0; y < t->GetHeight(); ++y)
+      for (uint32_t x = 0; x < t->GetWidth(); ++x) {
+        const uint32_t got = word_at(t, x, y);
+        off += got != word_at(want, x, y);
+        if (!stretched) {
+          EXPECT_EQ(got, pic.at(x, y)) << x << "," << y;
+        }
+      }
+    EXPECT_EQ(off, 0) << "texels unlike the PNG's";
+    if (stretched) {
+      // Stretched up, each corner texel is the picture's corner pixel alone.
+      const uint32_t tw = t->GetWidth() - 1, th = t->GetHeight() - 1;
+      EXPECT_EQ(word_at(t, 0, 0), pic.at(0, 0));
+      EXPECT_EQ(word_at(t, tw, 0), pic.at(c.w - 1, 0));
+      EXPECT_EQ(word_at(t, 0, th), pic.at(0, c.h - 1));
+      EXPECT_EQ(word_at(t, tw, th), pic.at(c.w - 1, c.h - 1));
+    }
+    t->Release();
+    want->Release();
+  }
+}
+
 TEST_F(TextureTest, ColourKeyClearsMatchingPixelsBeforeTheStretch) {
   auto file = png(16, 16);
   ScopedLock lock(&TextureLock);

@@ -195,9 +195,29 @@ std::vector<DamagedSlot> damaged_slots() {
   };
 }
 
+class SlotTest : public SceneTest {
+ protected:
+  // From the title menu, the load screen: the damaged slot is listed as
+  // damaged, the sound one not, and picking the damaged one is refused;
+  // cancel leaves the screen.
+  void load_refused(int32_t damaged, int32_t sound) {
+    choose(TITLE_BTN_LOAD);
+    frame();
+    ASSERT_NE(saveload_work, nullptr);
+    EXPECT_EQ(saveload_work->damaged[damaged - 1], 1) << "listed as damaged";
+    EXPECT_EQ(saveload_work->damaged[sound - 1], 0);
+    slot_pick(damaged);
+    EXPECT_EQ(saveload_result, 0) << "a damaged slot cannot be continued";
+    EXPECT_NE(saveload_work, nullptr);
+    input_trg = INPUT_CANCEL;
+    frame();
+    key_mode = 1;
+  }
+};
+
 // One case a test, so that the slow screen roads run side by side.
 constexpr size_t kDamagedSlots = 15;
-class DamagedSlotTest : public SceneTest, public ::testing::WithParamInterface<size_t> {};
+class DamagedSlotTest : public SlotTest, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(DamagedSlotTest, IsShownAsDamagedKeptAsideAndNeverContinued) {
   const std::vector<DamagedSlot> slots = damaged_slots();
@@ -211,17 +231,7 @@ TEST_P(DamagedSlotTest, IsShownAsDamagedKeptAsideAndNeverContinued) {
     EXPECT_EQ(save_slot, 2) << "the start made the sound slot current, not the damaged one";
     EXPECT_EQ(read("QM_003.SAV.bad"), d.bytes) << "kept aside at the start";
 
-    choose(TITLE_BTN_LOAD);
-    frame();
-    ASSERT_NE(saveload_work, nullptr);
-    EXPECT_EQ(saveload_work->damaged[2], 1);
-    EXPECT_EQ(saveload_work->damaged[1], 0);
-    slot_pick(3);
-    EXPECT_EQ(saveload_result, 0) << "a damaged slot cannot be continued";
-    EXPECT_NE(saveload_work, nullptr);
-    input_trg = INPUT_CANCEL;
-    frame();
-    key_mode = 1;
+    load_refused(3, 2);
     ASSERT_TRUE(to_menu());
 
     choose(TITLE_BTN_NEW);
@@ -260,6 +270,83 @@ TEST_F(SceneTest, ANewGameTakesADamagedSlotAfterYes) {
   EXPECT_EQ(save_image_fault(now.data(), now.size()), "") << "a new, sound game took the slot";
   EXPECT_EQ(read("QM_001.SAV.bad"), bad);
 }
+
+// Slots the game wrote itself, with their check files, then damaged inside
+// their records where every field stays in its range: the check beside the
+// slot finds it. A slot of zeros is refused even without a check.
+struct InnerDamage {
+  const char* what;
+  void (*apply)(std::vector<uint8_t>& save);
+  // What the field check alone says of it ("" sound); null when the damage
+  // may or may not reach a field the game reads.
+  const char* fields_say;
+};
+
+const InnerDamage kInnerDamage[] = {
+    {"one byte in the middle", [](std::vector<uint8_t>& b) { b[b.size() / 2] ^= 0x40; }, ""},
+    {"4 KiB in the middle",
+     [](std::vector<uint8_t>& b) {
+       const std::vector<uint8_t> noise = random_bytes(4096, 11);
+       std::copy(noise.begin(), noise.end(), b.begin() + std::ptrdiff_t(b.size() / 2));
+     },
+     nullptr},
+    {"a bit every 4,096 bytes",
+     [](std::vector<uint8_t>& b) {
+       for (size_t i = 2048; i < b.size(); i += 4096) b[i] ^= 0x80;
+     },
+     nullptr},
+    {"zeros only, its check gone", [](std::vector<uint8_t>& b) { std::fill(b.begin(), b.end(), uint8_t(0)); },
+     "every byte is zero"},
+};
+
+class CheckedSlotTest : public SlotTest, public ::testing::WithParamInterface<size_t> {
+ protected:
+  // The game started again: the scene machine from its first scene.
+  void restart() {
+    if (entryfree) entryfree_call();
+    scene_no = scene_next = 0;
+    logo = logo_work{};
+    title = title_work{};
+    key_mode = 1;
+  }
+};
+
+TEST_P(CheckedSlotTest, ADamagedSlotIsRefusedKeptAsideAndNeverWrittenBack) {
+  const InnerDamage& d = kInnerDamage[GetParam()];
+  SCOPED_TRACE(d.what);
+  // Two new games, in slots 2 and 3, saved by the game.
+  for (int32_t slot : {2, 3}) {
+    ASSERT_TRUE(to_menu());
+    choose(TITLE_BTN_NEW);
+    slot_pick(slot);
+    ASSERT_TRUE(run_until_scene(SCENE_CHRSEL));
+    restart();
+  }
+  ASSERT_TRUE(std::filesystem::exists("QM_003.SAV.sum")) << "the save wrote its check";
+  const std::vector<uint8_t> other = read("QM_002.SAV"), other_sum = read("QM_002.SAV.sum");
+  std::vector<uint8_t> bad = read("QM_003.SAV");
+  ASSERT_EQ(bad.size(), size_t(kGameflagSize));
+  d.apply(bad);
+  if (d.fields_say) EXPECT_EQ(save_image_fault(bad.data(), bad.size()), d.fields_say);
+  write("QM_003.SAV", bad);
+  if (std::string(d.what).find("check gone") != std::string::npos) std::filesystem::remove("QM_003.SAV.sum");
+  const std::vector<uint8_t> bad_sum = read("QM_003.SAV.sum");
+
+  ASSERT_TRUE(to_menu());
+  EXPECT_EQ(save_slot, 2) << "the sound slot is current, not the damaged one";
+  EXPECT_EQ(read("QM_003.SAV.bad"), bad) << "kept aside";
+  load_refused(3, 2);
+  // The sound slot still loads and plays on.
+  ASSERT_TRUE(to_menu());
+  choose(TITLE_BTN_LOAD);
+  slot_pick(2);
+  ASSERT_TRUE(run_until_scene(SCENE_CHRSEL_ENTER));
+  EXPECT_EQ(read("QM_003.SAV"), bad) << "never written back";
+  EXPECT_EQ(read("QM_003.SAV.sum"), bad_sum);
+  EXPECT_EQ(read("QM_002.SAV"), other) << "the other slot never changes";
+  EXPECT_EQ(read("QM_002.SAV.sum"), other_sum);
+}
+INSTANTIATE_TEST_SUITE_P(Slots, CheckedSlotTest, ::testing::Range(size_t{0}, std::size(kInnerDamage)));
 
 TEST_F(SceneTest, ExitAnsweredYesAsksToCloseAndRebuildsTheMenu) {
   ASSERT_TRUE(to_menu());

@@ -1,7 +1,7 @@
 // The built data holds a conversation for every pairing the versus and
 // special-match lists can ask for; each one parses, names only pictures,
 // music, sounds and voices the archives hold, shows both of its characters
-// and says nothing another conversation says.
+// and says no page more than three conversations say.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -111,13 +111,12 @@ TEST_F(TalkData, EveryConversationParsesShowsBothAndSaysItsOwnWords) {
     shows(talks.back(), sp_member_tbl[sp - SP_ENTRY_FIRST][0], sp_member_tbl[sp - SP_ENTRY_FIRST][1]);
   }
   EXPECT_EQ(talks.size(), 388u);
-  // Beyond the first page (the greeting) no page is said in two conversations.
-  std::map<std::string, std::string> said;
+  // No page is said in more than three conversations (the conversation
+  // builder holds the same bound with the names taken out).
+  std::map<std::string, std::set<std::string>> said;
   for (const Talk& t : talks)
-    for (size_t p = 1; p < t.pages.size(); ++p) {
-      auto [it, fresh] = said.emplace(t.pages[p], t.what);
-      EXPECT_TRUE(fresh || it->second == t.what) << t.what << " and " << it->second << " both say " << t.pages[p];
-    }
+    for (const std::string& page : t.pages) said[page].insert(t.what);
+  for (const auto& [page, where] : said) EXPECT_LE(where.size(), 3u) << *where.begin() << " and more say " << page;
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <SDL2/SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/codepage.h"
 #include "platform/icon.h"
@@ -311,6 +315,59 @@ TEST(MessageBox, HeadlessBoxesAreRecordedAndAnswered) {
   ASSERT_EQ(msgbox_history().size(), 3u);
   EXPECT_EQ(msgbox_history()[0].text, text);
   EXPECT_EQ(msgbox_history()[0].type, MB_ICONHAND);
+}
+
+namespace {
+// Starts the X helper with the words after its name; its process id.
+pid_t run_helper(const char* helper, std::vector<std::string> words) {
+  words.insert(words.begin(), helper);
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  return posix_spawn(&pid, helper, nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
+}
+}  // namespace
+
+// A real box under a display (the Xvfb run of this test sets QM_X11_HELPER):
+// each button, key and the close give the box's answer, and the GL context
+// current before the box is current after it.
+TEST(MessageBox, ShownBoxesGiveTheAnswerOfWhatEndsThem) {
+  const char* helper = std::getenv("QM_X11_HELPER");
+  if (platform_headless() || !helper || !platform_video_init()) GTEST_SKIP() << "needs a display and the X helper";
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_Window* game = SDL_CreateWindow("game", 0, 0, 320, 200, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  ASSERT_NE(game, nullptr);
+  SDL_GLContext context = SDL_GL_CreateContext(game);
+  ASSERT_NE(context, nullptr);
+  struct Case {
+    UINT type;
+    const char* action;
+    const char* arg;
+    int answer;
+  } cases[] = {{MB_OK, "--enter", "", IDOK},          {MB_OK | MB_ICONHAND, "", "", IDOK},
+               {MB_OKCANCEL, "--key", "Escape", IDCANCEL}, {MB_OKCANCEL, "--click", "2", IDCANCEL},
+               {MB_OKCANCEL, "--click", "1", IDOK},    {MB_OKCANCEL, "", "", IDCANCEL},
+               {MB_YESNO, "--key", "Return", IDYES},   {MB_YESNO, "--click", "2", IDNO},
+               {MB_YESNO, "--key", "Escape", IDNO}};
+  msgbox_history_clear();
+  for (const Case& c : cases) {
+    const std::string title = std::string("box ") + std::to_string(&c - cases);
+    // Without an action the helper sends the close request of a window manager.
+    pid_t pid = *c.action ? run_helper(helper, {c.action, title, c.arg}) : run_helper(helper, {title});
+    ASSERT_NE(pid, 0);
+    EXPECT_EQ(MessageBoxA(nullptr, utf8_to_cp932("よろしいですか？").c_str(), title.c_str(), c.type), c.answer)
+        << title << " of type " << c.type;
+    int status = -1;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(status, 0) << title;
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), context) << title;
+  }
+  EXPECT_EQ(msgbox_history().size(), std::size(cases));
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(game);
 }
 
 namespace {

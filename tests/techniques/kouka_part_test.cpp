@@ -430,6 +430,44 @@ TEST_F(KoukaPart, TurnCountsOutsideTheirRangeStayWithinAHand) {
     }
 }
 
+// The opponent penalties read their parameters clamped as well: a negative
+// cut heals nobody, a huge stop lasts one hand at most, and the texts name
+// the values that were applied.
+TEST_F(KoukaPart, PenaltiesOutsideTheirRangeAreClamped) {
+  struct Case {
+    int para;
+    int32_t v;
+  };
+  const Case cases[] = {{KP_SP, -110},       {KP_SP_PCT, -110}, {KP_GAUGE_PCT, -1000},
+                        {KP_STOP, 5000000},  {KP_STOP, -5},     {KP_SP, -2000000000}};
+  for (int32_t one : {0, 1})
+    for (const Case& c : cases) {
+      SCOPED_TRACE("para " + std::to_string(c.para) + " = " + std::to_string(c.v) + ", one " + std::to_string(one));
+      TearDown();
+      SetUp();
+      btl_member& om = team(1).member[0];
+      om.sp = 100;
+      om.sp_max = 300;
+      om.gauge = 100;
+      om.bar[1] = 0;
+      apply(tech(0, 47, 120, {{c.para, c.v}, {KP_ONE, one}}));
+      EXPECT_EQ(om.sp, 100u);
+      EXPECT_EQ(om.gauge, 100u);
+      EXPECT_EQ(om.bar[1], c.v > 0 ? KOUKA_HAND : 0u);
+    }
+
+  btl_member& om = team(1).member[0];
+  om.sp = 100;
+  EXPECT_EQ(apply(tech(0, 43, 120, {{KP_ONE, 1}, {KP_SP_PCT, 150}, {KP_STOP, 900}})),
+            "MBのＳＰを１００％削り、２００回ツモる間、行動を停止させた！！");
+  EXPECT_EQ(om.sp, 0u);
+  EXPECT_EQ(apply(tech(0, 43, 120, {{KP_ONE, 1}, {KP_SP, -50}})), "");
+  om.bar[1] = 0;
+  EXPECT_EQ(apply(tech(0, 48, 120, {{KP_ONE, 1}, {KP_CHANCE, 100}, {KP_STOP, -5}})),
+            "MAはW120を使ったが効果がなかった…");
+  EXPECT_EQ(om.bar[1] + om.poison, 0u);
+}
+
 TEST_F(KoukaPart, NullifyingByPhase) {
   seat(1).riti = 1;
   seat(1).own_sticks = 1;
@@ -447,3 +485,49 @@ TEST_F(KoukaPart, NullifyingByPhase) {
 }
 
 }  // namespace
+
+// The drawn tile's exchange walks fourteen opponent slots from r + 1 on and
+// takes the last tile it meets: slot r mod 14 when it holds one, else the
+// nearest filled slot below it. Each case's generator state gives r.
+TEST_F(KoukaPart, TheDrawnTileGoesToTheSlotTheWalkEndsOn) {
+  struct walk_case {
+    uint16_t w0, w1;
+    int r;
+    bool opponent_drew;  // the opponent holds a fourteenth tile in slot 13
+    int slot;
+  } cases[] = {
+      {42911, 3448, 4745, false, 12},  // r mod 14 = 13, an empty slot: the one below
+      {42911, 3448, 4745, true, 13},
+      {33141, 3138, 3267, false, 5},
+      {35095, 3200, 7297, false, 3},
+      {38026, 3293, 13806, false, 2},
+      {37049, 3262, 3535, false, 7},
+      {64405, 4130, 61475, false, 1},
+      {36072, 3231, 5488, false, 0},
+  };
+  for (const walk_case& c : cases) {
+    SCOPED_TRACE(c.r);
+    SetUp();
+    if (c.opponent_drew) tumo_set(&seat(1));
+    ASSERT_EQ(hand_count(seat(1)), c.opponent_drew ? 14 : 13);
+    const pai drawn = seat(0).tehai[13];
+    const pai b = seat(1).tehai[c.slot];
+    ASSERT_NE(b, 0);
+    game_rand_state st = game_rand_state_get();
+    st.w0 = c.w0, st.w1 = c.w1, st.w2 = st.w3 = st.n = st.h1 = st.h2 = st.h3 = 0;
+    game_rand_state_set(st);
+    ASSERT_EQ(game_rand(), c.r) << "the case's state";
+    game_rand_state_set(st);
+    EXPECT_EQ(apply(tech(0, 127, 91)), "MAは、ツモ牌と相手の手牌の１枚と交換した");
+    EXPECT_EQ(team(0).waza.sel_num, 1);
+    EXPECT_EQ(team(0).waza.sel_a[0], drawn);
+    EXPECT_EQ(team(0).waza.sel_b[0], b);
+    EXPECT_EQ(seat(0).tehai[13], b);
+    bool there = false;
+    for (pai x : seat(1).tehai) there |= x == drawn;
+    EXPECT_TRUE(there);
+    expect_tiles_kept();
+    TearDown();
+  }
+  SetUp();
+}

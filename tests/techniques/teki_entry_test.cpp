@@ -1,6 +1,10 @@
 // Opponents opened chapter by chapter for each starting hero.
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "base/tsv_rows.h"
 #include "progress_fixture.h"
 
 namespace {
@@ -91,6 +95,30 @@ TEST_F(TekiEntry, AllBeatenOnlyAdvancesTheStory) {
   gameflag_set_u8(GF_STORY_STAGE, 2);
   teki_new_entry(1);
   EXPECT_EQ(gameflag_u8(GF_STORY_STAGE), 2) << "only 0 becomes 1";
+}
+
+// The rows of a table under data/.
+std::vector<std::vector<std::string>> tsv(const std::string& path) { return tsv_rows(std::string(QM_DATA_DIR) + "/" + path); }
+
+// The conversation before a starting hero's first matches may not speak of a
+// past between the two: the conversation tables mark every such pairing as a
+// first meeting, and these are the opponents the new game opens.
+TEST_F(TekiEntry, TheConversationTablesKnowEachStartingHerosFirstOpponents) {
+  std::map<int, std::string> code;
+  for (const auto& r : tsv("chr/chr_names.tsv"))
+    if (r.size() > 1) code[std::stoi(r[0])] = r[1];
+  std::set<std::pair<std::string, std::string>> first;
+  for (const auto& r : tsv("talk/ties.tsv"))
+    if (r.size() >= 3 && r[0] == "first") first.insert({r[1], r[2]});
+  ASSERT_FALSE(first.empty());
+  std::set<std::pair<std::string, std::string>> opened;
+  for (int hero : {1, 2, 5, 10, 15, 19}) {
+    SetUp();
+    new_game(hero);
+    for (int o : states_at(hero, TEKI_INFO))
+      if (o != hero) opened.insert({code[hero], code[o]});
+  }
+  EXPECT_EQ(opened, first);
 }
 
 TEST_F(TekiEntry, UnknownStartingHeroOpensNothing) {

@@ -41,6 +41,33 @@ bool ArchiveWriter::add_outside(const std::string& label, const std::string& fil
   return true;
 }
 
+bool ArchiveWriter::write(const std::string& path, std::string& err) const {
+  const Bytes data = bytes();
+  const std::string sum = file_sum_text(archive_sum(data));
+  return write_file(path, data, err) && write_file(path + ".sum", Bytes(sum.begin(), sum.end()), err);
+}
+
+namespace {
+
+uint32_t le32(const Bytes& b, size_t at) {
+  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+}  // namespace
+
+FileSum archive_sum(const Bytes& archive) {
+  FileSum sum;
+  sum.size = archive.size();
+  const uint32_t count = le32(archive, 16), dir = le32(archive, 24);
+  sum.parts.push_back(sum_part(0, archive.data(), 64));
+  sum.parts.push_back(sum_part(dir, archive.data() + dir, 64ull * count));
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t at = le32(archive, dir + 64 * i + 44), size = le32(archive, dir + 64 * i + 48);
+    if (!file_sum_has_part(sum, at, size)) sum.parts.push_back(sum_part(at, archive.data() + at, size));
+  }
+  return sum;
+}
+
 Bytes outside_record(const std::string& file_name) {
   Bytes rec(32 + file_name.size() + 1, 0);
   put_le32(rec, 20, 24);  // P

@@ -163,7 +163,7 @@ bool draw_picture(const std::string& recipe, Image& out, std::string& err) {
       {"chrsel_win", {{kChrselWinW, kChrselWinH}, draw_chrsel_win}},
       {"chrsel_com", {{kChrselComW, kChrselComH}, draw_chrsel_com}},
       {"chrsel_sel", {{kChrselSelW, kChrselSelH}, draw_chrsel_sel}},
-      {"chrsel_face_bg", {{48, 48}, draw_chrsel_face_bg}},
+      {"chrsel_face_bg", {{88, 48}, draw_chrsel_face_bg}},
       {"ma_bg_sita", {{1280, 720}, draw_ma_bg_sita}},
       {"ma_bg_ue_a", {{1280, 560}, draw_ma_bg_ue_a}},
       {"ma_bg_ue_b", {{1280, 160}, draw_ma_bg_ue_b}},

@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <utility>
+
 #include "mkdata/pictures.h"
 #include "mkdata/pictures_select.h"
 
@@ -54,13 +56,17 @@ void draw_chrsel_sel(cairo_t* cr) {
   cairo_stroke(cr);
 }
 
+// The face cell's frame for the 48-pixel lists at (0, 0) and for the
+// history's 32-pixel cells at (56, 0).
 void draw_chrsel_face_bg(cairo_t* cr) {
-  cairo_rectangle(cr, 0.5, 0.5, 47, 47);
-  cairo_set_source_rgb(cr, 0.15, 0.25, 0.3);
-  cairo_fill_preserve(cr);
-  cairo_set_line_width(cr, 1);
-  cairo_set_source_rgb(cr, 0.7, 0.7, 0.6);
-  cairo_stroke(cr);
+  for (const auto& [x, size] : {std::pair{0, 48}, std::pair{56, 32}}) {
+    cairo_rectangle(cr, x + 0.5, 0.5, size - 1, size - 1);
+    cairo_set_source_rgb(cr, 0.15, 0.25, 0.3);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 1);
+    cairo_set_source_rgb(cr, 0.7, 0.7, 0.6);
+    cairo_stroke(cr);
+  }
 }
 
 }  // namespace qmtool

@@ -412,7 +412,7 @@ bool chr_picture_jobs(const std::string& data_dir, std::vector<PicJob>& jobs, st
     const Look* l = look_find(roster->looks, code);
     for (const auto& [side, x] : {std::pair{"L", 330.0}, std::pair{"R", 950.0}})
       for (const auto& [tail, e] : {std::pair{"", Expr::normal}, std::pair{"_K", Expr::happy}})
-        jobs.push_back({std::string("CID_CHR_TALK_") + side + "_" + code + tail, "talk", 5, [l, x, e, roster] {
+        jobs.push_back({std::string("CID_CHR_TALK_") + side + "_" + code + tail, "talk", 5, [l, x = x, e = e, roster] {
                           return cairo_picture(1280, 720, [&](cairo_t* cr) { figure_at(cr, *l, e, x, 150, 0.6); });
                         }});
   }

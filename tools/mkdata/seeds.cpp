@@ -44,7 +44,7 @@ bool write_fuzz_seeds(const std::string& kind, const std::string& dir, std::stri
     ArchiveWriter w;
     return w.add("CID_A", Bytes(40, 1), err) && w.add("DID_B", Bytes{1, 2, 3}, err) &&
            w.add("CID_A", Bytes(5, 2), err) && w.add_outside("FID_OUT", "OUT.BIN", err) &&
-           w.write(dir + "/seed0.dat", err);
+           write_file(dir + "/seed0.dat", w.bytes(), err);
   }
   err = "unknown seed kind " + kind;
   return false;

@@ -1,8 +1,10 @@
-// Depth through the device's own depth buffer: a cube drawn without
-// back-face culling, its far faces after its near ones, shows its near faces
-// where depth is tested and its far ones where it is not.
+// Depth on a depth surface of the caller's own (the framework draws
+// without one): a cube drawn without back-face culling, its far faces after
+// its near ones, shows its near faces where depth is tested and its far
+// ones where it is not.
 #include "engine3d/CPrimitive3D.h"
 #include "frame.h"
+#include "framework/CSurface.h"
 #include "framework/Game3D.h"
 #include "framework/Managers.h"
 #include "test_camera.h"
@@ -37,7 +39,10 @@ TEST_F(RenderFrame, ACubeWithoutCullingShowsItsNearFacesWhereDepthIsTested) {
   open(320, 240);
   ASSERT_TRUE(CreatePrimitive3DMgr());
   SetTestCamera(320.0f / 240.0f);
-  ASSERT_NE(Game3D::SavedDepthBuffer(), nullptr);
+  ASSERT_TRUE(CreateSurfaceMgr());
+  CSurface* depth = g_surface_mgr->CreateDepthStencil(320, 240, 2);
+  ASSERT_NE(depth, nullptr);
+  ASSERT_TRUE(depth->SetDepthStencil());
   CPrimitive3D* cube = g_primitive3d_mgr->Create(64, 0);
   ASSERT_NE(cube, nullptr);
   push_face(cube, 2, -1, kNear);
@@ -51,6 +56,13 @@ TEST_F(RenderFrame, ACubeWithoutCullingShowsItsNearFacesWhereDepthIsTested) {
   Game3D::SetBlendMode(0);
   Game3D::SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
 
+  // The frame clears the target; the depth surface is the test's to clear.
+  auto frame = [&] {
+    begin(0xFF101820);
+    ASSERT_EQ(Game3D::Device()->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    cube->Draw();
+    end();
+  };
   struct Case {
     bool z;
     uint32_t at_centre;
@@ -59,20 +71,24 @@ TEST_F(RenderFrame, ACubeWithoutCullingShowsItsNearFacesWhereDepthIsTested) {
     SCOPED_TRACE(c.z ? "depth tested" : "depth off");
     Game3D::SetRenderState(D3DRS_ZENABLE, c.z);
     Game3D::SetRenderState(D3DRS_ZWRITEENABLE, c.z);
-    begin(0xFF101820);
-    cube->Draw();
-    end();
+    frame();
     EXPECT_EQ(centre(grab()), c.at_centre);
   }
   compare("depth_cube");
   // Drawn again, the cleared depth lets the same faces through.
+  frame();
+  EXPECT_EQ(centre(grab()), kNear);
+  // Without the surface nothing is depth-tested, the states as they are.
+  ASSERT_EQ(Game3D::Device()->SetDepthStencilSurface(nullptr), D3D_OK);
   begin(0xFF101820);
   cube->Draw();
   end();
-  EXPECT_EQ(centre(grab()), kNear);
+  EXPECT_EQ(centre(grab()), kFar);
   Game3D::SetRenderState(D3DRS_ZENABLE, FALSE);
   Game3D::SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
   cube->Release();
+  depth->Release();
   ReleaseTestCamera();
   DestroyMgr(g_primitive3d_mgr);
+  DestroyMgr(g_surface_mgr);
 }

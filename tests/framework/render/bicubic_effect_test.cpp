@@ -109,10 +109,15 @@ TEST(BicubicEffect, TheDeviceDrawsTheKernel) {
   IDirect3DSurface9* bb = nullptr;
   ASSERT_EQ(dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb), D3D_OK);
   ASSERT_EQ(bb->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+  // The quad's left and top sides run through the centres of column 0 and
+  // row 0. Which side of such a tie a pixel falls to is the rasteriser's
+  // rule (some leave the left column out): those pixels hold the kernel or
+  // the clear colour; every other pixel holds the kernel.
   int worst = 0;
   for (int j = 0; j < kOut; ++j)
     for (int i = 0; i < kOut; ++i) {
       uint32_t got = gfx_pixel_to_argb(D3DFMT_X8R8G8B8, static_cast<uint8_t*>(lr.pBits) + j * lr.Pitch + i * 4);
+      if ((i == 0 || j == 0) && (got & 0xFFFFFFu) == 0x00FF00u) continue;
       uint32_t want = expected(i, j);
       for (int shift = 0; shift < 24; shift += 8)
         worst = std::max(worst, std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)));

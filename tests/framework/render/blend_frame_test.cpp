@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "frame.h"
 #include "framework/CCriticalSection.h"
 #include "framework/game3d_fixture.h"
 #include "platform/d3dx_image.h"
@@ -128,12 +129,18 @@ TEST_F(FrameTest, BlendModesMatchTheReference) {
     ASSERT_EQ(d3dx_decode(bytes.data(), UINT(bytes.size()), &want, nullptr), D3D_OK) << path;
     ASSERT_EQ(want.width, w);
     ASSERT_EQ(want.height, h);
+    if (path == reference) {
+      // Another rasteriser may draw an edge one pixel over; nothing else may differ.
+      EXPECT_EQ(render_pixels_off(frame, want), 0u) << path;
+      continue;
+    }
+    // The screenshot is this very frame.
     int worst = 0;
     for (uint32_t y = 0; y < h; ++y)
       for (uint32_t x = 0; x < w; ++x)
         for (int s = 0; s < 24; s += 8)
           worst = std::max(worst, std::abs(int(frame.get(x, y) >> s & 0xFF) - int(want.get(x, y) >> s & 0xFF)));
-    EXPECT_LE(worst, 2) << path;
+    EXPECT_EQ(worst, 0) << path;
   }
   std::remove(shot.c_str());
   ScopedLock lock(&TextureLock);

@@ -76,7 +76,7 @@ void RenderFrame::fill(CTexture* t, uint32_t (*f)(void*, int, int), void* ctx) {
 
 void RenderFrame::begin(uint32_t clear) {
   IDirect3DDevice9* d = Game3D::Device();
-  d->Clear(0, nullptr, Game3D::ClearFlags(), clear, 1.0f, 0);
+  d->Clear(0, nullptr, D3DCLEAR_TARGET, clear, 1.0f, 0);
   d->BeginScene();
 }
 

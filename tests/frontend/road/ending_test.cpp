@@ -2,6 +2,7 @@
 // staff-roll flag is loaded from the title, the announcements run the
 // ending sequence, and the roll's rows are read back by pixels against the
 // pictures they show. A second slot reaches the roll after a story event.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,6 +20,27 @@ struct rect {
   int32_t x, y, w, h;
   bool holds(int32_t px, int32_t py) const { return px >= x && py >= y && px < x + w && py < y + h; }
 };
+
+// The pair rows of the roll: characters and where their name cards stand.
+struct pair_row {
+  int32_t row, start, chr1, chr2, x1, y1, x2, y2;
+};
+constexpr pair_row kPairs[] = {
+    {1, 660, 2, 4, 312, 64, 464, 300},    {2, 960, 5, 19, 312, 300, 488, 64},
+    {3, 1260, 6, 7, 288, 64, 488, 300},   {4, 1560, 8, 1, 360, 300, 440, 64},
+    {5, 1860, 10, 12, 360, 300, 368, 64}, {6, 2160, 11, 13, 264, 112, 464, 300},
+    {7, 2460, 15, 16, 312, 300, 512, 64}, {8, 2760, 3, 14, 312, 64, 488, 300},
+    {9, 3060, 17, 17, 336, 64, 368, 300}, {10, 3360, 20, 9, 312, 64, 464, 300},
+};
+
+// The columns of a stand picture that hold its figure, over the roll's 576 rows.
+rect figure(const texels& pic) {
+  int32_t lo = pic.w, hi = -1;
+  for (int32_t y = 0; y < pic.h && y < 576; ++y)
+    for (int32_t x = 0; x < pic.w; ++x)
+      if (pic.at(x, y) >> 24) lo = std::min(lo, x), hi = std::max(hi, x);
+  return {lo, 0, hi - lo + 1, 576};
+}
 
 class EndingTest : public RoadTest {
  protected:
@@ -79,9 +101,8 @@ class EndingTest : public RoadTest {
   // groups, a character pair with both name cards, a credit-line row, the
   // logo, then the end at tick 6000.
   void watch_roll(const char* prefix) {
-    const texels title("CID_TITLE_ED"), credits("CID_ENDING_NAME2"), cards("CID_ENDING_NAME"), logo_pic("CID_LOGO");
-    const texels stand2((std::string("CID_CHR_STAND_") + chr_code_tbl[2]).c_str());
-    const texels stand4((std::string("CID_CHR_STAND_") + chr_code_tbl[4]).c_str());
+    const texels title("CID_TITLE_ED"), credits("CID_ENDING_NAME2"), cards("CID_ENDING_NAME"),
+        logo_pic("CID_LOGO");
     const std::string p = prefix;
 
     // Row 0, the first credit group held over the title picture.
@@ -98,16 +119,28 @@ class EndingTest : public RoadTest {
     shows(px, credits, {0, 64, 330, 288}, 96, 424 - 144, {}, "credit lines 2-10", 1.0, true);
     look_drawn((p + "roll_credits").c_str());
 
-    // Row 1: characters 2 and 4, their stand pictures and name cards.
-    roll_to(660 + 30 + 100);
-    ASSERT_EQ(roll_row(), 1);
-    look((p + "roll_pair").c_str());
-    px = read_back();
-    const rect card1{312, 64, 412, 88}, card2{464, 300, 412, 88};
-    shows(px, stand2, {320, 0, 704, 576}, 0, 0, {card1, card2}, "character 1's stand picture");
-    shows(px, stand4, {384, 0, 320, 576}, 704, 0, {card1, card2}, "character 2's stand picture");
-    shows(px, cards, {0, 64, 384, 32}, 312, 64, {}, "character 1's name", 1.0, true);
-    shows(px, cards, {600, 128, 300, 32}, 464 + 112, 300 + 32, {}, "character 2's technique", 1.0, true);
+    // Every pair row: both figures whole, each at its own side, under the name cards.
+    for (const pair_row& r : kPairs) {
+      roll_to(r.start + 30 + 100);
+      ASSERT_EQ(roll_row(), r.row);
+      char name[32];
+      std::snprintf(name, sizeof name, "roll_pair_%d", r.row);
+      look((p + name).c_str());
+      px = read_back();
+      const rect card1{r.x1, r.y1, 412, 88}, card2{r.x2, r.y2, 412, 88};
+      const texels one((std::string("CID_CHR_STAND_") + chr_code_tbl[r.chr1]).c_str());
+      const texels two((std::string("CID_CHR_STAND_") + chr_code_tbl[r.chr2]).c_str());
+      const rect f1 = figure(one), f2 = figure(two);
+      EXPECT_TRUE(f1.x - 320 >= 0 && f2.x + 192 + f2.w <= 1024)
+          << "row " << r.row << ": a figure off the roll";
+      std::snprintf(name, sizeof name, "row %d, character 1", r.row);
+      shows(px, one, f1, f1.x - 320, 0, {card1, card2}, name);
+      std::snprintf(name, sizeof name, "row %d, character 2", r.row);
+      shows(px, two, f2, f2.x + 192, 0, {card1, card2}, name);
+      if (r.row != 1) continue;
+      shows(px, cards, {0, 64, 384, 32}, 312, 64, {}, "character 1's name", 1.0, true);
+      shows(px, cards, {600, 128, 300, 32}, 464 + 112, 300 + 32, {}, "character 2's technique", 1.0, true);
+    }
 
     // Row 11: the credit lines 13-14 on their own.
     roll_to(3660 + 30 + 100);

@@ -52,7 +52,32 @@ class EvtSelTest : public ScriptRoadTest {
     ASSERT_NE(evt_sel_win, nullptr);
     ASSERT_EQ(evt.sel_mode, 1);
   }
+  // The script played anew from its start to the choice, on the mouse.
+  void choice_again() {
+    evt_end();
+    pages_.clear();
+    waiting_ = over_ = false;
+    key_mode = 0;
+    to_choice();
+  }
   int32_t selected() const { return evt_sel_win && evt_sel_win->menu ? evt_sel_win->menu->selected : -2; }
+  // The row whose left margin shows the marker on the drawn frame, -1 for
+  // none, -2 for more than one.
+  int32_t marked_row() {
+    const GfxPixels px = read_back();
+    int32_t found = -1;
+    for (int32_t i = 0; i < evt.sel_count; ++i) {
+      int32_t rx, ry, rw, rh, lit = 0;
+      evt_sel_rect(i, &rx, &ry, &rw, &rh);
+      for (int32_t y = ry; y < ry + rh; ++y)
+        for (int32_t x = rx + 8; x < rx + 36; ++x) {
+          const uint32_t c = px.get(uint32_t(x), uint32_t(y));
+          lit += (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 140 && (c & 0xFF) < 100;
+        }
+      if (lit >= 20) found = found == -1 ? i : -2;
+    }
+    return found;
+  }
   void row_centre(int32_t i, int* x, int* y) {
     int32_t rx, ry, rw, rh;
     evt_sel_rect(i, &rx, &ry, &rw, &rh);
@@ -85,6 +110,40 @@ TEST_F(EvtSelTest, RowsFollowTheMouseAndADecidedRowLetsTheScriptGoOn) {
   EXPECT_EQ(evt.script, 1) << "the choice table has no rows: the script goes on";
 }
 
+// The page turned by Return opens the window for the keys: the marker is on
+// the first row from the first frame, and Return takes that row. Turned by
+// the mouse, the marker follows the pointer; Return marks the first row
+// before it takes one.
+TEST_F(EvtSelTest, TheMarkerStandsOnTheRowThatReturnTakes) {
+  static const evt_sel_row rows[] = {{1, {{2, 0}, {3, 0}, {0, 0}}}, {-1, {}}};
+  evt_sel_tbl_set(rows);
+  evt_open(1);
+  plays(3);
+  key(DIK_RETURN);
+  ASSERT_NE(evt_sel_win, nullptr);
+  EXPECT_EQ(selected(), 0);
+  EXPECT_EQ(marked_row(), 0) << "the window opens with the marker on the first row";
+  look_drawn("evt_sel_keys");
+  key(DIK_RETURN);
+  EXPECT_EQ(evt.sel_pick, 0);
+  EXPECT_EQ(evt.script, 2);
+
+  choice_again();
+  int x, y;
+  row_centre(1, &x, &y);
+  input_script_mouse(x, y);
+  plays(2);
+  EXPECT_EQ(marked_row(), 1);
+  input_script_mouse(640, 700);
+  plays(2);
+  EXPECT_EQ(marked_row(), -1) << "off every row, no row is taken";
+  key(DIK_RETURN);
+  EXPECT_EQ(evt.sel_mode, 1) << "the first Return only marks a row";
+  EXPECT_EQ(marked_row(), 0);
+  key(DIK_RETURN);
+  EXPECT_EQ(evt.sel_pick, 0);
+}
+
 TEST_F(EvtSelTest, KeysMoveTheCursorAndTheTableRowsLeadOnOrEnd) {
   // Row 0 leads to script 2 and sets flag 5; row 2 ends the script.
   static const evt_sel_row rows[] = {{1, {{2, 5}, {3, 0}, {0, 0}}}, {-1, {}}};
@@ -108,11 +167,7 @@ TEST_F(EvtSelTest, KeysMoveTheCursorAndTheTableRowsLeadOnOrEnd) {
   EXPECT_EQ(pages_.back(), "港の場面");
 
   // Again, and the last row: the end flag ends the script.
-  evt_end();
-  pages_.clear();
-  waiting_ = over_ = false;
-  key_mode = 0;
-  to_choice();
+  choice_again();
   int x, y;
   row_centre(2, &x, &y);
   press(x, y);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/mes_dat.h"
+#include "base/save.h"
 #include "base/waku.h"
 #include "frontend/evt.h"
 #include "framework/CTexture.h"
@@ -158,7 +159,9 @@ class RoadTest : public SceneTest {
     click((slot - 1) % 2 * 640 + 320, (slot - 1) / 2 * 320 + 200);
   }
   // A new game in `slot` with the i-th first hero, back to the title, the
-  // slot file changed by `edit`, then loaded again from the title.
+  // slot file changed by `edit` and written as the game writes a slot (with
+  // its check, which an edit by hand would break), then loaded again from
+  // the title.
   template <class Edit>
   void load_edited(int32_t slot, int hero, Edit edit) {
     title_to_slot(430, slot, true);
@@ -170,7 +173,7 @@ class RoadTest : public SceneTest {
     std::vector<uint8_t> save = read(name);
     ASSERT_EQ(save.size(), size_t(kGameflagSize));
     edit(save);
-    write(name, save);
+    ASSERT_TRUE(save_slot_file_write(name, save.data()));
     title_to_slot(490, slot, false);
   }
   // The first hero, the i-th of the list.

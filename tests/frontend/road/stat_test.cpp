@@ -3,7 +3,9 @@
 // put on and moved, and what the slot file holds after the screen's save.
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
+#include "chr_tbl.h"
 #include "frontend/stat.h"
 #include "road_fixture.h"
 #include "techniques/para_dat.h"
@@ -344,6 +346,28 @@ TEST_F(StatTest, TheHistoryRowsShowTheSpecialMatchIconsOnceTheSpecialMatchIsOpen
       EXPECT_GE(same * 100, checked * 95) << "entry " << o << " at " << x0 << "," << y0 << ": " << same << " of " << checked;
     }
   }
+
+  // Every cell is framed on all four sides: where its face or icon leaves
+  // the corners clear, the frame's bottom-right corner is the same line as
+  // its top-left one.
+  int sp = 0, framed = 0;
+  while (sp_list[sp] >= 0) ++sp;
+  for (int i = 0; i < vs + sp; ++i) {
+    const int32_t o = i < vs ? vs_list[i] : sp_list[i - vs];
+    const texels pic(o >= 40 ? "CID_SP_ICON" : (std::string("CID_CHR_FACE32_") + chr_code_tbl[o]).c_str());
+    const int32_t sx = o >= 40 ? 32 * ((o - 40) % 10) : 0, sy = o >= 40 ? 112 + 32 * ((o - 40) / 10) : 0;
+    if (pic.w < sx + 32 || pic.h < sy + 32 || pic.at(sx, sy) >> 24 || pic.at(sx + 31, sy + 31) >> 24)
+      continue;
+    const int32_t x0 = 224 + 32 * (i % 19), y0 = 145 + 27 + 32 * (i / 19);
+    const uint32_t top_left = px.get(uint32_t(x0), uint32_t(y0)),
+                   bottom_right = px.get(uint32_t(x0 + 31), uint32_t(y0 + 31));
+    for (int b = 0; b < 24; b += 8)
+      EXPECT_NEAR(int(top_left >> b & 0xFF), int(bottom_right >> b & 0xFF), 8)
+          << "entry " << o << " at " << x0 << "," << y0 << std::hex << ": " << top_left << " and "
+          << bottom_right;
+    ++framed;
+  }
+  EXPECT_GE(framed, 10) << "too few cells with clear corners to tell";
 }
 
 }  // namespace

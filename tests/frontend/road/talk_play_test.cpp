@@ -66,7 +66,7 @@ TEST_F(TalkPlay, AFirstMeetingARivalryAndASpecialMatchShowBothCharacters) {
   EXPECT_STREQ(evt.layer_tex[1]->name, "CID_CHR_STAND_SP01");
   look_drawn("talk_special_pair");
   evt_end();
-  open(vssel_talk_key(1, 40), 6);  // after the fade: the two side by side
+  open(vssel_talk_key(1, 40), 4);  // after the fade: the two side by side
   both_shown("SORA", "RIKU");
   look_drawn("talk_special");
 }

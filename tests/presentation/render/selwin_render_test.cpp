@@ -196,6 +196,67 @@ TEST_F(SelwinFrame, TechniqueRowsShowWhoseTechniqueEachIs) {
   compare("match_waza_faces");
 }
 
+// Technique rows of a member under a bar are green whatever their state:
+// dark while the first bar counter runs (also with the second), bright
+// while only the second does; a free member's sealed row stays magenta.
+TEST_F(SelwinFrame, TechniqueRowsOfABarredMemberShowTheirBar) {
+  table();
+  using rgb = std::array<int, 3>;
+  const rgb dark{64, 128, 64}, bright{64, 255, 64}, grey{128, 128, 128}, magenta{255, 0, 255};
+  struct row_case {
+    int member;
+    uint32_t bar0, bar1;
+    int32_t pending;
+    const char* name;
+    rgb colour;
+  } cases[] = {
+      {0, 3, 0, 0, "山の見通し", dark},   {1, 0, 2, 0, "牌の入れ替え", bright},
+      {1, 0, 2, 2, "封じの一手", bright},  // sealed as well
+      {2, 4, 5, 0, "流れの読み", dark},   {3, 0, 0, 2, "待ちの一手", magenta},
+  };
+  team[0].team_id = 0x101;
+  team[0].member_num = 4;
+  for (const row_case& c : cases) {
+    btl_member& m = team[0].member[c.member];
+    m.member_id = uint32_t(1 + c.member), m.team_id = team[0].team_id, m.slot_bit = uint32_t(c.member);
+    m.bar[0] = c.bar0, m.bar[1] = c.bar1;
+    waza_rec& w = m.waza[m.waza_num++];
+    w = {};
+    w.team_id = team[0].team_id, w.member_id = m.member_id, w.inst_id = uint32_t(10 + (&c - cases));
+    w.waza_id = int16_t(30 + (&c - cases)), w.mask = 1u << c.member, w.clv = 1, w.sp = 10, w.pending = c.pending;
+    std::snprintf(w.name, sizeof w.name, "%s", c.name);
+  }
+  tumo_waza_open(&chr[0]);
+  ASSERT_NE(selwin_cur, nullptr);
+  std::vector<const selwin_row*> rows;
+  for (int i = 0; i < selwin_cur->rows; ++i)
+    if (selwin_cur->row[i].type == SW_ROW_WAZA) rows.push_back(&selwin_cur->row[i]);
+  ASSERT_EQ(rows.size(), std::size(cases));
+  game_draw_frame();
+  GfxPixels px = grab();
+  // Pixels of a row's label near a colour: its text drawn in that colour.
+  auto near = [&](const selwin_row& r, const rgb& c) {
+    int n = 0;
+    for (int y = r.y; y < r.y + selwin_cur->ch; ++y)
+      for (int x = r.x + 16; x < r.x + selwin_cur->cw; ++x) {
+        const uint32_t p = px.get(uint32_t(x), uint32_t(y));
+        n += std::abs(int((p >> 16) & 0xFF) - c[0]) + std::abs(int((p >> 8) & 0xFF) - c[1]) +
+                 std::abs(int(p & 0xFF) - c[2]) <= 24;
+      }
+    return n;
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    ASSERT_EQ(rows[i]->waza->name, std::string(cases[i].name));
+    EXPECT_GT(near(*rows[i], cases[i].colour), 40) << "the label in its colour";
+    for (const rgb& other : {dark, bright, grey, magenta})
+      if (other != cases[i].colour) {
+        EXPECT_LT(near(*rows[i], other), 5) << "and in no other";
+      }
+  }
+  compare("match_waza_bars");
+}
+
 TEST_F(SelwinFrame, TheTechniqueListShowsTheTeamsTechniquesInTwoColumns) {
   table();
   team[0].team_id = 0x101;
