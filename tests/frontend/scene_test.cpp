@@ -327,7 +327,9 @@ TEST_P(CheckedSlotTest, ADamagedSlotIsRefusedKeptAsideAndNeverWrittenBack) {
   std::vector<uint8_t> bad = read("QM_003.SAV");
   ASSERT_EQ(bad.size(), size_t(kGameflagSize));
   d.apply(bad);
-  if (d.fields_say) EXPECT_EQ(save_image_fault(bad.data(), bad.size()), d.fields_say);
+  if (d.fields_say) {
+    EXPECT_EQ(save_image_fault(bad.data(), bad.size()), d.fields_say);
+  }
   write("QM_003.SAV", bad);
   if (std::string(d.what).find("check gone") != std::string::npos) std::filesystem::remove("QM_003.SAV.sum");
   const std::vector<uint8_t> bad_sum = read("QM_003.SAV.sum");
