@@ -3,6 +3,7 @@
 // a full line) as an empty one.
 #pragma once
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "base/layer.h"
@@ -23,4 +24,12 @@ inline std::vector<std::vector<uint16_t>> layer_lines(const char* text, int32_t 
       &lines);
   lines.resize(size_t(n));
   return lines;
+}
+
+// A text's cells without its line ends ("CR"), as the player reads it.
+inline std::string text_without_line_ends(const std::string& t) {
+  std::string s;
+  for (size_t i = 0; i < t.size(); i += 2)
+    if (!(t[i] == 'C' && i + 1 < t.size() && t[i + 1] == 'R')) s.append(t, i, 2);
+  return s;
 }

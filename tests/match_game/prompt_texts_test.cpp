@@ -65,14 +65,6 @@ class PromptTexts : public ServerTable {
 
 bool closing(uint16_t code) { return text_closing_mark(uint8_t(code & 0xff), uint8_t(code >> 8)); }
 
-// The text's cells without its line ends, as the player reads it.
-std::string cells_of(const std::string& t) {
-  std::string s;
-  for (size_t i = 0; i < t.size(); i += 2)
-    if (!(t[i] == 'C' && i + 1 < t.size() && t[i + 1] == 'R')) s.append(t, i, 2);
-  return s;
-}
-
 TEST_F(PromptTexts, EveryTextFitsTheWindowWithoutStrandingAMark) {
   int applied = 0;
   for (int id = 0; id < para_dat.waza_num; ++id) {
@@ -136,7 +128,7 @@ TEST_F(PromptTexts, EveryTextFitsTheWindowWithoutStrandingAMark) {
     std::string kept;
     for (const auto& l : lines)
       for (uint16_t c : l) kept += char(c & 0xff), kept += char(c >> 8);
-    if (kept != cells_of(s.text)) {
+    if (kept != text_without_line_ends(s.text)) {
       ++lost;
       ADD_FAILURE() << where << ": the window does not show it whole";
     }
