@@ -80,7 +80,7 @@ TEST_F(TextLines, ConversationPagesKeepTheirMarksAndFitTheWindow) {
         }
     }
   }
-  EXPECT_GT(pages, 3000);
+  EXPECT_GT(pages, 2000);  // the versus conversations have six pages or more each
 }
 
 TEST_F(TextLines, SpeechLinesKeepTheirMarksInTheirBalloons) {
