@@ -112,29 +112,6 @@ void layer_text_set(layer_rec* l, const vg_font* font, int32_t x, int32_t y, int
   std::snprintf(t.text, sizeof t.text, "%s", text ? text : "");
 }
 
-namespace {
-
-// Full-width closing marks and the percent sign (Shift-JIS): 、。，．）」』！？％
-bool hangs(uint8_t lead, uint8_t trail) {
-  if (lead != 0x81) return false;
-  for (uint8_t t : {0x41, 0x42, 0x43, 0x44, 0x6A, 0x76, 0x78, 0x49, 0x48, 0x93})
-    if (trail == t) return true;
-  return false;
-}
-
-bool closing_at(const char* text, size_t at, size_t len) {
-  return at + 1 < len && hangs(uint8_t(text[at]), uint8_t(text[at + 1]));
-}
-
-// Whether the first n bytes of a line hold the line-break cell.
-bool cr_within(const char* line, size_t n) {
-  for (size_t i = 0; i + 1 < n; i += 2)
-    if (uint16_t(uint8_t(line[i]) | uint8_t(line[i + 1]) << 8) == kCellCR) return true;
-  return false;
-}
-
-}  // namespace
-
 int32_t layer_text_walk(const layer_text* item, layer_cell_fn cell, void* ctx) {
   const char* text = item->text;
   size_t len = strnlen(text, kLayerTextMax), pos = 0;
@@ -143,13 +120,6 @@ int32_t layer_text_walk(const layer_text* item, layer_cell_fn cell, void* ctx) {
     size_t cut = item->columns > 0 ? size_t(item->columns) * 2 : 0;
     if (cut > len - pos) cut = len - pos;
     if (cut == 0) break;
-    // A closing mark (or a percent sign) never opens a line: the cell before it
-    // moves down with it, so that a full line keeps to its columns.
-    if (!cr_within(text + pos, cut)) {
-      size_t back = cut;
-      while (back >= 4 && closing_at(text, pos + back, len)) back -= 2;
-      if (back >= 2 && !closing_at(text, pos + back, len)) cut = back;
-    }
     size_t i = 0;
     for (int32_t x = item->x; i < cut; i += 2, x += item->step) {
       uint8_t lo = uint8_t(text[pos + i]), hi = i + 1 < cut ? uint8_t(text[pos + i + 1]) : 0;

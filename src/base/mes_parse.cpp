@@ -74,10 +74,12 @@ int32_t mes_parse(const char* text, uint16_t* cells, char* voice, char* name, in
       p += (b == 13 && p[1] == 10) ? 2 : 1;
       out.put(mes_code('C', 'R'));
       reading = false;
+      counted = 0;  // the next line starts at its first column
       continue;
     }
     if (is_code(p)) {
       out.put(sjis_code(p));
+      if (sjis_code(p) == mes_code('C', 'R')) counted = 0;
       p += 2;
       reading = false;
       continue;

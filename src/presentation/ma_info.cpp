@@ -4,12 +4,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/layer.h"
+#include "base/log.h"
 #include "base/mem.h"
 #include "base/mes_dat.h"
 #include "base/sprite.h"
 #include "base/tex.h"
+#include "base/text_layout/text_layout.h"
 #include "base/vg_font.h"
 #include "presentation/ma_board.h"
 #include "rules/rk3_sys.h"
@@ -32,6 +35,16 @@ void text_copy(char* dst, const char* src, size_t max) {
   dst[i] = '\0';
 }
 
+// The text laid out for the window's lines: the layer cuts a line plainly at
+// its columns, so the line ends that keep a closing mark off the start of a
+// line are put in here. A text that cannot be laid out is shown as it is.
+std::string laid_out(const char* text) {
+  std::string out, why;
+  if (text_lay_out_composed(text, kPromptWindow, out, why)) return out;
+  dbg_print("ma_info: %s", why.c_str());
+  return text;
+}
+
 }  // namespace
 
 void ma_info_open(const char* text, int mode) {
@@ -43,7 +56,7 @@ void ma_info_open(const char* text, int mode) {
   r->frame = spr_entry();
   r->text_spr = spr_entry();
   r->mode = mode;
-  text_copy(r->text, text ? text : "", sizeof r->text);
+  text_copy(r->text, laid_out(text ? text : "").c_str(), sizeof r->text);
   ma_info_cur = r;
   if (r->layer) {
     r->layer->draw = ma_info_draw;
@@ -92,7 +105,7 @@ void ma_info_side() {
 void ma_info_draw(layer_rec* l) {
   const auto* r = static_cast<const ma_info_rec*>(l->owner);
   if (!r) return;
-  layer_text_set(l, vg_font20k, 4, 4, 20, 20, 19, r->text);
+  layer_text_set(l, vg_font20k, 4, 4, 20, 20, kPromptWindow.columns, r->text);
   layer_text_draw(l, &l->item, 1);
 }
 

@@ -19,6 +19,27 @@ kidou_title="ソルヴァ麻雀　Ver1.05　起動"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Runs a command under an X server of its own (in_xvfb SCREEN COMMAND...).
+# The server takes the first free display itself and says which, so servers
+# started side by side never meet on one display, as two xvfb-run -a started
+# at once can, the second then running against the first's server.
+in_xvfb() {
+  local screen=$1 said="$work/xvfb.$BASHPID" x n i status=0
+  shift
+  : >"$said"
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$said" 2>"$said.err" & x=$!
+  for ((i = 0; i < 600; i++)); do  # a minute at most
+    n=$(tr -dc 0-9 <"$said")
+    [ -z "$n" ] && kill -0 "$x" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$n" ] || { kill "$x" 2>/dev/null; echo "no X server: $(cat "$said.err")" >&2; return 1; }
+  DISPLAY=":$n" XAUTHORITY=/dev/null "$@" || status=$?
+  kill "$x" 2>/dev/null
+  wait "$x" 2>/dev/null || true
+  return "$status"
+}
+
 # A settings record with the run log switched on (initialised, speech times
 # set), in the game folder unless another path is given.
 settings_with_log() {
@@ -150,6 +171,12 @@ case "$case_name" in
     # write anywhere, so the game runs as an ordinary user.
     if [ "$(id -u)" != 0 ] || ! command -v setpriv >/dev/null; then
       echo "skipped: needs root and setpriv to run the game as user 65534" >&2
+      exit 77
+    fi
+    # A root folder closed to other users (a chroot made in a private temp
+    # folder) lets user 65534 run nothing at all.
+    if ! setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
+      echo "skipped: user 65534 cannot run programs here" >&2
       exit 77
     fi
     chmod 777 "$work"  # a game folder anybody could write into
@@ -327,7 +354,7 @@ case "$case_name" in
     for group in "1280x720 0 1 2 3" "1280x800 4 5" "1280x1024 6 7 8" "1920x1080 9 10 11" "2560x1600 12 13" \
                  "2560x1600 14 15" "2560x1600 16 17" "2560x1600 18 19"; do
       set -- $group
-      timeout --kill-after=5 600 xvfb-run -a -s "-screen 0 $1x24" \
+      in_xvfb "$1" timeout --kill-after=5 600 \
         bash "$0" "$qm" x11-switch-screen "$helper" "$@" >"$work/group-$n" 2>&1 &
       pids+=($!)
       n=$((n + 1))

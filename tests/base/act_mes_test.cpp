@@ -12,6 +12,7 @@
 #include "base/hit.h"
 #include "base/input.h"
 #include "base/layer.h"
+#include "base/mes_fixture.h"
 #include "base/sprite.h"
 #include "base/sys_save.h"
 #include "base/tex.h"
@@ -44,21 +45,13 @@ class MesWindow : public ::testing::Test {
     std::memset(sys_save, 0, sizeof sys_save);
     sys_save_set_i32(SYS_SAVE_MES_SPEED, 10);
     g_frame_clock.frames_per_second = 60;
-    spr_init();
-    tex_init();
-    layer_init();
     hit_init();
     mes_log_count = 0;
     input_trg = input_rep = input_on = 0;
-    act_mes_make();
+    mes_window_up();
     ASSERT_NE(mes_cur, nullptr);
   }
-  void TearDown() override {
-    act_mes_free();
-    for (layer_rec& l : layer_tbl) layer_free(&l);
-    spr_free_all();
-    tex_free_all();
-  }
+  void TearDown() override { mes_window_down(); }
   // Frames of mes_ctrl until the page is complete; the count.
   static int frames_to_complete(int limit = 10000) {
     for (int i = 1; i <= limit; ++i) {
@@ -186,6 +179,31 @@ TEST_F(MesWindow, WrapAtColumnsAndNameIndent) {
   mes_cur->text_mode = 1;  // the indent applies from line 2 in mode 1
   mes_cr();
   EXPECT_EQ(mes_cur->lay_col, 1);
+}
+
+// A page whose line the data ends early with CR, the next line indented by
+// hand under the text: the lines after it wrap as the first one did, with no
+// run of spaces in the middle of a line.
+TEST_F(MesWindow, LineEndedByCrUnderASpeakerWrapsAtItsColumns) {
+  mes_win_set_a();  // 32 columns, text mode 1
+  mes_page_clear();
+  std::string text = "花子「";
+  for (int i = 0; i < 20; ++i) text += "あ";
+  text += "CR　　　";
+  for (int i = 0; i < 40; ++i) text += "い";
+  mes_set(text.c_str());
+  const act_mes& m = *mes_cur;
+  auto at = [&](int line, int col) {
+    const int16_t c = m.line_map[line][col];
+    return c < 0 ? uint16_t(0) : m.cell[c].code;
+  };
+  EXPECT_EQ(at(0, 22), sj("あ"));
+  EXPECT_EQ(at(0, 23), mes_code('C', 'R'));
+  for (int line = 1; line <= 2; ++line)
+    for (int col = 0; col < 3; ++col) EXPECT_EQ(at(line, col), sj("　")) << line << " " << col;
+  for (int col = 3; col < 32; ++col) EXPECT_EQ(at(1, col), sj("い")) << col;
+  for (int col = 3; col < 3 + 11; ++col) EXPECT_EQ(at(2, col), sj("い")) << col;
+  EXPECT_EQ(at(2, 14), 0);
 }
 
 TEST_F(MesWindow, RevealTimingPerMessageSpeed) {

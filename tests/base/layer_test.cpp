@@ -46,15 +46,13 @@ TEST(LayerText, LinesEndAtCrAndAtTheColumnCount) {
       {"CRCRＡ", 10, 3, {{4, 42, A}}},
       {"", 10, 0, {}},
       {"ＡＢ", 0, 0, {}},  // no columns: nothing fits
-      // A closing mark never opens a line, nor runs past the columns: the cell
-      // before it goes down with it.
-      {"ＡＢ。Ｃ", 2, 3, {{4, 2, A}, {4, 22, B}, {14, 22, code_of("。")}, {4, 42, C}}},
-      {"ＡＢＣ。", 3, 2, {{4, 2, A}, {14, 2, B}, {4, 22, C}, {14, 22, code_of("。")}}},
-      {"ＡＢ」", 2, 2, {{4, 2, A}, {4, 22, B}, {14, 22, code_of("」")}}},
-      {"１５％Ｃ", 2, 3, {{4, 2, code_of("１")}, {4, 22, code_of("５")}, {14, 22, code_of("％")}, {4, 42, C}}},
-      // Only marks to move: the line is cut at its columns.
-      {"Ａ。」", 1, 3, {{4, 2, A}, {4, 22, code_of("。")}, {4, 42, code_of("」")}}},
-      // A line ended by CR keeps its cells.
+      // The cut is plain: whatever cell comes after a full line opens the
+      // next one, a closing mark too (the data lays its texts out for it).
+      {"ＡＢ。Ｃ", 2, 2, {{4, 2, A}, {14, 2, B}, {4, 22, code_of("。")}, {14, 22, C}}},
+      {"ＡＢＣ」", 3, 2, {{4, 2, A}, {14, 2, B}, {24, 2, C}, {4, 22, code_of("」")}}},
+      // A line end after a full line ends the empty line after it.
+      {"ＡＢCRＣ", 2, 3, {{4, 2, A}, {14, 2, B}, {4, 42, C}}},
+      // A line ended early by CR keeps its cells.
       {"ＡCR。", 2, 2, {{4, 2, A}, {4, 22, code_of("。")}}},
   };
   for (const Case& c : cases) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../techniques/game_para.h"
+#include "base/layer_lines.h"
 #include "match/seat_lookup.h"
 #include "match/ser_rule.h"
 #include "match_game/match_screen.h"
@@ -99,10 +100,11 @@ class MatchTechnique : public MatchScreen, public ::testing::WithParamInterface<
       uses[j] = now;
     }
     sp = m.sp;
-    const char* shown = ma_info_cur ? ma_info_cur->text : "";
+    // Both read without their line ends: the window lays the text out anew.
+    const std::string shown = text_without_line_ends(ma_info_cur ? ma_info_cur->text : "");
     const mjgamechr* own = mj_client.chr_num > 0 ? mj_client.chr[0] : nullptr;
-    const char* effect = own && own->team ? own->team->waza.mes.text : "";
-    if (text_due && shown[0] && effect[0] && std::strncmp(effect, shown, std::strlen(shown)) == 0) {
+    const std::string effect = text_without_line_ends(own && own->team ? own->team->waza.mes.text : "");
+    if (text_due && !shown.empty() && effect.compare(0, shown.size(), shown) == 0) {
       text_due = false;
       ++texts;
     }

@@ -23,17 +23,12 @@ class KoukaPart : public ServerTable {
  protected:
   void SetUp() override {
     ServerTable::SetUp();
-    real_data();
+    real_teams();
     for (int i = 0; i < 2; ++i) {
-      real_member(i, 0, i + 1, 0);
       btl_member& m = team(i).member[0];
       std::snprintf(m.name, sizeof m.name, "%s", i == 0 ? "MA" : "MB");
-      m.waza_num = 0;
     }
-    yama_shuffle();
-    haipai_deal();
-    dora_open();
-    tumo_set(&seat(0));
+    deal();
   }
   // Member 0 of team 0 gets technique `id` with the given family and code,
   // level 1 and the parameters, as its first record.

@@ -92,6 +92,22 @@ class ServerTable : public ::testing::Test {
     btl_member_make(rec, &team(i).member[k]);
     member_ids(i, k);
   }
+  // The real data, and each team's first member made from it (characters 1
+  // and 2) without techniques.
+  void real_teams() {
+    real_data();
+    for (int i = 0; i < 2; ++i) {
+      real_member(i, 0, i + 1, 0);
+      team(i).member[0].waza_num = 0;
+    }
+  }
+  // A fresh hand: the wall shuffled, dealt, the indicator shown, seat 0 to draw.
+  void deal() {
+    yama_shuffle();
+    haipai_deal();
+    dora_open();
+    tumo_set(&seat(0));
+  }
   // A technique of the data for member 0 of team i, as its list entry j.
   waza_rec& give_waza(int i, int id, int variant = 0) {
     btl_member& m = team(i).member[0];

@@ -11,6 +11,7 @@
 #include "mkdata/pictures.h"
 #include "mkdata/pictures_match.h"
 #include "mkdata/tables.h"
+#include "mkdata/text_layout.h"
 
 namespace qmtool {
 
@@ -37,15 +38,18 @@ bool add_pictures(const std::string& data_dir, ArchiveWriter& cg, std::string& e
 bool add_messages(const std::string& data_dir, ArchiveWriter& arc, std::string& err) {
   std::vector<std::string> keys;
   if (!load_mes_keys(data_dir, keys, err)) return false;
+  std::vector<std::string> refused;
   for (int f = 0; f < 4; ++f) {
     char name[32], label[32];
     std::snprintf(name, sizeof name, "/mes/mes_%02d.txt", f);
     std::snprintf(label, sizeof label, "DID_MES_%02d_DAT", f);
     std::vector<MesEntry> entries;
-    if (!load_mes_source(data_dir + name, keys, entries, err) || !arc.add(label, mes_write(entries), err))
-      return false;
+    if (!load_mes_source(data_dir + name, keys, entries, err)) return false;
+    mes_entries_lay_out(std::string("data") + name, keys, entries, refused);
+    if (refused.empty() && !arc.add(label, mes_write(entries), err)) return false;
   }
-  return true;
+  if (!refused.empty()) err = refusals_text(refused);
+  return refused.empty();
 }
 
 }  // namespace
@@ -71,6 +75,9 @@ bool build_headers(const std::string& data_dir, const std::string& out_dir, std:
   std::vector<PictureDef> pics;
   if (!load_mes_keys(data_dir, keys, err) || !load_serifu(data_dir, serifu, err) || !load_pictures(data_dir, pics, err))
     return false;
+  std::vector<std::string> refused;
+  serifu_lay_out(serifu, refused);
+  if (!refused.empty()) return err = refusals_text(refused), false;
   return write_if_changed(out_dir + "/mes_tables.h", mes_tables_header(keys, serifu), err) &&
          write_if_changed(out_dir + "/pic_names.h", pic_names_header(pics), err);
 }

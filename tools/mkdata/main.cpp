@@ -3,6 +3,7 @@
 // qm-mkdata --seeds KIND OUT_DIR         writes fuzz seeds of one reader
 // qm-mkdata --sheets DATA_DIR OUT_DIR    writes one review PNG per picture family
 // qm-mkdata --tiles OUT_PNG              writes the tile contact sheet
+// qm-mkdata --texts DATA_DIR             lays out every text and lists those it refuses
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "mkdata/portrait_pics.h"
 #include "mkdata/seeds.h"
 #include "mkdata/sounds.h"
+#include "mkdata/text_layout.h"
 #include "mkdata/ui_data.h"
 #include "mkdata/voices.h"
 
@@ -27,16 +29,24 @@ static uint64_t folder_size(const std::string& dir) {
 }
 
 int main(int argc, char** argv) {
-  std::string mode = argc == 4 || (argc == 3 && std::string(argv[1]) == "--tiles") ? argv[1] : "";
-  if (mode != "--game" && mode != "--headers" && mode != "--seeds" && mode != "--sheets" && mode != "--tiles") {
+  const std::string one = argc == 3 ? argv[1] : "";
+  std::string mode = argc == 4 || one == "--tiles" || one == "--texts" ? argv[1] : "";
+  if (mode != "--game" && mode != "--headers" && mode != "--seeds" && mode != "--sheets" && mode != "--tiles" &&
+      mode != "--texts") {
     std::fprintf(stderr,
-                 "usage: qm-mkdata --game|--headers|--sheets DATA_DIR OUT_DIR | --seeds KIND OUT_DIR | --tiles OUT_PNG\n");
+                 "usage: qm-mkdata --game|--headers|--sheets DATA_DIR OUT_DIR | --seeds KIND OUT_DIR | --tiles OUT_PNG"
+                 " | --texts DATA_DIR\n");
     return 2;
   }
   std::string err;
   bool ok;
   auto t0 = std::chrono::steady_clock::now();
-  if (mode == "--tiles") {
+  if (mode == "--texts") {
+    std::vector<std::string> refused;
+    ok = qmtool::data_texts_check(argv[2], refused, err);
+    if (ok && !refused.empty()) ok = false, err = qmtool::refusals_text(refused);
+    if (ok) std::printf("qm-mkdata: every text of %s lays out for its window\n", argv[2]);
+  } else if (mode == "--tiles") {
     ok = qmtool::write_tile_contact_sheet(argv[2], err);
     qmtool::pictures_shutdown();
   } else if (mode == "--game")

@@ -130,6 +130,7 @@ bool load_mes_source(const std::string& path, const std::vector<std::string>& ke
       return false;
     } else {
       out.back().lines.push_back(text);
+      out.back().line_no.push_back(n);
     }
   }
   return true;

@@ -32,6 +32,7 @@ bool load_pictures(const std::string& data_dir, std::vector<PictureDef>& out, st
 struct MesEntry {
   std::string key;                 // code page 932
   std::vector<std::string> lines;  // code page 932
+  std::vector<int> line_no = {};   // each line's line in its source file
 };
 // One message source (see data/mes/mes_00.txt); keys must be in `keys`.
 bool load_mes_source(const std::string& path, const std::vector<std::string>& keys, std::vector<MesEntry>& out,

@@ -297,6 +297,17 @@ TEST_F(SelwinFrame, MarkedTilesStandOutUnderTheMarkingPrompt) {
   compare("match_marking");
 }
 
+// An effect message whose plain cut would open the second line with "！！":
+// the character before the marks goes down with them.
+TEST_F(SelwinFrame, APromptLineNeverOpensWithAClosingMark) {
+  table();
+  ma_info_open("アラシのゼ・カロンが真の姿で降臨した！！", 0);
+  ASSERT_NE(ma_info_cur, nullptr);
+  EXPECT_STREQ(ma_info_cur->text, "アラシのゼ・カロンが真の姿で降臨しCRた！！");
+  game_draw_frame();
+  compare("match_prompt_line_end");
+}
+
 // The exchange's second step: the marked own tile stays raised under the
 // prompt while its partner is picked among the own river's tiles.
 TEST_F(SelwinFrame, TheExchangePicksThePartnerInTheRiverUnderItsPrompt) {

@@ -85,8 +85,8 @@ TEST_F(SpeechFrame, ARiichiIsAnnouncedInABalloon) {
   keep("balloon_riichi");
 }
 
-// A closing mark after a full line of thirteen goes down with the last
-// letter: nothing is drawn right of the balloon's border.
+// A closing mark after a full line of thirteen opens the next line: nothing
+// is drawn right of the balloon's border.
 TEST_F(SpeechFrame, AClosingMarkStaysInsideTheBalloon) {
   open(1280, 720);
   ASSERT_TRUE(play_while([] { return serifu_cur && serifu_cur->line == SERIFU_RITI && serifu_cur->step == 1; }));
