@@ -1,5 +1,7 @@
 #include "platform/file_sum.h"
 
+#include <optional>
+
 #include <cstdio>
 #include <cstring>
 
@@ -174,9 +176,11 @@ bool file_sum_has_part(const FileSum& sum, uint64_t offset, uint64_t length) {
 }
 
 bool file_sum_part_sound(const FileSum& sum, uint64_t offset, const void* data, uint64_t length) {
-  if (!file_sum_has_part(sum, offset, length)) return false;
-  const SumDigest d = sum_digest(data, size_t(length));
+  std::optional<SumDigest> d;  // made once, and only when the range is listed
   for (const SumPart& p : sum.parts)
-    if (p.offset == offset && p.length == length && p.digest == d) return true;
+    if (p.offset == offset && p.length == length) {
+      if (!d) d = sum_digest(data, size_t(length));
+      if (p.digest == *d) return true;
+    }
   return false;
 }
