@@ -113,3 +113,37 @@ TEST_F(BuiltGameData, HelpPagesSpeakOfTheGameNotOfItsMaking) {
         EXPECT_TRUE(std::strstr(mes_line(m, i), words) == nullptr) << p.key << " line " << i;
   }
 }
+
+// One word for each thing: the help pages name the ippatsu rate after the
+// value the status screen and the match's announcements call "リーチ１発",
+// and the speech balloons write a pause as the conversations do, "……",
+// never a lone "…".
+TEST_F(BuiltGameData, HelpPagesAndBalloonsKeepOneWording) {
+  mes_dat_init();
+  for (const auto& p : kHelpPages) {
+    const int32_t m = mes_key_index(p.key);
+    for (int32_t i = 0; i < mes_line_count(m); ++i)
+      EXPECT_EQ(std::strstr(mes_line(m, i), "一発率"), nullptr) << p.key << " line " << i;
+  }
+  const auto* dot = reinterpret_cast<const uint8_t*>("…");
+  int lines = 0;
+  for (int32_t c = 1; c < 64; ++c)
+    for (int32_t n = 0; n < kSerifuLineMax; ++n) {
+      const auto* s = reinterpret_cast<const uint8_t*>(serifu_line_get(0, c, n));
+      if (!s) continue;
+      ++lines;
+      int run = 0;
+      for (size_t k = 0;; ++k) {
+        const bool mark = s[k] == dot[0] && s[k + 1] == dot[1];
+        if (!mark) {
+          EXPECT_NE(run, 1) << "balloon " << c << " line " << n << " pauses with one mark";
+          run = 0;
+        }
+        if (!s[k]) break;
+        const bool lead = (s[k] >= 0x81 && s[k] <= 0x9f) || (s[k] >= 0xe0 && s[k] <= 0xfc);
+        if (mark) ++run;
+        if (lead && s[k + 1]) ++k;
+      }
+    }
+  EXPECT_GT(lines, 500);
+}
