@@ -71,11 +71,16 @@ SHAPES = ("greet", "invite", "ready", "dare", "warm")
 ASKING = ("invite", "ready")
 # Words of one who receives the other (welcomes, seats, serves): an answer
 # does not play host to an opener that already did.
-HOST = re.compile(r"ようこそ|いらっしゃ|ご来店|お席|お座り|おかけ|お掛け|座って|座れ|座られよ|座りな|お参りくださ|どうぞ、こちらへ")
+HOST = re.compile(r"ようこそ|いらっしゃ|ご来店|お席|お座り|おかけ|お掛け|座って|座れ|座られよ|座りな|お参りくださ|どうぞ、こちらへ|"
+                  r"ご用意|淹れた|一服")
 # Words of an answer that need their ground in the opener.
 ECHO = [(re.compile(r"こちらこそ"), re.compile(r"よろしく|お願い|頼"), "returns a greeting"),
         (re.compile(r"も(?:会えて|お会いできて)"), re.compile(r"会え|お会い|お目にかか|光栄|うれし|楽しみ"),
          "returns a pleasure at meeting"),
+        (re.compile(r"礼は要ら|礼なんざ|礼を言う|過ぎた言葉|照れ|おだて|お上手|褒めても|ほめても"), re.compile(r"ありがと|感謝|光栄|うれし|褒|ほめ|見事|すごい|すげえ|かっこい|きれい|隙がない|"
+                                                             r"いい目|いい顔|面構え|度胸|勇気|噂|名に恥じ|凛々し|澄んだ"),
+         "waves away thanks or praise"),
+        (re.compile(r"ご丁寧"), re.compile(r"ます|です|ござ|申し|いたし|光栄|存じ"), "thanks for courtesy never shown"),
         (re.compile(r"までもな"), None, "answers a question")]
 SIDES = ("won", "lost")
 # The banks of a character's file and what each holds.
@@ -93,7 +98,7 @@ WON_WORDS = ("また勝", "今日も勝", "返り討ち", "懲りずに", "懲�
              "また俺", "また拙僧", "またおいら", "二度目", "何度来ても", "何度でも返")
 # A remark that asks what a technique does, or knows it only by hearsay.
 UNKNOWN = re.compile(r"噂|聞い|聞く|らしい|んだって|って本当|どんな技|技(?:か|なの|だろ|でしょ|ですか|だよね|ですよね|なんだろ)？"
-                     r"|(?:でしょ|よね|だろ|かな|なの)？")
+                     r"|(?:でしょ|よね|だろ|かな|なの)？|ちゃう(?:の|のか|んですか)！")
 # What a remark may say a technique does: a remark whose text (names taken
 # out) matches the first pattern stands only on a technique whose
 # description (data/para/waza.tsv) matches the second.
@@ -103,13 +108,14 @@ CLAIMS = [
     ("works on SP", r"ＳＰ", r"ＳＰ"),
     ("works on the wall", r"山", r"山|ツモ牌|配牌|交換|選んで"),
     ("calls good tiles", r"呼|招", r"上げ|積み|選|変え|変化|交換"),
-    ("shapes its owner's hand", r"整|そろ", r"^(?!.*相手の手牌と)(?!.*全員).*(?:配牌|交換|変化|選|ツモ牌)"),
+    ("shapes its owner's hand", r"整|そろ|手がきれい", r"^(?!.*相手の手牌と)(?!.*全員).*(?:配牌|交換|変化|選|ツモ牌)"),
     ("stops a win", r"上がりを(?:止|消|防|潰)", r"ロン|上がり[をに]"),
     ("bans", r"封じ|封印|禁止|禁じ|使えなく", r"禁止|使えなく"),
     ("sees the hand", r"手(?:牌)?が見え|手(?:牌)?を(?:覗|のぞ|見|ご覧)|手の内を|覗|のぞ|透か|丸見え|手元が|見られ",
      r"手牌が見える"),
     ("reads the waits", r"待ち(?:牌|を|が|は)", r"待ち牌|手牌が見える"),
     ("stops", r"動けな|痺れ|しびれ|足止め|縫い止", r"行動停止"),
+    ("upsets the hand", r"乱|荒ら|濁|めちゃくちゃ", r"破壊|ツモぎり|間違え|捨て牌|見えない|消す|おかしく|行動停止|毒|河"),
     ("halves", r"半分|半減", r"半減"),
     ("stops a ron", r"ロン", r"ロン|上がり"),
     ("stops a call", r"鳴き|鳴け|鳴か|チー|ポン", r"鳴き|チー|ポン"),
