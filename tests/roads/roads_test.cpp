@@ -184,19 +184,19 @@ INSTANTIATE_TEST_SUITE_P(Devices, KeyRoad, ::testing::Values("keyboard_two_seat.
 // select mode announces the opponent now open as a partner, and the save
 // the game wrote holds the points the awards raised and the win.
 TEST_F(Road, AWonMatchPaysItsRewardsIntoTheSave) {
-  play("won_match_two_seat.txt", 18000, {17350, 17650});
+  play("won_match_two_seat.txt", 21700, {21078, 21340});
   // Both screens: a window framed in gold in the middle of the picture.
-  EXPECT_GT(count(at(17350), 448, 478, 652, 538, gold), 300) << "the award panel of the win screen";
-  EXPECT_GT(count(at(17650), 320, 296, 960, 300, gold), 400) << "the announcement window";
+  EXPECT_GT(count(at(21078), 448, 478, 652, 538, gold), 300) << "the award panel of the win screen";
+  EXPECT_GT(count(at(21340), 320, 296, 960, 300, gold), 400) << "the announcement window";
   ASSERT_NO_FATAL_FAILURE(read_save());
   const int hero = i32(GF_HERO_CUR), easy = 0, riku = 2;
   ASSERT_EQ(hero, 1);
   ASSERT_EQ(i32(GF_DIFFICULTY), easy);
   const chr_rec* h = chr_rec_of(save.data(), hero);
   const chr_rec* o = chr_rec_of(save.data(), riku);
-  // 100 at the start; the hands the human won: 15, 8 and 4 before the
-  // last, whose screen shows 16 and the beating bonus of 200.
-  EXPECT_EQ(h->point, 100u + 15u + 8u + 4u + 16u + 200u);
+  // 100 at the start; the hands the human won: 4, 15, 4 and 21 before the
+  // last, whose screen shows 15 and the beating bonus of 200.
+  EXPECT_EQ(h->point, 100u + 4u + 15u + 4u + 21u + 15u + 200u);
   EXPECT_EQ(h->win_total, 1);
   EXPECT_EQ(h->win_diff[easy], 1);
   EXPECT_EQ(h->teki_win[riku * DIFF_SLOTS + easy], 1);
