@@ -298,6 +298,11 @@ void stat_init() {
   w.text_layer = layer_entry(1024, 512, "r_setu");
   for (sprite_rec** p : tab_sprites(w)) spr_take(p);
   for (sprite_rec** p : {&w.tab_hl, &w.list_cur, &w.ent_cur, &w.spare_cur}) spr_take(p);
+  // Drawn over a sprite of their own priority: the totals over the panel,
+  // an item's name over its cell.
+  for (auto& r : w.total_fig)
+    for (sprite_rec*& s : r) spr_order(w.panel, s);
+  for (int i = 0; i < kStatEntries; ++i) spr_order(w.cell[kStatEntries + i], w.cell[i]);
   w.ita_tex = tex_load("CID_CHRSEL_STAT_ITA");
   w.com_tex = tex_load("CID_CHRSEL_STAT_COM");
   w.sel_tex = tex_load("CID_CHRSEL_STAT_COM_SEL");

@@ -97,6 +97,13 @@ TEST_F(GameData, TechniqueRowsAreUsable) {
       EXPECT_FALSE(sjis_has(desc, "{")) << "a placeholder was left: " << lv;
     }
     for (int v = 11; v < PWAZA_VAR_NUM; ++v) EXPECT_STREQ(para_waza_desc(id, v), para_waza_desc(id, 10));
+    // Without levels to buy a technique is the same at every level: the
+    // status screen stores such a technique at level 0.
+    if (para_waza_i32(id, PWAZA_COST) == 0) {
+      for (int v = 1; v < PWAZA_VAR_NUM; ++v) {
+        EXPECT_EQ(std::memcmp(para_waza_var(id, v), para_waza_var(id, 0), PWAZA_VAR_SIZE), 0) << "variant " << v;
+      }
+    }
   }
 }
 
