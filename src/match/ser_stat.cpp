@@ -417,7 +417,8 @@ void stat_deal() {
     case 89: go(95); break;
     case 95: hai_next(82, 96); break;
     case 96: go(mng_waza_exist_chk(18) ? 97 : 113); break;
-    case 97: haipai_team(4); go(98); break;
+    // The list admits the teams by the test that found one at 96.
+    case 97: haipai_team(18); go(98); break;
     case 98: hai_request(algo_make_24, 99, 111); break;
     case 100: go(111); break;
     case 101: hai_pay(102, 105); break;
