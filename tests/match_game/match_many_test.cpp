@@ -11,15 +11,12 @@
 #include <vector>
 
 #include "../techniques/game_para.h"
-#include "base/fade.h"
 #include "base/gameflag.h"
-#include "base/input.h"
 #include "base/sys_save.h"
-#include "match/match_drv.h"
-#include "match/mj_pkt.h"
 #include "match/seat_lookup.h"
 #include "match/ser_mng.h"
 #include "match/ser_stat.h"
+#include "match_game/match_frames.h"
 #include "match_game/match_seed.h"
 #include "rules/hai_check.h"
 #include "rules/yamamake.h"
@@ -79,10 +76,8 @@ class MatchMany : public ::testing::Test {
   // One match from its seed to the final standings; the frames it took, or
   // 0 when it failed or did not end within the bound.
   int play(uint32_t seed, const seed_row& r) {
-    match_set_test();
+    two_seat_table();
     for (int i = SYS_SAVE_MJ_AUTO_DISCARD; i <= SYS_SAVE_MJ_AUTO_LAST; ++i) sys_save[i] = 1;
-    mj_rule.seats = 2, mj_rule.mode = 1, mj_rule.bgm = 2, mj_rule.bgm_riti = 4;
-    for (int k = 2; k < TEAM_MAX; ++k) team_set[k] = {};
     arm(seed, r);
     match_seed(seed);
     scene_no = 36;
@@ -92,14 +87,7 @@ class MatchMany : public ::testing::Test {
     bool dealt = false;
     uint32_t last = ser_tbl->stat;
     int f = 0;
-    for (; f < kFrameBound && (scene_no == 36 || scene_no == SCENE_FADE_WAIT); ++f) {
-      if (scene_no == SCENE_FADE_WAIT) {
-        fade_ended = 1;  // no screen: every fade has ended
-        scene_no = scene_next;
-        continue;
-      }
-      input_trg = f % 2 ? INPUT_DECIDE : 0;
-      match_main();
+    for (; f < kFrameBound && match_frame(f); ++f) {
       if (!ser_tbl) break;
       const uint32_t now = ser_tbl->stat;
       if (now == last) continue;
