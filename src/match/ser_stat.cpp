@@ -231,6 +231,10 @@ void offer(int s, mjbtlteam* team, uint32_t y, uint32_t x) {
 
 using hanno_fn = waza_rec* (*)();
 using pks_fn = void (*)(uint32_t);
+// A reaction technique answering the team's action: X when there is none,
+// else Y with the reacting record named in request A and applied at once.
+// Nobody decides here, so nothing is pending: the counter is given the
+// record the reaction road found.
 void counter(hanno_fn h, mjbtlteam* team, pks_fn give, uint32_t x, uint32_t y) {
   clear();
   waza_req_team(team);
@@ -242,7 +246,7 @@ void counter(hanno_fn h, mjbtlteam* team, pks_fn give, uint32_t x, uint32_t y) {
   }
   waza_req_rec_a(r);
   go(y);
-  waza_kouka_counter(nullptr);
+  waza_kouka_counter(r);
   mng_rev_waza(y);
 }
 
