@@ -42,15 +42,7 @@ void arm(uint32_t seed, const seed_row& r) {
   int id = 1 + int(seed * 37 % 400);
   for (int k = 0; k < TEAM_MAX; ++k) {
     if (r.calls) team_set[k].naki_style = k == 0 ? NAKI_RND : NAKI_AHO;
-    for (int m = 0; m < team_member_num(&team_set[k]); ++m) {
-      btl_member& b = team_set[k].member[m];
-      b.waza_num = 0;
-      b.sp = b.sp_max = 200;
-      b.clv = b.clv_max = 5;
-      b.gauge = 5 * CLV_GAUGE;
-      if (r.keep_id) waza_rec_add(&b, r.keep_id, 1);
-      for (int n = 0; n < 64 && b.waza_num < 6; ++n, id = id % 400 + 1) waza_rec_add(&b, id, 1);
-    }
+    for (int m = 0; m < team_member_num(&team_set[k]); ++m) member_armed(team_set[k].member[m], id, r.keep_id);
   }
 }
 
