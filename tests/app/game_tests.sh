@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs the game executable as a user would, in a fresh game folder.
-#   game_tests.sh QM CASE [X11_HELPER]
+#   game_tests.sh QM CASE [X11_HELPER | DATA_FOLDER]
+# The data comes from the folder of QM, or for the case sanitized-start from
+# DATA_FOLDER when given (a preset that builds the game without its data).
 set -euo pipefail
 qm="$1"
 case_name="$2"
@@ -10,7 +12,10 @@ cp "$qm" "$work/QM"
 # The game data built beside the executable, whole: an archive of the boot
 # list that is missing is named in a box at start, which a real window
 # would wait on. The large archives are linked rather than copied.
-for f in "$(dirname "$qm")"/QM_*.DAT "$(dirname "$qm")"/QM_*.DAT.sum; do
+data="$(dirname "$qm")"
+[ "$case_name" = sanitized-start ] && [ -n "${3:-}" ] && data="$3"
+data="$(cd "$data" && pwd)"  # the links below point to it from elsewhere
+for f in "$data"/QM_*.DAT "$data"/QM_*.DAT.sum; do
   [ -f "$f" ] && ln -s "$f" "$work/"
 done
 export QM_CONFIG_DIR="$work/config"
@@ -207,6 +212,21 @@ case "$case_name" in
     ! grep -q "２重起動になります" "$work/out/err" || fail "reported as a double start"
     [ -f "$work/data/qm/QM_SYS.SAV" ] || fail "no settings record in XDG_DATA_HOME"
     [ "$(ls -A "$work")" = "$before" ] || fail "written into the game folder: $(ls -A "$work")"
+    ;;
+  sanitized-start)
+    # A first start of a sanitizer build through the title: "はじめから",
+    # the notice, slot 2, the first scenes of the new game. A report of the
+    # sanitizers ends the game with a failing status (or is at least printed).
+    [ -x "$qm" ] || fail "no game at $qm"
+    printf '200 move 1050 430\n205 click 1050 430\n245 click 640 340\n285 move 960 200\n290 click 960 200\n' \
+      >"$work/new.txt"
+    status=0
+    (cd "$work" && QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=330 QM_INPUT=new.txt ./QM >/dev/null 2>"$work/err") ||
+      status=$?
+    ! grep -q "runtime error:\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer" "$work/err" ||
+      fail "a sanitizer report: $(grep -A12 "runtime error:\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer" "$work/err")"
+    [ "$status" = 0 ] || fail "exit status $status: $(tail -5 "$work/err")"
+    [ -f "$QM_CONFIG_DIR/QM_002.SAV" ] || fail "the new game was not saved: the start did not pass the title"
     ;;
   no-display)
     # No display and no QM_HEADLESS (SDL would fall back to its offscreen driver on its own):
