@@ -115,6 +115,20 @@ case "$case_name" in
     start
     said_once "garbage in QM_BOOT.DAT" 'データファイル x\x01\x02\xFF\xFE\x80y が見つかりません。'
     mv "$work/boot.copy" "$work/QM_BOOT.DAT"
+    # An archive without its check file is an install that lacks a file: it
+    # is named, and the game goes on with the archive.
+    mv "$work/QM_CG.DAT.sum" "$work/sum.copy"
+    start
+    said_once "missing QM_CG.DAT.sum" \
+      "データファイル QM_CG.DAT の検査ファイル QM_CG.DAT.sum がありません（インストールが不完全です）。"
+    mv "$work/sum.copy" "$work/QM_CG.DAT.sum"
+    # A link that leads back to itself is no missing file.
+    mv "$work/QM_SE.DAT" "$work/archive.copy"
+    ln -s QM_SE.DAT "$work/QM_SE.DAT"
+    start
+    said_once "a loop of links QM_SE.DAT" "データファイル QM_SE.DAT はシンボリックリンクが循環していて、開けません。"
+    rm "$work/QM_SE.DAT"
+    mv "$work/archive.copy" "$work/QM_SE.DAT"
     # The whole set says nothing.
     start
     [ "$status" = 0 ] && ! grep -q 'データファイル' "$work/err" || fail "the whole data set was reported: $(cat "$work/err")"
