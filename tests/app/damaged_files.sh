@@ -267,10 +267,10 @@ open(sys.argv[1], 'wb').write(d)" "$store/QM_003.SAV" ;;
     done
     ;;
   sound-library)
-    # A cut library, and one of full size whose dynamic section or symbol
-    # table is zeroed (which faults the system's loader), are refused: the
-    # game plays WAV sound and says so in the run log and once on stderr, as
-    # when there is no library.
+    # A cut library, one of full size whose dynamic section or symbol table
+    # is zeroed (which faults the system's loader), and one built for another
+    # processor are refused: the game plays WAV sound and says so in the run
+    # log and once on stderr, as when there is no library.
     lib="$game/Ayame.so"
     [ -f "$work/Ayame.so" ] || fail "no sound library built beside the game"
     printf '\x01' | dd of="$settings" bs=1 seek=548 conv=notrunc status=none  # run log on
@@ -286,10 +286,14 @@ open(sys.argv[1], 'wb').write(d)" "$store/QM_003.SAV" ;;
       [ "$(field $((sh + 4)) 4)" = 11 ] && symbols="$(field $((sh + 24)) 8) $(field $((sh + 32)) 8)"  # SHT_DYNSYM
     done
     [ -n "${dynamic:-}" ] && [ -n "${symbols:-}" ] || fail "no dynamic section or symbol table found in $lib"
-    for kind in missing cut-64 cut-5000 dynamic symbols; do
+    for kind in missing cut-64 cut-5000 dynamic symbols other-machine; do
       case "$kind" in
         missing) rm -f "$work/Ayame.so" ;;
         cut-*) head -c "${kind#cut-}" "$lib" >"$work/Ayame.so" ;;
+        other-machine)  # built for another processor: its ELF machine field
+          cp "$lib" "$work/Ayame.so"
+          printf '\x02\x00' | dd of="$work/Ayame.so" bs=1 seek=18 conv=notrunc status=none
+          ;;
         *)
           cp "$lib" "$work/Ayame.so"
           [ "$kind" = dynamic ] && range=($dynamic) || range=($symbols)
@@ -305,6 +309,8 @@ open(sys.argv[1], 'wb').write(d)" "$store/QM_003.SAV" ;;
       grep -q "MSTART OK!" "$log" || fail "Ayame.so $kind: the game did not start"
       [ "$(grep -c "Ayame.so could not be loaded (.*); the game goes on with WAV sound only" "$work/err")" = 1 ] ||
         fail "Ayame.so $kind: not said once on stderr: $(cat "$work/err")"
+      [ "$kind" != other-machine ] || grep -q "Ayame.so is built for another kind of processor" "$work/err" ||
+        fail "Ayame.so $kind: not said what is wrong: $(cat "$work/err")"
       slot_kept "Ayame.so $kind"
     done
     # The sound library itself still loads.
