@@ -84,10 +84,10 @@ void info_box(const char* sjis) { Application::InfoBox("%s", sjis); }
   err_exit(text);
 }
 
-// One try: the whole data into "<path>.tmp", then renamed over the file.
+// One try: the whole data into a new file beside it, then renamed over the file.
 // 1 written, 0 failed, -1 stopped by the test fault before the rename.
 int save_try(const void* data, uint32_t size) {
-  std::string tmp = std::string(file_last_path) + ".tmp";
+  std::string tmp = file_temp_beside(file_last_path);
   FILE* f = nullptr;
   if (g_fail_opens > 0) {
     --g_fail_opens;
@@ -206,28 +206,6 @@ std::string file_picture_path(const char* name) {
 FILE* path_fopen(const char* name, const char* mode) {
   std::string p = host_name(name);
   return p.empty() ? nullptr : std::fopen(p.c_str(), mode);
-}
-
-std::string file_set_aside(const char* path, bool move) {
-  const std::string from = path;
-  struct stat was;
-  if (stat(from.c_str(), &was) != 0) return "";
-  for (int n = 1; n <= 99; ++n) {
-    const std::string to = from + ".bad" + (n > 1 ? std::to_string(n) : "");
-    struct stat st;
-    if (!move && stat(to.c_str(), &st) == 0 && st.st_dev == was.st_dev && st.st_ino == was.st_ino) return to;
-    if (link(from.c_str(), to.c_str()) == 0) {
-      if (move) unlink(from.c_str());
-      return to;
-    }
-    if (errno == EEXIST) continue;
-    // A file system without hard links: a rename (or a copy) to a name that is free.
-    if (stat(to.c_str(), &st) == 0 || errno != ENOENT) break;
-    if (move) return std::rename(from.c_str(), to.c_str()) == 0 ? to : "";
-    std::error_code ec;
-    return std::filesystem::copy_file(from, to, ec) ? to : "";
-  }
-  return "";
 }
 
 int32_t file_load(const char* name, void* buf, uint32_t size) {

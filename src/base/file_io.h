@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/file_io.h"  // file_set_aside
+
 // Opens a path relative to the current folder; '\' and '/' both separate.
 FILE* path_fopen(const char* name, const char* mode);
 
@@ -49,13 +51,6 @@ int32_t file_load(const char* name, void* buf, uint32_t size);
 // with one access repair. 1 when written.
 int32_t file_save(const char* name, const void* data, uint32_t size);
 int32_t file_chk(const char* name);
-// Keeps the damaged file `path` (a full path) under the first free name
-// "<path>.bad", "<path>.bad2", ... beside it; no file is ever replaced.
-// With `move` the old name goes (a hard link, then an unlink); without it
-// the file keeps its name as well, and a ".badN" that already is this very
-// file is reused, so the same file is kept aside once. The name it is kept
-// under, or "" when it could not be kept.
-std::string file_set_aside(const char* path, bool move);
 extern uint16_t file_dos_date, file_dos_time;
 void file_time_read(const char* name);
 

@@ -1,5 +1,6 @@
 // The program entry and the boot: settings, game folder, start-up dialog,
 // then the framework's start, the game's run function and the release.
+#include <cerrno>
 #include <cfenv>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/kernel.h"
 #include "platform/msgbox.h"
+#include "platform/registry.h"
 #include "platform/sysinfo.h"
 
 namespace {
@@ -146,6 +148,24 @@ bool take_instance_lock() {
   return false;
 }
 
+// A stored game folder that could not be read whole was kept aside.
+void registry_fault_say() {
+  RegistryFault f;
+  if (!registry_fault_take(&f)) return;
+  const std::string path = utf8_to_cp932(f.path), kept = utf8_to_cp932(f.kept);
+  char why[256];
+  if (f.error == EISDIR) std::snprintf(why, sizeof why, "ファイルではなく、フォルダです");
+  else if (f.error) std::snprintf(why, sizeof why, "読み込めません（%s）", error_text(win32_error_from_errno(f.error)).c_str());
+  else std::snprintf(why, sizeof why, "%d 行目が読めません", f.line);
+  log_print("registry refused: %s %s\n", path.c_str(), kept.c_str());
+  if (kept.empty())
+    Application::InfoBox("設定ファイル %s が壊れています：%s。\n別の名前で残せないため、このファイルには書き込みません。",
+                         path.c_str(), why);
+  else
+    Application::InfoBox("設定ファイル %s が壊れています：%s。\n%s として残し、読めた値で続けます。", path.c_str(), why,
+                         kept.c_str());
+}
+
 void run_game() {
   log_print("boot i\n");
   game_main();
@@ -181,6 +201,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* command_line, int) {
   g_app_state.registry_folder.clear();
   if (!command_line || !*command_line) folder_from_executable();
   else folder_from_registry();
+  registry_fault_say();
   // Without a folder of the user's the settings and saves have nowhere to
   // go: the start stops before anything is written.
   UserFolderFault fault;

@@ -59,6 +59,32 @@ case "$case_name" in
       [ "$(od -An -tu1 -j8 -N1 "$settings" | tr -d ' ')" = 6 ] || fail "$kind: the new record lacks the defaults"
       slot_kept "$kind"
     done
+    # A folder in its place is called a folder, and kept aside the same way.
+    rm -f "$settings"
+    mkdir "$settings"
+    start
+    n=$((n + 1))
+    [ "$status" = 0 ] || fail "a folder QM_SYS.SAV: status $status: $(cat "$work/err")"
+    grep -q "設定ファイル .*QM_SYS.SAV が壊れています：ファイルではなく、フォルダです。" "$work/err" ||
+      fail "a folder QM_SYS.SAV: $(cat "$work/err")"
+    [ -d "$settings.bad$n" ] && [ "$(stat -c %s "$settings")" = 17728 ] || fail "a folder QM_SYS.SAV: not kept aside"
+    # The stored game folder: a line out of its form, then a folder in its
+    # place, is kept aside and said; the values that could be read stay.
+    reg="$QM_CONFIG_DIR/registry"
+    good=$(cat "$reg")
+    printf 'zz nothex 1 00\n' >>"$reg"
+    cp "$reg" "$work/damaged.copy"
+    start
+    [ "$status" = 0 ] || fail "a damaged registry: status $status: $(cat "$work/err")"
+    grep -q "設定ファイル $reg が壊れています：2 行目が読めません。" "$work/err" || fail "a damaged registry: $(cat "$work/err")"
+    cmp -s "$reg.bad" "$work/damaged.copy" && [ "$(cat "$reg")" = "$good" ] || fail "a damaged registry: not kept aside"
+    rm "$reg"
+    mkdir "$reg"
+    start
+    [ "$status" = 0 ] || fail "a folder registry: status $status: $(cat "$work/err")"
+    grep -q "設定ファイル $reg が壊れています：ファイルではなく、フォルダです。" "$work/err" || fail "a folder registry: $(cat "$work/err")"
+    [ -d "$reg.bad2" ] && [ "$(cat "$reg")" = "$good" ] || fail "a folder registry: not kept aside"
+    [ -z "$(find "$QM_CONFIG_DIR" "$work" -name '*.tmp')" ] || fail "files left: $(find "$QM_CONFIG_DIR" "$work" -name '*.tmp')"
     # A sound record is taken without a word.
     start
     [ "$status" = 0 ] && ! grep -q "設定ファイル" "$work/err" || fail "a sound record was refused: $(cat "$work/err")"
