@@ -130,9 +130,12 @@ void release_steps() {
   log_print("game_exit_end\n");
 }
 
+// The lock of the one running copy, named by the game's title. It is taken
+// before anything is written, so that a refused start leaves the running
+// copy's files alone; the boot finds it held.
 bool take_instance_lock() {
   log_print("boot e\n");
-  g_app_state.mutex = CreateMutexA(nullptr, FALSE, g_app_config.title.c_str());
+  if (!g_app_state.mutex) g_app_state.mutex = CreateMutexA(nullptr, FALSE, kGameTitle);
   log_print("boot f\n");
   const DWORD wait = g_app_state.mutex ? WaitForSingleObject(g_app_state.mutex, 0) : WAIT_FAILED;
   if (wait == WAIT_OBJECT_0) return true;
@@ -196,6 +199,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* command_line, int) {
   g_app_state.desktop_width = desk.width;
   g_app_state.desktop_height = desk.height;
   publish_display(desk);
+  if (!take_instance_lock()) return 1;
   g_app_state.game_folder = command_line ? command_line : "";
   g_app_state.module_folder.clear();
   g_app_state.registry_folder.clear();
