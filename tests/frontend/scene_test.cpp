@@ -285,12 +285,7 @@ TEST_F(SceneTest, ANewGameTakesADamagedSlotAfterYes) {
   slot_pick(1);
   frame();
   ASSERT_EQ(saveload_state, 10);
-  mouse_x = 640;
-  mouse_y = 346 + 12;
-  frame();
-  frame();
-  input_trg = INPUT_DECIDE;
-  frame();
+  overwrite_yes();
   ASSERT_TRUE(run_until_scene(SCENE_CHRSEL_ENTER));
   EXPECT_EQ(save_slot, 1);
   const std::vector<uint8_t> now = read("QM_001.SAV");
@@ -440,12 +435,7 @@ TEST_P(UnreadableSlotTest, IsSaidNamedAndLeftAsItIs) {
     slot_pick(3);
     frame();
     ASSERT_EQ(saveload_state, 10) << "a new game over it asks first";
-    mouse_x = 640;
-    mouse_y = 346 + 12;
-    frame();
-    frame();
-    input_trg = INPUT_DECIDE;
-    frame();
+    overwrite_yes();
     ASSERT_TRUE(run_until_scene(SCENE_CHRSEL)) << "the game goes on";
     file_io_sleep_set(nullptr);
   }
