@@ -1,11 +1,15 @@
 // The scene machine from start-up to the title and through the title menu,
 // on the game data, stepped frame by frame with scripted key input; the
 // frame clock's measured rate sets the length of every frame.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "base/fade.h"
@@ -24,8 +28,11 @@
 #include "frontend/logo_title.h"
 #include "frontend/scene.h"
 #include "frontend/scene_services.h"
+#include "base/file_io.h"
+#include "base/save.h"
 #include "platform/msgbox.h"
 #include "scene_fixture.h"
+#include "support/ordinary_user.h"
 
 namespace {
 
@@ -213,6 +220,27 @@ class SlotTest : public SceneTest {
     frame();
     key_mode = 1;
   }
+  // The game started again: the scene machine from its first scene.
+  void restart() {
+    if (entryfree) entryfree_call();
+    scene_no = scene_next = 0;
+    logo = logo_work{};
+    title = title_work{};
+    key_mode = 1;
+  }
+  // A new game saved by the game in `slot`, then the game started again.
+  void new_game_in(int32_t slot) {
+    ASSERT_TRUE(to_menu());
+    choose(TITLE_BTN_NEW);
+    slot_pick(slot);
+    ASSERT_TRUE(run_until_scene(SCENE_CHRSEL));
+    restart();
+  }
+  // How many boxes said the text.
+  static size_t boxes_saying(const std::string& text) {
+    return size_t(std::count_if(msgbox_history().begin(), msgbox_history().end(),
+                                [&](const MessageBoxRecord& b) { return b.text.find(text) != std::string::npos; }));
+  }
 };
 
 // One case a test, so that the slow screen roads run side by side.
@@ -257,12 +285,7 @@ TEST_F(SceneTest, ANewGameTakesADamagedSlotAfterYes) {
   slot_pick(1);
   frame();
   ASSERT_EQ(saveload_state, 10);
-  mouse_x = 640;
-  mouse_y = 346 + 12;
-  frame();
-  frame();
-  input_trg = INPUT_DECIDE;
-  frame();
+  overwrite_yes();
   ASSERT_TRUE(run_until_scene(SCENE_CHRSEL_ENTER));
   EXPECT_EQ(save_slot, 1);
   const std::vector<uint8_t> now = read("QM_001.SAV");
@@ -299,28 +322,15 @@ const InnerDamage kInnerDamage[] = {
      "every byte is zero"},
 };
 
-class CheckedSlotTest : public SlotTest, public ::testing::WithParamInterface<size_t> {
- protected:
-  // The game started again: the scene machine from its first scene.
-  void restart() {
-    if (entryfree) entryfree_call();
-    scene_no = scene_next = 0;
-    logo = logo_work{};
-    title = title_work{};
-    key_mode = 1;
-  }
-};
+class CheckedSlotTest : public SlotTest, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(CheckedSlotTest, ADamagedSlotIsRefusedKeptAsideAndNeverWrittenBack) {
   const InnerDamage& d = kInnerDamage[GetParam()];
   SCOPED_TRACE(d.what);
   // Two new games, in slots 2 and 3, saved by the game.
   for (int32_t slot : {2, 3}) {
-    ASSERT_TRUE(to_menu());
-    choose(TITLE_BTN_NEW);
-    slot_pick(slot);
-    ASSERT_TRUE(run_until_scene(SCENE_CHRSEL));
-    restart();
+    new_game_in(slot);
+    if (HasFatalFailure()) return;
   }
   ASSERT_TRUE(std::filesystem::exists("QM_003.SAV.sum")) << "the save wrote its check";
   const std::vector<uint8_t> other = read("QM_002.SAV"), other_sum = read("QM_002.SAV.sum");
@@ -349,6 +359,155 @@ TEST_P(CheckedSlotTest, ADamagedSlotIsRefusedKeptAsideAndNeverWrittenBack) {
   EXPECT_EQ(read("QM_002.SAV.sum"), other_sum);
 }
 INSTANTIATE_TEST_SUITE_P(Slots, CheckedSlotTest, ::testing::Range(size_t{0}, std::size(kInnerDamage)));
+
+// Files that cannot be read at all: a folder in the place of the file, or a
+// file the user may not read (the game then runs as user 65534 where the
+// tests run as root).
+struct Unreadable {
+  const char* what;
+  bool folder;
+  const char* reason;  // what the player is told
+};
+const Unreadable kUnreadable[] = {
+    {"a folder", true, "ファイルではなく、フォルダです。"},
+    {"a file the user may not read", false, "アクセスが拒否されました。"},
+};
+
+void make_unreadable(const Unreadable& u, const std::string& name, const std::vector<uint8_t>& bytes) {
+  std::filesystem::remove(name);
+  if (u.folder) {
+    std::filesystem::create_directory(name);
+  } else {
+    GameFolderTest::write(name, bytes);
+    chmod(name.c_str(), 0);
+  }
+}
+
+// A slot that cannot be read is no reason to stop: the start says once
+// which file and why, the slot is listed as one that cannot be read and
+// refused on load, nothing is copied of it, and the other slot plays on. A
+// new game may take it after the overwrite question.
+class UnreadableSlotTest : public SlotTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(UnreadableSlotTest, IsSaidNamedAndLeftAsItIs) {
+  const Unreadable& u = kUnreadable[GetParam()];
+  SCOPED_TRACE(u.what);
+  write("QM_002.SAV", sound_save());
+  make_unreadable(u, "QM_003.SAV", sound_save());
+  chmod(dir_.c_str(), 0777);  // the settings are written by that user too
+  msgbox_history_clear();
+  struct stat was;
+  ASSERT_EQ(stat("QM_003.SAV", &was), 0);
+  {
+    std::optional<OrdinaryUser> user;
+    if (!u.folder && !user.emplace(std::initializer_list<const char*>{QM_GAME_DATA_DIR}).ok())
+      GTEST_SKIP() << "cannot read as another user";
+    ASSERT_TRUE(to_menu());
+    EXPECT_EQ(save_slot, 2) << "the readable slot is current";
+    const std::string said = (dir_ / "QM_003.SAV").string() + " を読み込めません：" + u.reason;
+    EXPECT_EQ(boxes_saying(said), 1u) << "the start names the file and why";
+    title_return();
+    ASSERT_TRUE(to_menu());
+    EXPECT_EQ(boxes_saying(said), 1u) << "once a run";
+
+    choose(TITLE_BTN_LOAD);
+    frame();
+    ASSERT_NE(saveload_work, nullptr);
+    EXPECT_EQ(saveload_work->unreadable[2], 1);
+    EXPECT_EQ(saveload_work->damaged[2], 0);
+    EXPECT_EQ(std::string(saveload_work->unreadable_note[2]), std::string("ＱＭ＿００３．ＳＡＶ：") + u.reason);
+    slot_pick(3);
+    EXPECT_EQ(saveload_result, 0) << "it cannot be continued";
+    slot_pick(2);
+    ASSERT_TRUE(run_until_scene(SCENE_CHRSEL_ENTER)) << "the other slot plays on";
+    EXPECT_EQ(save_slot, 2);
+    EXPECT_FALSE(std::filesystem::exists("QM_003.SAV.bad")) << "nothing is copied of it";
+    struct stat now;
+    ASSERT_EQ(stat("QM_003.SAV", &now), 0);
+    EXPECT_EQ(now.st_ino, was.st_ino) << "left as it is";
+    EXPECT_EQ(now.st_mtime, was.st_mtime);
+
+    // A new game may take it after "yes": one that can be written over is.
+    restart();
+    file_io_sleep_set([](uint32_t) {});
+    ASSERT_TRUE(to_menu());
+    choose(TITLE_BTN_NEW);
+    slot_pick(3);
+    frame();
+    ASSERT_EQ(saveload_state, 10) << "a new game over it asks first";
+    overwrite_yes();
+    ASSERT_TRUE(run_until_scene(SCENE_CHRSEL)) << "the game goes on";
+    file_io_sleep_set(nullptr);
+  }
+  if (!u.folder) {
+    const std::vector<uint8_t> now = read("QM_003.SAV");
+    EXPECT_EQ(save_image_fault(now.data(), now.size()), "") << "a new, sound game took the slot";
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Slots, UnreadableSlotTest, ::testing::Range(size_t{0}, std::size(kUnreadable)));
+
+// A slot's check that cannot be read, or is not in its form, says nothing
+// against the slot: the slot is made current and continued as one without
+// a check, the check is kept aside, and the next save writes a new one.
+class DamagedCheckTest : public SlotTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(DamagedCheckTest, SaysNothingAgainstItsSlot) {
+  const bool garbage = GetParam() == std::size(kUnreadable);
+  const Unreadable u = garbage ? Unreadable{"a text that is not a check", false, ""} : kUnreadable[GetParam()];
+  SCOPED_TRACE(u.what);
+  new_game_in(3);
+  if (HasFatalFailure()) return;
+  const std::vector<uint8_t> slot = read("QM_003.SAV");
+  if (garbage) write("QM_003.SAV.sum", std::string("qm-sum 1 blake2b-256\nsize 1988996\n0 1988996 \x01\x02"));
+  else make_unreadable(u, "QM_003.SAV.sum", read("QM_003.SAV.sum"));
+  chmod(dir_.c_str(), 0777);
+  {
+    std::optional<OrdinaryUser> user;
+    if (!u.folder && !garbage && !user.emplace(std::initializer_list<const char*>{QM_GAME_DATA_DIR}).ok())
+      GTEST_SKIP() << "cannot read as another user";
+    ASSERT_TRUE(to_menu());
+    EXPECT_EQ(save_slot, 3) << "the slot is taken";
+    EXPECT_FALSE(std::filesystem::exists("QM_003.SAV.bad")) << "the slot is not kept aside";
+    EXPECT_FALSE(std::filesystem::exists("QM_003.SAV.sum"));
+    EXPECT_TRUE(std::filesystem::exists("QM_003.SAV.sum.bad")) << "the check is kept aside";
+    choose(TITLE_BTN_LOAD);
+    frame();
+    ASSERT_NE(saveload_work, nullptr);
+    EXPECT_EQ(saveload_work->damaged[2] | saveload_work->unreadable[2], 0) << "listed as a sound slot";
+    slot_pick(3);
+    ASSERT_TRUE(run_until_scene(SCENE_CHRSEL_ENTER)) << "and continued";
+    EXPECT_EQ(read("QM_003.SAV"), slot);
+    save_write();  // the select mode's next save
+  }
+  EXPECT_EQ(save_sum_chk("QM_003.SAV", read("QM_003.SAV").data()), 1) << "a new check beside it";
+}
+INSTANTIATE_TEST_SUITE_P(Slots, DamagedCheckTest, ::testing::Range(size_t{0}, std::size(kUnreadable) + 1));
+
+// Only the last rewrite of the check fails: the game is saved and its check
+// still takes it, the player is told just that, and the settings with the
+// last slot are written as after any save.
+TEST_F(SlotTest, ACheckLeftBehindIsSaidAndTheSettingsAreWritten) {
+  ASSERT_TRUE(to_menu());
+  choose(TITLE_BTN_NEW);
+  msgbox_history_clear();
+  file_io_sleep_set([](uint32_t) {});
+  file_io_fail_opens(10, 2);  // the check and the slot are written, then every try of the rewrite fails
+  slot_pick(3);
+  ASSERT_TRUE(run_until_scene(SCENE_CHRSEL));
+  file_io_fail_opens(0);
+  file_io_sleep_set(nullptr);
+  EXPECT_EQ(boxes_saying("QM_003.SAV をセーブしました。"), 1u);
+  EXPECT_EQ(boxes_saying("QM_003.SAV.sum の書き直しに失敗しました"), 1u);
+  EXPECT_EQ(boxes_saying("のセーブに失敗しました"), 0u) << "the save is not called failed";
+  const std::vector<uint8_t> saved = read("QM_003.SAV");
+  ASSERT_EQ(saved.size(), size_t(kGameflagSize));
+  EXPECT_EQ(save_sum_chk("QM_003.SAV", saved.data()), 1) << "its check takes it";
+  const std::vector<uint8_t> settings = read("QM_SYS.SAV");
+  ASSERT_EQ(settings.size(), size_t(kSysSaveSize));
+  int32_t last = 0;
+  std::memcpy(&last, settings.data() + SYS_SAVE_LAST_SLOT, 4);
+  EXPECT_EQ(last, 3) << "the settings and the last slot were written";
+}
 
 TEST_F(SceneTest, ExitAnsweredYesAsksToCloseAndRebuildsTheMenu) {
   ASSERT_TRUE(to_menu());
