@@ -242,6 +242,13 @@ struct ButtonLatch {
 };
 ButtonLatch g_latch[3];
 
+// A new window starts with no button or key down: nothing pressed in a
+// window before it (the start-up dialog, a test's window) carries into it.
+void reset_input() {
+  for (ButtonLatch& l : g_latch) l = ButtonLatch{};
+  SDL_ResetKeyboard();
+}
+
 void pump_sdl() {
   for (ButtonLatch& l : g_latch)
     if (l.seen) l = ButtonLatch{};
@@ -349,6 +356,7 @@ HWND CreateWindowExA(DWORD, const char* class_name, const char* caption, DWORD s
     return nullptr;
   }
   g_by_sdl_id[SDL_GetWindowID(h->sdl)] = h;
+  reset_input();
   if (h->proc(h, WM_CREATE, 0, 0) == -1) {
     DestroyWindow(h);
     return nullptr;

@@ -244,6 +244,19 @@ TEST_F(Window, AQuickTapReadsAsOnePress) {
   EXPECT_FALSE(left());
 }
 
+// A press held for the reading of one window does not carry into the next
+// window made (the start-up dialog, then the game).
+TEST_F(Window, ANewWindowStartsWithNoButtonDown) {
+  ASSERT_NE(make(WS_POPUP | WS_CAPTION, 320, 240), nullptr);
+  window_inject_click(hwnd, 1, 30, 40);
+  window_inject_click(hwnd, 3, 30, 40);
+  drain();  // the presses are held, and nothing reads them in this window
+  DestroyWindow(hwnd);
+  ASSERT_NE(make(WS_POPUP | WS_CAPTION, 320, 240), nullptr);
+  EXPECT_FALSE(GetKeyState(VK_LBUTTON) & 0x8000);
+  EXPECT_FALSE(GetKeyState(VK_RBUTTON) & 0x8000);
+}
+
 // The offscreen display lists one mode of no size; it offers its desktop.
 TEST_F(Window, TheOffscreenDisplayOffersItsDesktopMode) {
   DEVMODEA m{};
