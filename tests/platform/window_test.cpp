@@ -571,6 +571,10 @@ TEST(Dialog, ShownOverAWindowKeepsItsMenuBarDrawn) {
   SDL_GLContext context = SDL_GL_CreateContext(w);
   ASSERT_NE(context, nullptr);
   SDL_GL_MakeCurrent(w, context);
+  // The window shows its menu bar before the dialog opens, as the game's
+  // does (and the interface is ready before the picture is taken).
+  window_draw_menu_bar(w);
+  SDL_GL_SwapWindow(w);
   const std::string png = picture_path("menu behind");
   pid_t pid = grab_then_enter(helper, "menu behind", png);
   ASSERT_NE(pid, 0);
