@@ -284,7 +284,8 @@ case "$case_name" in
     # shows its Japanese text as the game's font draws it (a box drawn with
     # the X server's own fonts shows other characters, or none), and its OK
     # ends the start. Where no GL context of the version the game needs can
-    # be made, the box's text goes to stderr and the start still ends.
+    # be made, the boxes are drawn without GL, as readable, and the start
+    # still ends.
     command -v xvfb-run >/dev/null || exit 77
     helper="$3"
     font=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
@@ -300,6 +301,7 @@ case "$case_name" in
           bash -c "( $1 ); echo \$? >\"\$1/x.status\"" _ "$work" "$helper" "$kidou_title" >/dev/null 2>&1 || true
         [ -s "$work/x.status" ] && { x_status=$(cat "$work/x.status"); return; }
       done
+      return 0  # the caller names the time-out
     }
     start_first_instance
     # The second start is refused before anything else, the start-up dialog too.
@@ -331,15 +333,19 @@ case "$case_name" in
     "$helper" --text-shown "$work/game-box.png" "$font" "データファイル QM_VOICE.DAT が見つかりません。" >/dev/null ||
       fail "the box over the game does not show its text"
     "$helper" --title-shown "$work/title.png" 1280 720 0 || fail "the game did not go on to the title after the box"
-    # No GL 3.3: the boxes fall back to SDL's (pressed if they show) and stderr.
+    # No GL 3.3: the boxes are drawn without GL, in the game's font all the
+    # same (SDL's own box would show the Japanese as other characters).
     rm -f "$run_log"
-    in_x 'MESA_GL_VERSION_OVERRIDE=2.1 "$1/QM" 2>"$1/nogl.err" & qm=$!
+    in_x 'MESA_GL_VERSION_OVERRIDE=3.0 "$1/QM" 2>"$1/nogl.err" & qm=$!
+          "$2" --grab TestLib "$1/nogl-box.png" || { kill $qm; exit 7; }
           ( for box in TestLib Lib ERROR; do "$2" --enter "$box" >/dev/null 2>&1 || break; done ) & presser=$!
           wait $qm; status=$?
           kill $presser 2>/dev/null
           exit $status'
     [ "$x_status" = 1 ] || fail "a start without GL 3.3 ended with $x_status: $(cat "$work/nogl.err")"
-    grep -q "^\[ERROR\] ３Ｄシステムの初期化に失敗" "$work/nogl.err" || fail "no box text on stderr: $(cat "$work/nogl.err")"
+    score=$("$helper" --text-shown "$work/nogl-box.png" "$font" "Direct3Dオブジェクトの生成に失敗") ||
+      fail "the box without GL does not show its text (match $score)"
+    echo "box text without GL match $score"
     ;;
   x11-modes)
     # Display modes in a real X window: the window (client area and menu
