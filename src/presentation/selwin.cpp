@@ -13,6 +13,7 @@
 #include "base/sound.h"
 #include "base/sprite.h"
 #include "base/tex.h"
+#include "base/text_layout/text_layout.h"
 #include "base/vg_font.h"
 #include "presentation/ma_board.h"
 #include "rules/rk3_sys.h"
@@ -377,7 +378,7 @@ void setu_text(layer_rec* l, const char* text, int32_t x, int32_t y) {
   t.x = x, t.y = y;
   t.step = kGlyph;
   t.pitch = four_seats() ? 20 : 24;
-  t.columns = kSetuW / kGlyph - 1;
+  t.columns = kWazaPanel.columns;
   t.scale_x = 100, t.scale_y = four_seats() ? 79 : 100;
   std::memset(t.color, 255, sizeof t.color);
   std::snprintf(t.text, sizeof t.text, "%s", text);

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "base/layer.h"
 #include "match/ma_present.h"
 
 struct sprite_rec;
@@ -132,10 +133,10 @@ void selwin_waza_pics(const selwin* w, selwin_row& r);
 // pending ("" when none) at (280, 2); the technique's text at (0, 26); the
 // level and SP cost line at (0, 166).
 struct selwin_waza_setu {
-  char name[64];
+  char name[80];
   int32_t name_limit;
   char seal[16];
-  const char* desc;
+  char desc[kLayerTextMax];  // laid out for the panel's lines
   char tail[64];
 };
 void selwin_waza_setu_get(selwin_waza_setu* out, const waza_rec* rec);

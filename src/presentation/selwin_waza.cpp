@@ -8,6 +8,7 @@
 #include "base/mes_dat.h"
 #include "base/sprite.h"
 #include "base/tex.h"
+#include "base/text_layout/text_layout.h"
 #include "match/seat_lookup.h"
 #include "presentation/ma_board.h"
 #include "presentation/ma_seat.h"
@@ -90,7 +91,6 @@ int selwin_waza_state(const selwin* w, waza_rec* rec, int f) {
 void selwin_waza_setu_get(selwin_waza_setu* out, const waza_rec* rec) {
   std::memset(out, 0, sizeof *out);
   out->name_limit = 380;
-  out->desc = "";
   if (!rec) return;
   std::snprintf(out->name, sizeof out->name, "%s", rec->name);
   if (rec->pending) {
@@ -103,7 +103,8 @@ void selwin_waza_setu_get(selwin_waza_setu* out, const waza_rec* rec) {
     else
       zen_num_cat(out->seal, int32_t(rec->pending), 2);
   }
-  out->desc = para_waza_desc(rec->waza_id, rec->variant);
+  std::snprintf(out->desc, sizeof out->desc, "%s",
+                text_relaid(para_waza_desc(rec->waza_id, rec->variant), kWazaPanel).c_str());
   std::strcpy(out->tail, "技ＬＶ　");
   zen_num_cat(out->tail, int32_t(rec->clv % 10), 1);
   std::strcat(out->tail, "　消費ＳＰ　");

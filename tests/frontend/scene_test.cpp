@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "base/fade.h"
@@ -13,17 +14,22 @@
 #include "base/gfx_fixture.h"
 #include "base/hit.h"
 #include "base/input.h"
+#include "base/layer_lines.h"
 #include "base/sprite.h"
 #include "base/sys_save.h"
+#include "base/text_layout/text_layout.h"
+#include "base/vg_font.h"
 #include "base/waku.h"
 #include "techniques/chr_list.h"
 #include "techniques/chr_rec.h"
+#include "techniques/para_dat.h"
 #include "techniques/save_check.h"
 #include "framework/FrameClock.h"
 #include "frontend/chrsel.h"
 #include "frontend/logo_title.h"
 #include "frontend/scene.h"
 #include "frontend/scene_services.h"
+#include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "scene_fixture.h"
 
@@ -431,7 +437,35 @@ class ChrselListTest : public SceneTest {
   party_set* party() {
     return reinterpret_cast<party_set*>(cur_game + GF_PARTY_SET0 + (gameflag_i32(GF_PARTY_SEL) ? 44 : 0));
   }
+  // The pointer on face i of the list, the panel redrawn for it.
+  void hover_face(int i) {
+    key_mode = 0;
+    mouse_x = 349 + 48 * (i % 20) + 24;
+    mouse_y = (vssel_work->count > 20 ? 592 : 616) + 48 * (i / 20) + 24;
+    frame();
+    frame();
+  }
+  void hover_nothing() {
+    mouse_x = 640, mouse_y = 300;
+    frame();
+    frame();
+  }
 };
+
+// The lines of the technique cells on the screen (the layers drawn in the
+// 14-dot font, 14 cells a line) that open with a closing mark or inside a
+// number; each as its text and line.
+std::vector<std::string> cell_lines_astray() {
+  std::vector<std::string> out;
+  for (const layer_rec& l : layer_tbl) {
+    if (!l.used || !l.item.set || l.item.font != vg_font14 || l.item.columns != kWazaCell.columns) continue;
+    const auto lines = layer_lines(l.item.text, l.item.columns);
+    for (size_t n = 1; n < lines.size(); ++n)
+      if (line_opens_astray(lines[n - 1], lines[n]))
+        out.push_back(cp932_to_utf8(l.item.text) + " @ line " + std::to_string(n + 1));
+  }
+  return out;
+}
 
 // The strip's "タイトルへ" asks first: no keeps the list, yes leaves for the title.
 TEST_F(ChrselListTest, ReturnToTheTitleAsksFirst) {
@@ -496,6 +530,63 @@ TEST_F(ChrselListTest, TheCurrentHeroIsRefusedAndANewHeroKeepsAFittingPartner) {
   EXPECT_EQ(party()->hero, other);
   EXPECT_EQ(party()->pato[0], pato);
   EXPECT_EQ(party()->num, 2);
+}
+
+// Every technique cell of the first hero's screen, in the texts of every
+// difficulty: no line opens with "。" or "、", nor with a number's later digit.
+TEST_F(ChrselListTest, TheFirstHerosCellsOpenNoLineAstray) {
+  ASSERT_TRUE(to_menu());
+  choose(TITLE_BTN_NEW);
+  slot_pick(1);
+  ASSERT_TRUE(run_until_scene(SCENE_CHRSEL));
+  for (int k = 0; k < 100 && newchr_step != 111; ++k) frame();
+  ASSERT_EQ(newchr_step, 111);
+  input_trg = INPUT_DECIDE;
+  frame();
+  key_mode = 0;
+  std::vector<std::string> astray;
+  int shown = 0;
+  for (int32_t d : {0, 2, 3}) {  // the texts of levels 0, 5 and 10
+    gameflag_set_i32(GF_DIFFICULTY, d);
+    for (int i = 0; i < 6; ++i) {
+      mouse_x = 165, mouse_y = 87 + 42 * i + 21;
+      frame();
+      frame();
+      ASSERT_GT(newchr_hovered(), 0) << i;
+      const std::vector<std::string> got = cell_lines_astray();
+      astray.insert(astray.end(), got.begin(), got.end());
+      ++shown;
+      mouse_x = 640, mouse_y = 300;  // off the list, so that the next hover draws anew
+      frame();
+      frame();
+    }
+  }
+  EXPECT_EQ(shown, 18);
+  EXPECT_TRUE(astray.empty()) << astray.size() << " lines, the first: " << astray.front();
+}
+
+// The same in the versus list and the hero and partner lists.
+TEST_F(ChrselListTest, TheListsCellsOpenNoLineAstray) {
+  open_list(0);
+  std::vector<std::string> astray;
+  int cells = 0;
+  for (int32_t n : {0, 8, 9}) {
+    chrsel_change(n);
+    chrsel_no = n;
+    ASSERT_NE(vssel_work, nullptr);
+    for (int32_t d : {0, 2, 3}) {
+      gameflag_set_i32(GF_DIFFICULTY, d);
+      for (int i = 0; i < vssel_work->count; ++i) {
+        hover_face(i);
+        for (sprite_rec* const* c : vssel_work->cell_spr) cells += c[2]->visible;
+        const std::vector<std::string> got = cell_lines_astray();
+        astray.insert(astray.end(), got.begin(), got.end());
+        hover_nothing();
+      }
+    }
+  }
+  EXPECT_GT(cells, 100);
+  EXPECT_TRUE(astray.empty()) << astray.size() << " lines, the first: " << astray.front();
 }
 
 }  // namespace
