@@ -6,9 +6,9 @@
 
 #include "base/gameflag.h"
 #include "base/layer.h"
-#include "base/text_layout/text_layout.h"
 #include "base/save.h"
 #include "base/mes_dat.h"
+#include "base/text_layout/text_layout.h"
 #include "base/vg_font.h"
 #include "framework/CTexture.h"
 #include "frontend/chr_code.h"

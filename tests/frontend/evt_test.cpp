@@ -243,8 +243,8 @@ TEST_F(EvtPlayer, PagesAdvanceByDecideAndEndAtEndEvenWithLinesAfterIt) {
     evt_open(n);
     EXPECT_EQ(evt.right, n == 2 ? 1 : 0);
     ASSERT_GE(run(&pages), 0) << n;
-    const std::vector<std::string> want = n == 2 ? std::vector<std::string>{"Only page"}
-                                                 : std::vector<std::string>{"Page", "After the bare commands"};
+    const std::vector<std::string> want =
+        n == 2 ? std::vector<std::string>{"Only page"} : std::vector<std::string>{"Page", "After the bare commands"};
     EXPECT_EQ(pages, want);
   }
   EXPECT_EQ(evt.bad_line, 6);  // the misspelt line of script 3, reported

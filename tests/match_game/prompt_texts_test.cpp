@@ -140,8 +140,8 @@ TEST_F(PromptTexts, EveryTextFitsTheWindowWithoutStrandingAMark) {
       }
     }
   }
-  std::printf("%d applications, %zu distinct texts (at most %zu lines): %d strand a mark or a number, %d overflow, "
-              "%d cut short\n",
+  std::printf("%d applications, %zu distinct texts (at most %zu lines): %d strand a mark or a number, "
+              "%d overflow, %d cut short\n",
               applied, texts_.size(), most, stranded, over, lost);
   EXPECT_GT(texts_.size(), 1000u);
 }

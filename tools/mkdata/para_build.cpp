@@ -162,7 +162,9 @@ bool desc_lay_out(const TsvRow& r, int lv, const std::string& desc, std::string&
     err = "the description of " + what;
     return false;
   }
-  refused->push_back("data/para/waza.tsv: " + what);
+  // The variants above level 10 repeat it: its refusal is listed once.
+  const std::string line = "data/para/waza.tsv: " + what;
+  if (refused->empty() || refused->back() != line) refused->push_back(line);
   laid = desc;
   return true;
 }

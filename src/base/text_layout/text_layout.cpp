@@ -183,7 +183,8 @@ bool break_lines(std::vector<Tok>& v, const std::string& text, int columns, int 
     size_t bad = 0;
     for (size_t n = 1; n < lines.size() && !bad; ++n) {
       const size_t c = first_cell(v, lines[n]);
-      if (c < v.size() && (closing(v[c]) || (lines[n].start != LineStart::AfterCr && number_tail(v, c)))) bad = n;
+      const bool wrapped = lines[n].start != LineStart::AfterCr;
+      if (c < v.size() && (closing(v[c]) || (wrapped && number_tail(v, c)))) bad = n;
     }
     if (empty && !bad) {
       why = "the line end after full line " + std::to_string(empty) + " leaves line " + std::to_string(empty + 1) +
