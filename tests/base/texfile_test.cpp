@@ -223,7 +223,9 @@ TEST(Texfile, ReportsAreBoxesOverTheMainWindow) {
     EXPECT_EQ(msgbox_history()[0].caption, "TEST");
     EXPECT_EQ(msgbox_history()[0].text, c.box);
     EXPECT_EQ(msgbox_history()[0].type, MB_OK);
-    if (c.converted) EXPECT_EQ(tga.px, std::vector<uint8_t>(tga.px.size(), 0));
+    if (c.converted) {
+      EXPECT_EQ(tga.px, std::vector<uint8_t>(tga.px.size(), 0));
+    }
   }
   msgbox_history_clear();
   msgbox_set_automatic(false);
