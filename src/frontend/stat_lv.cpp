@@ -8,6 +8,7 @@
 #include "base/input.h"
 #include "base/layer.h"
 #include "base/sound.h"
+#include "base/text_layout/text_layout.h"
 #include "base/vg_font.h"
 #include "frontend/chrsel.h"
 #include "frontend/screen_parts.h"
@@ -392,7 +393,7 @@ void stat_waza_help(int32_t id) {
   }
   const int32_t i = find(id);
   if (i < 0) return;
-  stat_help_line(para_waza_desc(w.ent_waza[i], w.ent_lv[i] + w.ent_add[i]));
+  stat_help_line(text_relaid(para_waza_desc(w.ent_waza[i], w.ent_lv[i] + w.ent_add[i]), kStatHelp).c_str());
 }
 
 void stat_kai_open() {

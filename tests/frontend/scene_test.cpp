@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/fade.h"
@@ -17,11 +18,16 @@
 #include "base/gfx_fixture.h"
 #include "base/hit.h"
 #include "base/input.h"
+#include "base/layer_lines.h"
 #include "base/sprite.h"
 #include "base/sys_save.h"
+#include "base/text_layout/text_layout.h"
+#include "base/vg_font.h"
 #include "base/waku.h"
 #include "techniques/chr_list.h"
 #include "techniques/chr_rec.h"
+#include "techniques/para_dat.h"
+#include "techniques/progress.h"
 #include "techniques/save_check.h"
 #include "framework/FrameClock.h"
 #include "frontend/chrsel.h"
@@ -30,6 +36,7 @@
 #include "frontend/scene_services.h"
 #include "base/file_io.h"
 #include "base/save.h"
+#include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "scene_fixture.h"
 #include "support/ordinary_user.h"
@@ -590,7 +597,35 @@ class ChrselListTest : public SceneTest {
   party_set* party() {
     return reinterpret_cast<party_set*>(cur_game + GF_PARTY_SET0 + (gameflag_i32(GF_PARTY_SEL) ? 44 : 0));
   }
+  // The pointer on face i of the list, the panel redrawn for it.
+  void hover_face(int i) {
+    key_mode = 0;
+    mouse_x = 349 + 48 * (i % 20) + 24;
+    mouse_y = (vssel_work->count > 20 ? 592 : 616) + 48 * (i / 20) + 24;
+    frame();
+    frame();
+  }
+  void hover_nothing() {
+    mouse_x = 640, mouse_y = 300;
+    frame();
+    frame();
+  }
 };
+
+// The lines of the technique cells on the screen (the layers drawn in the
+// 14-dot font, 14 cells a line) that open with a closing mark or inside a
+// number; each as its text and line.
+std::vector<std::string> cell_lines_astray() {
+  std::vector<std::string> out;
+  for (const layer_rec& l : layer_tbl) {
+    if (!l.used || !l.item.set || l.item.font != vg_font14 || l.item.columns != kWazaCell.columns) continue;
+    const auto lines = layer_lines(l.item.text, l.item.columns);
+    for (size_t n = 1; n < lines.size(); ++n)
+      if (line_opens_astray(lines[n - 1], lines[n]))
+        out.push_back(cp932_to_utf8(l.item.text) + " @ line " + std::to_string(n + 1));
+  }
+  return out;
+}
 
 // The strip's "タイトルへ" asks first: no keeps the list, yes leaves for the title.
 TEST_F(ChrselListTest, ReturnToTheTitleAsksFirst) {
@@ -655,6 +690,165 @@ TEST_F(ChrselListTest, TheCurrentHeroIsRefusedAndANewHeroKeepsAFittingPartner) {
   EXPECT_EQ(party()->hero, other);
   EXPECT_EQ(party()->pato[0], pato);
   EXPECT_EQ(party()->num, 2);
+}
+
+// Every technique cell of the first hero's screen, in the texts of every
+// difficulty: no line opens with "。" or "、", nor with a number's later digit.
+TEST_F(ChrselListTest, TheFirstHerosCellsOpenNoLineAstray) {
+  ASSERT_TRUE(to_menu());
+  choose(TITLE_BTN_NEW);
+  slot_pick(1);
+  ASSERT_TRUE(run_until_scene(SCENE_CHRSEL));
+  for (int k = 0; k < 100 && newchr_step != 111; ++k) frame();
+  ASSERT_EQ(newchr_step, 111);
+  input_trg = INPUT_DECIDE;
+  frame();
+  key_mode = 0;
+  std::vector<std::string> astray;
+  int shown = 0;
+  for (int32_t d : {0, 2, 3}) {  // the texts of levels 0, 5 and 10
+    gameflag_set_i32(GF_DIFFICULTY, d);
+    for (int i = 0; i < 6; ++i) {
+      mouse_x = 165, mouse_y = 87 + 42 * i + 21;
+      frame();
+      frame();
+      ASSERT_GT(newchr_hovered(), 0) << i;
+      const std::vector<std::string> got = cell_lines_astray();
+      astray.insert(astray.end(), got.begin(), got.end());
+      ++shown;
+      mouse_x = 640, mouse_y = 300;  // off the list, so that the next hover draws anew
+      frame();
+      frame();
+    }
+  }
+  EXPECT_EQ(shown, 18);
+  EXPECT_TRUE(astray.empty()) << astray.size() << " lines, the first: " << astray.front();
+}
+
+// The same in the versus list and the hero and partner lists.
+TEST_F(ChrselListTest, TheListsCellsOpenNoLineAstray) {
+  open_list(0);
+  std::vector<std::string> astray;
+  int cells = 0;
+  for (int32_t n : {0, 8, 9}) {
+    chrsel_change(n);
+    chrsel_no = n;
+    ASSERT_NE(vssel_work, nullptr);
+    for (int32_t d : {0, 2, 3}) {
+      gameflag_set_i32(GF_DIFFICULTY, d);
+      for (int i = 0; i < vssel_work->count; ++i) {
+        hover_face(i);
+        for (sprite_rec* const* c : vssel_work->cell_spr) cells += c[2]->visible;
+        const std::vector<std::string> got = cell_lines_astray();
+        astray.insert(astray.end(), got.begin(), got.end());
+        hover_nothing();
+      }
+    }
+  }
+  EXPECT_GT(cells, 100);
+  EXPECT_TRUE(astray.empty()) << astray.size() << " lines, the first: " << astray.front();
+}
+
+// The number a row of digit sprites shows, the k-th from the right at
+// right - step (k + 1); -1 when a digit stands elsewhere.
+int32_t digits_shown(sprite_rec* const* spr, int n, int32_t right, int32_t step) {
+  int32_t v = 0, unit = 1;
+  for (int k = 0; k < n && spr[k]->visible; ++k, unit *= 10) {
+    if (spr[k]->x != right - step * (k + 1)) return -1;
+    v += spr[k]->src_y / 24 * unit;
+  }
+  return v;
+}
+
+// Where the lists of opponents put cell i of t.
+void opponent_cell_at(int i, int t, int32_t* x, int32_t* y) {
+  const bool w = t >= 15;
+  struct run {
+    int first, last, x, x_wide, y;
+  } const runs[] = {{0, 5, 0, 0, 0},          {6, 10, 1066, 1066, 0},  {11, 12, 214, 213, 368},
+                    {13, 14, 428, 426, 368}, {15, 16, 642, 639, 368}, {17, 17, 856, 852, 368},
+                    {18, 18, 214, 213, 0},   {19, 23, 856, 852, 0}};
+  for (const run& r : runs)
+    if (i >= r.first && i <= r.last) *x = w ? r.x_wide : r.x, *y = r.y + 92 * (i - r.first);
+}
+
+// The detail panel beside each list, read back from its sprites: an
+// opponent's second value is doubled, with the first-win label, until the
+// hero has beaten it at that difficulty (and, in the list with a partner,
+// while the partner is no form of it); the hero's parameters whole and the
+// partner's at 80 % (the first rounded down to hundreds, the three on the
+// right whole); every cell where its list puts it; every technique shown
+// marked seen.
+TEST_F(ChrselListTest, TheDetailPanelShowsTheValuesOfItsList) {
+  open_list(0);
+  const int32_t hero = gameflag_i32(GF_HERO_CUR);
+  chr_rec* rec = chr_rec_get(hero);
+  struct Case {
+    const char* what;
+    int32_t list, d;   // list 1: the special matches, whose entries hold several members
+    int32_t won_at;    // the difficulty the hero has beaten it at, -1 none
+    bool partner_member;
+    bool doubled;
+  } cases[] = {
+      {"an opponent not yet beaten", 0, 1, -1, false, true},
+      {"one beaten at this difficulty", 0, 1, 1, false, false},
+      {"one beaten at another difficulty", 0, 2, 1, false, true},
+      {"a special match with the partner among its members", 1, 1, -1, true, false},
+      {"a special match without", 1, 3, -1, false, true},
+      {"the hero list", 8, 1, -1, false, false},
+      {"the partner list", 9, 1, -1, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    gameflag_set_i32(GF_DIFFICULTY, k.d);
+    chrsel_change(k.list);
+    chrsel_no = k.list;
+    ASSERT_NE(vssel_work, nullptr);
+    const bool people = k.list >= 8;
+    int at = 0;
+    while (at < vssel_work->count && !people && same_chr_chk(hero, vssel_work->list[at]) != 1) ++at;
+    ASSERT_LT(at, vssel_work->count);
+    const int32_t c = vssel_work->list[at];
+    for (int s = 0; s < DIFF_SLOTS; ++s) rec->teki_win[c * DIFF_SLOTS + s] = s == k.won_at ? 1 : 0;
+    party_set& ps = *party();
+    ps.init = 2, ps.hero = hero, ps.num = k.partner_member ? 2 : 1;
+    ps.pato[0] = k.partner_member ? sp_member_tbl[c - SP_ENTRY_FIRST][0] : 0;
+    if (people) chr_rec_get(c)->value[0] = 24130;  // points that 80 % leaves off the hundreds
+    std::memset(gameflag.buf + 4256, 0, WAZA_ID_MAX);
+    hover_nothing();
+    hover_face(at);
+    ASSERT_EQ(vssel_work->hovered, c);
+    if (!people) {
+      const int32_t bonus = para_chr_bonus(c, k.d);
+      EXPECT_EQ(digits_shown(vssel_work->second_spr, 10, 1262, 20), k.doubled ? 2 * bonus : bonus);
+      EXPECT_EQ(bool(vssel_work->first_win->visible), k.doubled);
+      EXPECT_EQ(digits_shown(vssel_work->point_spr, 9, 1034, 20), para_chr_ten(c, k.d));
+    } else {
+      const chr_rec* r = chr_rec_get(c);
+      for (int row = 0; row < 7; ++row) {
+        int32_t v = r->value[row];
+        if (k.list == 9) v = row ? v * 80 / 100 : v * 80 / 100 / 100 * 100;
+        EXPECT_EQ(digits_shown(vssel_work->para_digit[row], 7, 1076, 12), v) << "parameter " << row;
+      }
+      const int32_t right[3] = {win_total(c), para_lv_max(c), clv_max_get(c)};
+      for (int row = 7; row < 10; ++row)
+        EXPECT_EQ(digits_shown(vssel_work->para_digit[row], 7, 1258, 12), right[row - 7]) << "value " << row;
+    }
+    int cells = 0, seen = 0;
+    while (cells < kWazaCells && vssel_work->cell_spr[cells][0]->visible) ++cells;
+    ASSERT_GT(cells, 0);
+    for (int i = 0; i < cells; ++i) {
+      int32_t x = i < 6 ? 0 : 214, y = 92 * (i < 6 ? i : i - 6);
+      if (!people) opponent_cell_at(i, cells, &x, &y);
+      EXPECT_EQ(vssel_work->cell_spr[i][0]->x, x) << "cell " << i;
+      EXPECT_EQ(vssel_work->cell_spr[i][0]->y, y) << "cell " << i;
+      const sprite_rec* name = vssel_work->cell_spr[i][1];
+      const int32_t id = name->src_x / 256 * 52 + (name->src_y - 1) / 19;
+      EXPECT_EQ(gameflag.buf[4256 + id], 1) << "technique " << id << " seen";
+    }
+    for (int t = 0; t < WAZA_ID_MAX; ++t) seen += gameflag.buf[4256 + t];
+    EXPECT_EQ(seen, cells) << "only the techniques shown";
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "base/text_layout/text_layout.h"
 #include "chr_tbl.h"
 #include "game_para.h"
 #include "para_fixture.h"
@@ -242,7 +243,8 @@ TEST_F(GameData, DescriptionsSayWhatTheCodeDoes) {
     ASSERT_NE(word, nullptr) << "technique " << id << " has code " << para_waza_code(id)
                              << ", which no description rule covers";
     for (int lv = 0; lv <= 10; ++lv)
-      EXPECT_TRUE(sjis_has(para_waza_desc(id, lv), word)) << "technique " << id << " level " << lv;
+      EXPECT_TRUE(sjis_has(text_joined(para_waza_desc(id, lv)).c_str(), word))
+          << "technique " << id << " level " << lv;
   }
 }
 
