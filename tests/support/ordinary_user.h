@@ -5,6 +5,7 @@
 // that user write in it, and the files the stretch reads elsewhere be
 // open to others.
 #pragma once
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <initializer_list>
@@ -15,8 +16,9 @@ class OrdinaryUser {
   explicit OrdinaryUser(std::initializer_list<const char*> reached = {}) {
     if (geteuid() != 0) return;
     switched_ = seteuid(kNobody) == 0;
-    bool reach = switched_ && access("/", X_OK) == 0 && access(".", W_OK | X_OK) == 0;
-    for (const char* p : reached) reach = reach && access(p, R_OK | X_OK) == 0;
+    // Asked as the effective user: access() answers for the real one, root.
+    bool reach = switched_ && can("/", X_OK) && can(".", W_OK | X_OK);
+    for (const char* p : reached) reach = reach && can(p, R_OK | X_OK);
     // A root folder closed to others (a chroot made in a private folder)
     // leaves that user nothing to run the test in.
     if (!reach && switched_) back();
@@ -30,6 +32,7 @@ class OrdinaryUser {
 
  private:
   static constexpr uid_t kNobody = 65534;
+  static bool can(const char* path, int mode) { return faccessat(AT_FDCWD, path, mode, AT_EACCESS) == 0; }
   void back() {
     if (!switched_) return;
     switched_ = false;
