@@ -20,6 +20,7 @@
 #include "match/seat_lookup.h"
 #include "match/ser_mng.h"
 #include "match/ser_stat.h"
+#include "match_game/match_frames.h"
 #include "match_game/match_seed.h"
 #include "mkdata/para_build.h"
 #include "techniques/btl_member.h"
@@ -36,18 +37,11 @@ bool para_loaded() {
   return ok;
 }
 
-// Six techniques for every member from `first_id` on, with SP and gauge full.
+// Six techniques for every member from `first_id` on, with SP, CLV and gauge full.
 void arm(int first_id) {
   int id = first_id;
   for (int k = 0; k < TEAM_MAX; ++k)
-    for (int m = 0; m < team_member_num(&team_set[k]); ++m) {
-      btl_member& b = team_set[k].member[m];
-      b.waza_num = 0;
-      b.sp = b.sp_max = 200;
-      b.clv = b.clv_max = 5;
-      b.gauge = 5 * CLV_GAUGE;
-      for (int n = 0; n < 64 && b.waza_num < 6; ++n, id = id % 400 + 1) waza_rec_add(&b, id, 1);
-    }
+    for (int m = 0; m < team_member_num(&team_set[k]); ++m) member_armed(team_set[k].member[m], id);
 }
 
 struct played {
@@ -64,12 +58,11 @@ bool offer_stat(uint32_t s) {
 }
 
 played play_match(uint32_t seats, uint32_t s, bool techniques) {
-  match_set_test();
+  if (seats == 2)
+    two_seat_table();
+  else
+    match_set_test();
   for (int i = SYS_SAVE_MJ_AUTO_DISCARD; i <= SYS_SAVE_MJ_AUTO_LAST; ++i) sys_save[i] = 1;
-  if (seats == 2) {
-    mj_rule.seats = 2, mj_rule.mode = 1, mj_rule.bgm = 2, mj_rule.bgm_riti = 4;
-    for (int k = 2; k < TEAM_MAX; ++k) team_set[k] = {};
-  }
   if (techniques) arm(1 + int(s * 37 % 400));
   match_seed(s);
   played out;

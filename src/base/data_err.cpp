@@ -10,6 +10,7 @@ bool g_quiet = false;
 }  // namespace
 
 void data_err_quiet(bool quiet) { g_quiet = quiet; }
+bool data_err_is_quiet() { return g_quiet; }
 
 void data_err(const char* fmt, ...) {
   if (g_quiet) return;

@@ -5,3 +5,4 @@
 void data_err(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Fuzz runs silence the reports of the inputs they refuse by the thousand.
 void data_err_quiet(bool quiet);
+bool data_err_is_quiet();

@@ -38,6 +38,7 @@ void sleep_real(uint32_t ms) {
 
 void (*g_sleep)(uint32_t) = sleep_real;
 int32_t g_fail_opens = 0;
+int32_t g_fail_after = 0;  // opens that pass before those that fail
 bool g_stop_before_rename = false;
 int32_t g_stop_after = 0;  // saves that pass before the one stopped
 
@@ -84,15 +85,16 @@ void info_box(const char* sjis) { Application::InfoBox("%s", sjis); }
   err_exit(text);
 }
 
-// One try: the whole data into "<path>.tmp", then renamed over the file.
+// One try: the whole data into a new file beside it, then renamed over the file.
 // 1 written, 0 failed, -1 stopped by the test fault before the rename.
 int save_try(const void* data, uint32_t size) {
-  std::string tmp = std::string(file_last_path) + ".tmp";
+  std::string tmp = file_temp_beside(file_last_path);
   FILE* f = nullptr;
-  if (g_fail_opens > 0) {
+  if (g_fail_opens > 0 && g_fail_after == 0) {
     --g_fail_opens;
     errno = EACCES;
   } else {
+    if (g_fail_opens > 0) --g_fail_after;
     f = std::fopen(tmp.c_str(), "wb");
   }
   if (!f) {
@@ -145,7 +147,10 @@ bool file_user_folder_prepare(UserFolderFault* fault) {
   for (const fs::directory_entry& e : fs::directory_iterator(game, ec)) {
     std::string n = e.path().filename().string();
     if (!e.is_regular_file(ec) || !save_file_name(n) || n.ends_with(".sum") || fs::exists(dir / n, ec)) continue;
-    if (!fs::copy_file(e.path(), dir / n, ec)) log_print("user folder copy err %s\n", n.c_str());
+    if (!fs::copy_file(e.path(), dir / n, ec)) {
+      log_print("user folder copy err %s\n", n.c_str());
+      continue;
+    }
     const fs::path sum = game / (n + ".sum");
     if (fs::is_regular_file(sum, ec) && !fs::copy_file(sum, dir / (n + ".sum"), fs::copy_options::overwrite_existing, ec))
       log_print("user folder copy err %s.sum\n", n.c_str());
@@ -208,46 +213,47 @@ FILE* path_fopen(const char* name, const char* mode) {
   return p.empty() ? nullptr : std::fopen(p.c_str(), mode);
 }
 
-std::string file_set_aside(const char* path, bool move) {
-  const std::string from = path;
-  struct stat was;
-  if (stat(from.c_str(), &was) != 0) return "";
-  for (int n = 1; n <= 99; ++n) {
-    const std::string to = from + ".bad" + (n > 1 ? std::to_string(n) : "");
-    struct stat st;
-    if (!move && stat(to.c_str(), &st) == 0 && st.st_dev == was.st_dev && st.st_ino == was.st_ino) return to;
-    if (link(from.c_str(), to.c_str()) == 0) {
-      if (move) unlink(from.c_str());
-      return to;
-    }
-    if (errno == EEXIST) continue;
-    // A file system without hard links: a rename (or a copy) to a name that is free.
-    if (stat(to.c_str(), &st) == 0 || errno != ENOENT) break;
-    if (move) return std::rename(from.c_str(), to.c_str()) == 0 ? to : "";
-    std::error_code ec;
-    return std::filesystem::copy_file(from, to, ec) ? to : "";
-  }
-  return "";
-}
+namespace {
 
-int32_t file_load(const char* name, void* buf, uint32_t size) {
+// Reads the file whole into the zeroed buffer: 0 read, else the errno of
+// the failed open (`opened` false) or read.
+int load_whole(const char* name, void* buf, uint32_t size, bool* opened) {
   g_app_state.clock_reset_request = 10;
   std::memset(buf, 0, size);
   path_make(name);
   FILE* f = std::fopen(file_last_path, "rb");
-  if (!f) {
-    if (errno != ENOENT)
-      MessageBoxA(nullptr, error_text(win32_error_from_errno(errno)).c_str(), "Error", MB_ICONASTERISK);
-    return 0;
-  }
+  *opened = f != nullptr;
+  if (!f) return errno;
+  // A folder opens for reading as a file would, then fails its read.
   std::fread(buf, 1, size, f);
-  bool bad = std::ferror(f);
+  const int err = std::ferror(f) ? (errno ? errno : EIO) : 0;
   std::fclose(f);
-  if (bad) read_fail();
-  return 1;
+  return err;
 }
 
-int32_t file_save(const char* name, const void* data, uint32_t size) {
+}  // namespace
+
+int32_t file_try_load(const char* name, void* buf, uint32_t size, int* error) {
+  bool opened;
+  const int err = load_whole(name, buf, size, &opened);
+  if (error) *error = err;
+  return err == 0 ? 1 : err == ENOENT ? 0 : -1;
+}
+
+int32_t file_load(const char* name, void* buf, uint32_t size) {
+  bool opened;
+  const int err = load_whole(name, buf, size, &opened);
+  if (err == 0) return 1;
+  if (opened) read_fail();
+  if (err != ENOENT) {
+    char text[1400];
+    std::snprintf(text, sizeof text, "%s\n%s", file_last_path, error_text(win32_error_from_errno(err)).c_str());
+    MessageBoxA(nullptr, text, "Error", MB_ICONASTERISK);
+  }
+  return 0;
+}
+
+int32_t file_save_unboxed(const char* name, const void* data, uint32_t size) {
   path_make(name);
   g_app_state.clock_reset_request = 10;
   file_save_result = 0;
@@ -269,6 +275,11 @@ int32_t file_save(const char* name, const void* data, uint32_t size) {
     }
   }
   log_print("file save err %s\n", file_last_path);
+  return 0;
+}
+
+int32_t file_save(const char* name, const void* data, uint32_t size) {
+  if (file_save_unboxed(name, data, size)) return 1;
   char text[1100];
   std::snprintf(text, sizeof text, " %sのセーブに失敗しました！！", file_last_path);
   info_box(text);
@@ -386,7 +397,10 @@ void cpu_name_get(char* name, char* ident, char* mhz) {
 }
 
 void file_io_sleep_set(void (*sleep_ms)(uint32_t)) { g_sleep = sleep_ms ? sleep_ms : sleep_real; }
-void file_io_fail_opens(int32_t n) { g_fail_opens = n; }
+void file_io_fail_opens(int32_t n, int32_t opens_first) {
+  g_fail_opens = n;
+  g_fail_after = opens_first;
+}
 void file_io_stop_before_rename(int32_t saves_first) {
   g_stop_before_rename = true;
   g_stop_after = saves_first;

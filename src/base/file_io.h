@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/file_io.h"  // file_set_aside
+
 // Opens a path relative to the current folder; '\' and '/' both separate.
 FILE* path_fopen(const char* name, const char* mode);
 
@@ -42,20 +44,22 @@ extern uint32_t file_save_error;  // errno of its last failed attempt
 extern int32_t file_acl_made;     // an access repair was made in this run
 
 // Reads the file whole into the buffer, which is zeroed first, so a short
-// file leaves the rest zero. 1 when read; 0 when missing or not opened.
+// file leaves the rest zero. 1 when read; 0 when missing or not opened (a
+// file that does not open is named in a box with the reason); a file that
+// opens but cannot be read ends the game with a message naming it.
 int32_t file_load(const char* name, void* buf, uint32_t size);
+// The same read for files the caller reports on itself: 1 read, 0 missing,
+// -1 when it does not open or cannot be read (a folder, a file the user may
+// not read), with its errno in *error. No box, nothing ended.
+int32_t file_try_load(const char* name, void* buf, uint32_t size, int* error = nullptr);
 // Writes a new file beside the old one and renames it over the old, so an
 // interrupted save leaves the previous file whole. Ten tries, 120 ms apart,
-// with one access repair. 1 when written.
+// with one access repair. 1 when written; a save that fails is named in a
+// box.
 int32_t file_save(const char* name, const void* data, uint32_t size);
+// The same without the box, for a caller that says itself what failed.
+int32_t file_save_unboxed(const char* name, const void* data, uint32_t size);
 int32_t file_chk(const char* name);
-// Keeps the damaged file `path` (a full path) under the first free name
-// "<path>.bad", "<path>.bad2", ... beside it; no file is ever replaced.
-// With `move` the old name goes (a hard link, then an unlink); without it
-// the file keeps its name as well, and a ".badN" that already is this very
-// file is reused, so the same file is kept aside once. The name it is kept
-// under, or "" when it could not be kept.
-std::string file_set_aside(const char* path, bool move);
 extern uint16_t file_dos_date, file_dos_time;
 void file_time_read(const char* name);
 
@@ -93,8 +97,9 @@ void cpu_name_get(char* name, char* ident, char* mhz);
 
 // Tests: the pause between tries, and faults for the next saves.
 void file_io_sleep_set(void (*sleep_ms)(uint32_t));
-// The next n attempts to open a file for writing fail as if denied.
-void file_io_fail_opens(int32_t n);
+// The next n attempts to open a file for writing, or those after
+// `opens_first` more, fail as if denied.
+void file_io_fail_opens(int32_t n, int32_t opens_first = 0);
 // The next save, or the one after `saves_first` more, stops after its new
 // file is written, before the rename, as a crash at that moment would.
 void file_io_stop_before_rename(int32_t saves_first = 0);

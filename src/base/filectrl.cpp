@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "framework/AppState.h"
 #include "platform/file_io.h"
 #include "platform/file_sum.h"
+#include "platform/kernel.h"
 #include "platform/msgbox.h"
 
 namespace {
@@ -189,6 +191,17 @@ void boot_fault(const char* fmt, ...) {
   std::snprintf(g_boot_fault + used, sizeof g_boot_fault - used, "%s%s", used ? "\n" : "", line);
 }
 
+// Why an archive of the list did not open, from the errno of the open.
+void unopened_fault(const char* token, int error) {
+  const std::string shown = cls_filectrl_shown_name(token);
+  if (error == ENOENT || error == ENOTDIR)
+    boot_fault("データファイル %s が見つかりません。", shown.c_str());
+  else if (error == ELOOP)
+    boot_fault("データファイル %s はシンボリックリンクが循環していて、開けません。", shown.c_str());
+  else
+    boot_fault("データファイル %s を開けません：%s", shown.c_str(), error_text(win32_error_from_errno(error)).c_str());
+}
+
 // Counts the archives of the boot list that open (first pass) and marks
 // which archives of the game's data set the list names.
 int32_t count_archives(FILE* list, bool (&listed)[std::size(kDataSetArchives)]) {
@@ -207,46 +220,41 @@ int32_t count_archives(FILE* list, bool (&listed)[std::size(kDataSetArchives)]) 
       dbg_print("ok :%s", token);
       ++count;
     } else {
+      const int error = errno;
       std::printf("err:%s\n", token);
       // A damaged list gives a name per run of garbage: the first few are shown.
-      if (++g_unopened <= kUnopenedShown)
-        boot_fault("データファイル %s が見つかりません。", cls_filectrl_shown_name(token).c_str());
+      if (++g_unopened <= kUnopenedShown) unopened_fault(token, error);
     }
   }
   if (g_unopened > kUnopenedShown)
-    boot_fault("ほかに %d 個の名前のデータファイルが見つかりません。", int(g_unopened - kUnopenedShown));
+    boot_fault("ほかに %d 個の名前のデータファイルが開けません。", int(g_unopened - kUnopenedShown));
   return count;
 }
 
-// Reads the whole of a small file; false when it cannot be read or is
-// larger than `limit`.
-bool read_small(FILE* f, size_t limit, std::string* out) {
-  long n = file_length(f);
-  if (n < 0 || uint64_t(n) > limit) return false;
-  out->resize(size_t(n));
-  return std::fread(out->data(), 1, size_t(n), f) == size_t(n);
-}
-
-// The archive's check file "<name>.sum", when there is one: the archive
-// must have the size, header and directory it lists. An archive without
-// one is read unchecked (the run log says so); one whose check cannot be
-// read, or does not match, is not taken.
+// The archive's check file "<name>.sum": the archive must have the size,
+// header and directory it lists. A missing one is an install that lacks a
+// file: the box says so and the archive is read unchecked. One that cannot
+// be read, or does not match, is not taken.
 bool check_attach(CLS_FILECTRL_FILE* file, const char* name, const std::string& shown, long len) {
   const std::string sum_name = std::string(name) + ".sum";
-  FILE* f = path_fopen(sum_name.c_str(), "rb");
-  if (!f) {
-    log_print("%s: no check file, its contents are not checked\n", shown.c_str());
+  FileSum sum;
+  int error = 0;
+  const SumLoad read = file_sum_load(file_host_path(sum_name.c_str()), kCheckFileMax, &sum, &error);
+  const char* s = shown.c_str();
+  if (read == SumLoad::kMissing) {
+    log_print("%s: no check file, its contents are not checked\n", s);
+    boot_fault("データファイル %s の検査ファイル %s.sum がありません（インストールが不完全です）。中身を確かめずに使います。",
+               s, s);
     return true;
   }
-  std::string text;
-  FileSum sum;
-  // A folder opens for reading but reads nothing.
-  const bool read = read_small(f, kCheckFileMax, &text) && file_sum_parse(text.data(), text.size(), &sum);
-  std::fclose(f);
-  const char* s = shown.c_str();
-  if (!read) {
+  if (read != SumLoad::kRead) {
     data_err("%s: its check file cannot be read", s);
-    boot_fault("データファイル %s の検査ファイル %s.sum が読めません。", s, s);
+    if (read == SumLoad::kUnreadable)
+      boot_fault("データファイル %s の検査ファイル %s.sum が読めません：%s", s, s,
+                 error == EISDIR ? "ファイルではなく、フォルダです。"
+                                 : error_text(win32_error_from_errno(error)).c_str());
+    else
+      boot_fault("データファイル %s の検査ファイル %s.sum が読めません。", s, s);
     return false;
   }
   if (sum.size != uint64_t(len)) {

@@ -9,8 +9,11 @@
 
 #include "base/file_io.h"
 #include "base/gameflag.h"
+#include "base/log.h"
 #include "base/sys_save.h"
+#include "framework/Application.h"
 #include "platform/file_sum.h"
+#include "platform/kernel.h"
 
 uint32_t play_time_cnt;
 uint8_t* cur_game;
@@ -40,22 +43,32 @@ void play_time_add() {
 
 std::string sum_name(const char* name) { return std::string(name) + ".sum"; }
 
-// The slot's check as read: 1 read, 0 damaged, -1 none.
-int32_t sum_read(const char* name, FileSum* sum) {
-  const std::string n = sum_name(name);
-  if (!file_chk(n.c_str())) return -1;
-  // A check lists a part or two; one byte more than the room, so that a
-  // longer file is not taken cut short.
-  constexpr size_t kRoom = 4096;
-  std::vector<char> buf(kRoom + 1);
-  if (!file_load(n.c_str(), buf.data(), uint32_t(buf.size()))) return 0;
-  const size_t len = strnlen(buf.data(), buf.size());
-  return len <= kRoom && file_sum_parse(buf.data(), len, sum) && sum->size == uint64_t(kGameflagSize) ? 1 : 0;
+// A slot's check lists the whole slot: its size, and each part the whole
+// file (the contents before and after a save that was under way).
+bool slot_sum_form(const FileSum& sum) {
+  if (sum.size != uint64_t(kGameflagSize) || sum.parts.empty()) return false;
+  for (const SumPart& p : sum.parts)
+    if (p.offset != 0 || p.length != sum.size) return false;
+  return true;
 }
 
-int32_t sum_write(const char* name, const FileSum& sum) {
-  const std::string text = file_sum_text(sum);
-  return file_save(sum_name(name).c_str(), text.data(), uint32_t(text.size()));
+// The slot's check as read: 1 read, -1 none. A check that cannot be read,
+// or whose text is not a slot's check, is no evidence against the slot: it
+// is moved aside, so that the next save writes a new one, and the slot
+// counts as one without a check.
+int32_t sum_read(const char* name, FileSum* sum) {
+  if (!file_chk(sum_name(name).c_str())) return -1;
+  const std::string path = file_last_path;
+  // A check lists a part or two.
+  int error = 0;
+  const SumLoad r = file_sum_load(path, 4096, sum, &error);
+  if (r == SumLoad::kMissing) return -1;
+  if (r == SumLoad::kRead && slot_sum_form(*sum)) return 1;
+  const std::string kept = file_set_aside(path.c_str(), true);
+  log_print("save check damaged: %s (%s) kept as %s\n", path.c_str(),
+            r == SumLoad::kUnreadable ? std::strerror(error) : "not a slot's check",
+            kept.empty() ? "(not kept)" : kept.c_str());
+  return -1;
 }
 
 }  // namespace
@@ -74,18 +87,27 @@ int32_t save_slot_file_write(const char* name, const uint8_t* data) {
   // takes it (or it has none).
   std::vector<uint8_t> was(static_cast<size_t>(kGameflagSize));
   struct stat st;
-  if (file_chk(name) && stat(file_last_path, &st) == 0 && st.st_size == kGameflagSize &&
-      file_load(name, was.data(), uint32_t(was.size())) && save_sum_chk(name, was.data()) != 0)
+  if (file_chk(name) && stat(file_last_path, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == kGameflagSize &&
+      file_try_load(name, was.data(), uint32_t(was.size())) > 0 && save_sum_chk(name, was.data()) != 0)
     sum.parts.push_back(sum_part(0, was.data(), was.size()));
   sum.parts.push_back(sum_part(0, data, uint64_t(kGameflagSize)));
-  if (!sum_write(name, sum)) return 0;
-  if (!file_save(name, data, uint32_t(kGameflagSize))) return 0;
+  std::string text = file_sum_text(sum);
+  const std::string check = sum_name(name);
+  if (!file_save_unboxed(check.c_str(), text.data(), uint32_t(text.size()))) {
+    const std::string path = file_last_path;
+    Application::InfoBox(" %sのセーブに失敗しました！！\n検査ファイル %s を書けません：%s",
+                         path.substr(0, path.size() - 4).c_str(), path.c_str(),
+                         error_text(win32_error_from_errno(int(file_save_error))).c_str());
+    return kSlotNotWritten;
+  }
+  if (!file_save(name, data, uint32_t(kGameflagSize))) return kSlotNotWritten;
   const std::string saved = file_last_path;
   sum.parts.erase(sum.parts.begin(), sum.parts.end() - 1);
-  const int32_t ok = sum_write(name, sum);
+  text = file_sum_text(sum);
+  const bool rewritten = file_save_unboxed(check.c_str(), text.data(), uint32_t(text.size()));
   // Callers read the path of the slot file itself.
   std::snprintf(file_last_path, sizeof file_last_path, "%s", saved.c_str());
-  return ok;
+  return rewritten ? kSlotWritten : kSlotWrittenCheckBehind;
 }
 
 int32_t save_chk(int32_t slot) {
@@ -126,9 +148,16 @@ void save_write() {
     if (rd(SAVE_NO_SAVE)) return;
     if (!rd(SAVE_NO_UPDATE)) play_time_add();
     if (gameflag.initialised && gameflag.buf) {
-      int32_t ok = save_slot_file_write(save_name_make(save_slot), gameflag.buf);
+      const int32_t r = save_slot_file_write(save_name_make(save_slot), gameflag.buf);
       std::memcpy(game_save_path, file_last_path, sizeof game_save_path);
-      if (!ok) return;
+      if (r == kSlotNotWritten) return;
+      // The game is saved and its check still takes it (it lists the contents
+      // before this save as well); the next save writes it anew.
+      if (r == kSlotWrittenCheckBehind)
+        Application::InfoBox(
+            "%s をセーブしました。\nただし、検査ファイル %s.sum の書き直しに失敗しました：%s\n"
+            "検査ファイルは一つ前のセーブの内容も認めたままです。次のセーブで書き直します。",
+            game_save_path, game_save_path, error_text(win32_error_from_errno(int(file_save_error))).c_str());
     }
   }
   sys_save_write();

@@ -29,11 +29,20 @@ void save_new(const char* name, int32_t mode);
 void save_write();
 // The check of a slot file ("<name>.sum", the digest of its whole
 // contents), against the contents given: 1 when it lists them, 0 when it
-// does not or cannot be read, -1 when the slot has none (a save written
-// before slots had checks).
+// does not, -1 when the slot has none (a save written before slots had
+// checks). A check that cannot be read or is not a slot's check says
+// nothing of the slot: it is kept aside as "<name>.sum.bad" (the run log
+// says so) and the slot has none from then on.
 int32_t save_sum_chk(const char* name, const uint8_t* data);
 // Writes a whole slot file and its check. The check lists the old contents
 // and the new while the file is replaced, so a stop at any moment leaves a
-// file that its check takes; 1 when both are written.
+// file that its check takes. A failure is named in a box.
+enum SlotWrite : int32_t {
+  kSlotNotWritten = 0,
+  kSlotWritten = 1,
+  // The slot is written, but the check could not be rewritten to list the
+  // new contents alone; it still lists the old and the new.
+  kSlotWrittenCheckBehind = 2,
+};
 int32_t save_slot_file_write(const char* name, const uint8_t* data);
 void save_write_cg();

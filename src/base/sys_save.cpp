@@ -42,6 +42,7 @@ namespace {
 std::string record_fault() {
   struct stat st;
   if (stat(file_last_path, &st) != 0) return "";
+  if (S_ISDIR(st.st_mode)) return "ファイルではなく、フォルダです";
   char why[128];
   if (st.st_size != kSysSaveSize) {
     std::snprintf(why, sizeof why, "%lld バイト（正しくは %d バイト）", static_cast<long long>(st.st_size),

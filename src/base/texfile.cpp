@@ -5,6 +5,8 @@
 #include "base/bytes_le.h"
 #include "base/data_err.h"
 #include "base/mem.h"
+#include "framework/AppState.h"
+#include "platform/msgbox.h"
 
 namespace {
 
@@ -13,8 +15,11 @@ constexpr char kTgaSignature[16] = {'T', 'R', 'U', 'E', 'V', 'I', 'S', 'I', 'O',
 
 int32_t stored_width(uint32_t w) { return int32_t((w + 3) & ~3u); }
 
-// The messages of the conversion; the data is refused, the game goes on.
-void texfile_msg(const char* text) { data_err("TEST: %s", text); }
+// The conversion's own reports, each a box over the main window; the
+// game goes on. A run that silences data reports (fuzzing) shows none.
+void texfile_box(const char* text) {
+  if (!data_err_is_quiet()) MessageBoxA(g_app_state.main_window, text, "TEST", MB_OK);
+}
 
 bool span_ok(uint32_t ofs, uint64_t len, uint32_t avail) { return uint64_t(ofs) + len <= avail; }
 
@@ -170,7 +175,7 @@ void texfile_decode(const uint8_t* rec, uint32_t, uint8_t* pixels, int32_t bw, i
   int32_t wp = stored_width(r.width), h = int32_t(r.height);
   if (r.storage == 0) {
     if (r.kind == TEXFILE_RGB) interleaved_rgb(r, rec, pixels, bw, bh, x_ofs, y_ofs);
-    else if (r.kind == TEXFILE_PAL256) texfile_msg("cg;pal256");
+    else if (r.kind == TEXFILE_PAL256) texfile_box("cg;pal256");
     return;
   }
   if (r.storage != 1) return;
@@ -189,21 +194,21 @@ void texfile_decode(const uint8_t* rec, uint32_t, uint8_t* pixels, int32_t bw, i
 
 uint8_t* texfile_to_tga(const void* data, uint32_t size, int32_t* x_ofs, int32_t* y_ofs) {
   if (!texfile_chk(data, size)) {
-    texfile_msg("no texfile err");
+    texfile_box("no texfile err");
     return nullptr;
   }
   const uint8_t* d = static_cast<const uint8_t*>(data);
   uint32_t dir = size >= 24 ? rd_le32(d + 20) : UINT32_MAX;
   uint32_t at = span_ok(dir, 4, size) ? rd_le32(d + dir) : UINT32_MAX;
   if (!span_ok(at, sizeof(texfile_rec), size)) {
-    texfile_msg("texfile: image record lies outside the data");
+    data_err("texfile: image record lies outside the data");
     return nullptr;
   }
   texfile_rec r;
   std::memcpy(&r, d + at, sizeof r);
   if (r.version != 1) return nullptr;
   if (!rec_sizes_ok(r) || !rec_fits(r, size - at)) {
-    texfile_msg("texfile: sizes, offsets, planes or palette do not fit the data");
+    data_err("texfile: sizes, offsets, planes or palette do not fit the data");
     return nullptr;
   }
   if (x_ofs) *x_ofs = r.x_ofs;
@@ -214,7 +219,7 @@ uint8_t* texfile_to_tga(const void* data, uint32_t size, int32_t* x_ofs, int32_t
   uint32_t n = tga_size(bw, bh);
   uint8_t* tga = static_cast<uint8_t*>(mem_alloc(n, "tga"));
   if (!tga) {
-    texfile_msg("err tenkai");
+    texfile_box("err tenkai");
     return nullptr;
   }
   std::memset(tga, 0, n);

@@ -53,11 +53,13 @@ void CAnimation::rotation_at(float t, uint32_t kind, D3DXQUATERNION* q) const {
     return;
   }
   const float f = AnimationTable::Evaluate(curves[6], kind, t, 0.0f);
+  // The key the list position falls on, kept within the keys; the fraction
+  // is taken from it as it falls, so a curve that runs on before its first
+  // key (or past its last) turns on beyond that key's quaternion.
   const float last = float(quaternion_count - 1);
-  // The list position, kept within the keys; its fraction within 0..1.
-  const float at = f > 0.0f ? (f < last ? f : last) : 0.0f;
-  const uint32_t i = uint32_t(at);
-  D3DXQuaternionSlerp(q, &quaternions[i], &quaternions[i + 1], at - float(i));
+  const float whole = std::trunc(f);
+  const uint32_t i = whole > 0.0f ? uint32_t(whole < last ? whole : last) : 0;
+  D3DXQuaternionSlerp(q, &quaternions[i], &quaternions[i + 1], f - float(i));
 }
 
 void CAnimation::SampleMatrix(CMatrix* out, float t, uint32_t kind, const float translation[3], const float scale[3],

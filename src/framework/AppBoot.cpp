@@ -1,5 +1,6 @@
 // The program entry and the boot: settings, game folder, start-up dialog,
 // then the framework's start, the game's run function and the release.
+#include <cerrno>
 #include <cfenv>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/kernel.h"
 #include "platform/msgbox.h"
+#include "platform/registry.h"
 #include "platform/sysinfo.h"
 
 namespace {
@@ -128,9 +130,12 @@ void release_steps() {
   log_print("game_exit_end\n");
 }
 
+// The lock of the one running copy, named by the game's title. It is taken
+// before anything is written, so that a refused start leaves the running
+// copy's files alone; the boot finds it held.
 bool take_instance_lock() {
   log_print("boot e\n");
-  g_app_state.mutex = CreateMutexA(nullptr, FALSE, g_app_config.title.c_str());
+  if (!g_app_state.mutex) g_app_state.mutex = CreateMutexA(nullptr, FALSE, kGameTitle);
   log_print("boot f\n");
   const DWORD wait = g_app_state.mutex ? WaitForSingleObject(g_app_state.mutex, 0) : WAIT_FAILED;
   if (wait == WAIT_OBJECT_0) return true;
@@ -144,6 +149,24 @@ bool take_instance_lock() {
   Application::ErrorBox(MB_ICONHAND, "ERROR", "２重起動の確認に使うファイルを作れません。\nフォルダ：%s\n原因：%s",
                         mutex_folder().c_str(), error_text(error).c_str());
   return false;
+}
+
+// A stored game folder that could not be read whole was kept aside.
+void registry_fault_say() {
+  RegistryFault f;
+  if (!registry_fault_take(&f)) return;
+  const std::string path = utf8_to_cp932(f.path), kept = utf8_to_cp932(f.kept);
+  char why[256];
+  if (f.error == EISDIR) std::snprintf(why, sizeof why, "ファイルではなく、フォルダです");
+  else if (f.error) std::snprintf(why, sizeof why, "読み込めません（%s）", error_text(win32_error_from_errno(f.error)).c_str());
+  else std::snprintf(why, sizeof why, "%d 行目が読めません", f.line);
+  log_print("registry refused: %s %s\n", path.c_str(), kept.c_str());
+  if (kept.empty())
+    Application::InfoBox("設定ファイル %s が壊れています：%s。\n別の名前で残せないため、このファイルには書き込みません。",
+                         path.c_str(), why);
+  else
+    Application::InfoBox("設定ファイル %s が壊れています：%s。\n%s として残し、読めた値で続けます。", path.c_str(), why,
+                         kept.c_str());
 }
 
 void run_game() {
@@ -176,11 +199,13 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* command_line, int) {
   g_app_state.desktop_width = desk.width;
   g_app_state.desktop_height = desk.height;
   publish_display(desk);
+  if (!take_instance_lock()) return 1;
   g_app_state.game_folder = command_line ? command_line : "";
   g_app_state.module_folder.clear();
   g_app_state.registry_folder.clear();
   if (!command_line || !*command_line) folder_from_executable();
   else folder_from_registry();
+  registry_fault_say();
   // Without a folder of the user's the settings and saves have nowhere to
   // go: the start stops before anything is written.
   UserFolderFault fault;

@@ -8,6 +8,7 @@
 #include "base/layer.h"
 #include "base/save.h"
 #include "base/mes_dat.h"
+#include "base/text_layout/text_layout.h"
 #include "base/vg_font.h"
 #include "framework/CTexture.h"
 #include "frontend/chr_code.h"
@@ -170,7 +171,7 @@ void waza_cell_set(sprite_rec* const spr[4], layer_rec* l, tex_rec* bg, tex_rec*
   if (l) {
     l->redraw = 1;
     l->draw = nullptr;
-    layer_text_set(l, vg_font14, 0, 0, 14, 13, 14, text);
+    layer_text_set(l, vg_font14, 0, 0, 14, 13, kWazaCell.columns, text);
     spr_show(spr[2], l->target, x + 4, y + 23, 0, 0, 256, 70, 9);
   }
   spr_show(spr[1], names, x + 5, y + 2, 256 * (id / 52), 19 * (id % 52) + 1, 204, 18, 9);

@@ -142,11 +142,6 @@ int32_t own_flag_index(const char* name) {
   return -1;
 }
 
-bool needs_argument(int32_t id) {
-  return (id >= EVT_BG && id <= EVT_CG3) || id == EVT_BGM || id == EVT_SE || id == EVT_SE_WAIT ||
-         id == EVT_SEL || id == EVT_FLAG_ON || id == EVT_FLAG_OFF || id == EVT_WAIT;
-}
-
 void picture(int32_t id, const char* arg) {
   std::snprintf(evt_cg_label, sizeof evt_cg_label, "CID_%s", arg);
   const alias_store& a = aliases();
@@ -227,6 +222,8 @@ int32_t evt_line(const char* line) {
   const size_t wn = colon ? size_t(colon - body) : len;
   std::memcpy(word, body, wn);
   word[wn] = '\0';
+  // Without a ":" the argument is empty, and every command takes it as it
+  // takes any other: music 0, a wait of 0, the previous sound kept.
   const char* arg = colon ? colon + 1 : "";
   int32_t id = -1;
   for (const evt_cmd_row* r = evt_cmd; r->id >= 0; ++r)
@@ -237,10 +234,6 @@ int32_t evt_line(const char* line) {
   if (id < 0) {
     dbg_print("err:mesbuf %s", line);
     evt_report("unknown command", line);
-    return EVT_END;
-  }
-  if (needs_argument(id) && arg[0] == '\0') {
-    evt_report("missing argument", line);
     return EVT_END;
   }
   if (id >= EVT_BG && id <= EVT_CG3_OFF) picture(id, arg);

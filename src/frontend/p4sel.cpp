@@ -75,8 +75,8 @@ void p4sel_refresh() {
     tex_rec* bg = w.bg_tex[k];
     spr_show(s[1], bg, kSlotX, y, 0, 0, bg ? bg->width : 0, bg ? bg->height : 0, 8);
     spr_show(s[2], w.frame_tex, kSlotX, y, 0, 200 * k, 220, 160, 10);
-    // The match's name sheet: 104 x 18 plates, 24 apart by character.
-    spr_show(s[3], w.name_tex, kSlotX + 30, y + 9, 0, 24 * c, 104, 18, 11);
+    // The slot's own name sheet: 160 x 20 plates in rows of 20 by character.
+    spr_show(s[3], w.name_tex, kSlotX + 30, y + 9, 0, 20 * c, 160, 20, 11);
     spr_show(s[4], w.entry_tex, kSlotX + 24, y + 131, 0, 24 * k, 176, 24, 11);
   }
   tex_rec* t = x.info_bg_tex;
@@ -124,7 +124,7 @@ void p4sel_init() {
     w.bg_tex[k] = tex_load(label);
   }
   w.frame_tex = tex_load("CID_MA_V4_BG_UE");
-  w.name_tex = tex_load("CID_MA_CHR_NAME");
+  w.name_tex = tex_load("CID_CHRSEL_V4_NAME");
   w.entry_tex = tex_load("CID_CHRSEL_V4_ENTRY");
   int32_t ids[CHR_LIST_MAX + 1];
   const int n = hero_list_story(ids);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "base/gameflag.h"
 #include "base/hit.h"
@@ -13,6 +14,7 @@
 #include "base/sound.h"
 #include "base/vg_font.h"
 #include "framework/CTexture.h"
+#include "platform/codepage.h"
 #include "frontend/screen_parts.h"
 #include "techniques/chr_rec.h"
 #include "techniques/save_check.h"
@@ -34,7 +36,10 @@ constexpr int32_t kRowPoint = 10, kRowPercent = 12, kRowColon = 13;
 constexpr int32_t kRowSmallColon = 10, kRowSlash = 11;
 
 bool slot_used(int32_t slot) { return save_chk(slot) != 0; }
-bool slot_damaged(const saveload_rec& w, int32_t slot) { return slot >= 1 && slot <= kSaveSlots && w.damaged[slot - 1]; }
+// A used slot that cannot be continued.
+bool slot_refused(const saveload_rec& w, int32_t slot) {
+  return slot >= 1 && slot <= kSaveSlots && (w.damaged[slot - 1] || w.unreadable[slot - 1]);
+}
 
 int32_t preview_i32(const uint8_t* save, int off) {
   int32_t v;
@@ -68,6 +73,7 @@ void slot_label_draw(tex_rec* k, int32_t slot) { cell(k, 4, 5, 96, kRow * slot +
 
 constexpr const char* kDamagedText = "このデータは壊れています";
 constexpr const char* kDamagedNote = "続きから遊べません。元のファイルは別の名前で残しました。";
+constexpr const char* kUnreadableText = "このデータは読み込めません";
 
 void portraits_draw(const uint8_t* save, tex_rec* (&faces)[4]) {
   const int32_t hero = preview_i32(save, GF_HERO_CUR);
@@ -115,9 +121,9 @@ void values_draw(const saveload_rec& w, const uint8_t* save, int32_t slot) {
   slot_label_draw(k, slot);
 }
 
-// A slot whose file is not a sound save: its number and a notice, none of
-// the file's values.
-void damaged_draw(layer_rec* l, const saveload_rec& w, int32_t slot) {
+// A slot whose file is not a sound save, or cannot be read: its number and
+// a notice, none of the file's values.
+void notice_draw(layer_rec* l, const saveload_rec& w, int32_t slot, const char* text, const char* note) {
   slot_label_draw(w.kaz_tex, slot);
   layer_text t{};
   t.set = 1;
@@ -127,14 +133,28 @@ void damaged_draw(layer_rec* l, const saveload_rec& w, int32_t slot) {
   t.columns = 20;
   t.scale_x = t.scale_y = 140;
   std::memset(t.color, 255, sizeof t.color);
-  std::snprintf(t.text, sizeof t.text, "%s", kDamagedText);
+  std::snprintf(t.text, sizeof t.text, "%s", text);
   layer_text_draw(l, &t, 0);
   t.y += 48;
   t.scale_x = t.scale_y = 100;
   t.step = t.pitch = 20;
   t.columns = 28;
-  std::snprintf(t.text, sizeof t.text, "%s", kDamagedNote);
+  std::snprintf(t.text, sizeof t.text, "%s", note);
   layer_text_draw(l, &t, 0);
+}
+
+// A file name in the panel's font, which holds full-width characters only:
+// each printable single-byte character as its full-width form.
+std::string full_width(const char* name) {
+  std::string utf8;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
+    if (*p < 0x21 || *p > 0x7E) return name;  // not a plain name: shown as it is
+    const uint32_t cp = 0xFF01 + (*p - 0x21);
+    utf8 += char(0xE0 | cp >> 12);
+    utf8 += char(0x80 | ((cp >> 6) & 0x3F));
+    utf8 += char(0x80 | (cp & 0x3F));
+  }
+  return utf8_to_cp932(utf8);
 }
 
 // YYYY/MM/DD H:MM:SS in the small digits.
@@ -182,9 +202,14 @@ void saveload_init(int32_t mode) {
     if (!gameflag.initialised || !slot_used(slot)) continue;
     w.preview[i] = static_cast<uint8_t*>(mem_alloc(kSavePreviewSize, "-----"));
     if (!w.preview[i]) continue;
-    if (!save_slot_read(slot, w.preview[i]).empty()) {
+    const SlotRead r = save_slot_read(slot, w.preview[i]);
+    if (r.state == SlotState::kDamaged) {
       w.damaged[i] = 1;
       save_slot_keep(slot);
+    } else if (r.state == SlotState::kUnreadable) {
+      w.unreadable[i] = 1;
+      std::snprintf(w.unreadable_note[i], sizeof w.unreadable_note[i], "%s：%s", full_width(save_name_make(slot)).c_str(),
+                    save_unreadable_reason(r).c_str());
     }
     if (const file_date* d = file_date_get(save_name_make(slot))) w.date[i] = *d;
   }
@@ -254,8 +279,10 @@ void saveload_slot_paint(layer_rec* l) {
   cell(w.ita_tex, 0, 0, 0, 0, kPanelW, kPanelH, 7);
   const int32_t i = l->owner_words[0];
   if (i < 0 || i >= kSaveSlots || !slot_used(w.slots[i]) || !w.preview[i]) return;
-  if (w.damaged[i]) {
-    damaged_draw(l, w, w.slots[i]);
+  if (w.unreadable[i]) {
+    notice_draw(l, w, w.slots[i], kUnreadableText, w.unreadable_note[i]);
+  } else if (w.damaged[i]) {
+    notice_draw(l, w, w.slots[i], kDamagedText, kDamagedNote);
   } else {
     portraits_draw(w.preview[i], saveload_work->face_tex[i]);
     values_draw(w, w.preview[i], w.slots[i]);
@@ -276,7 +303,7 @@ void saveload_main() {
       }
       if ((input_trg & INPUT_DECIDE) && w.selected >= 0) {
         const bool used = slot_used(w.selected);
-        if (w.mode == 0 && (!used || slot_damaged(w, w.selected))) {
+        if (w.mode == 0 && (!used || slot_refused(w, w.selected))) {
           sys_se_play(2);
         } else {
           sys_se_play(0);

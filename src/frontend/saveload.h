@@ -1,7 +1,8 @@
 // The save and load screen: the four save slots as a two-by-two grid of
-// panels. In load mode an empty or damaged slot is refused; in save mode a
-// used slot, damaged or not, is taken only after the overwrite question. A
-// damaged slot's panel says so and shows none of its values. The title opens it, calls
+// panels. In load mode an empty, damaged or unreadable slot is refused; in
+// save mode a used slot, sound or not, is taken only after the overwrite
+// question. The panel of a damaged slot, or of one that cannot be read,
+// says so and shows none of its values. The title opens it, calls
 // saveload_main each frame until saveload_result is set and reads the
 // chosen slot.
 #pragma once
@@ -35,6 +36,8 @@ struct saveload_rec {
   layer_rec* layer[kSaveSlots];
   uint8_t* preview[kSaveSlots];  // the whole slot file of a used slot
   uint8_t damaged[kSaveSlots];   // a used slot that is not a sound save
+  uint8_t unreadable[kSaveSlots];  // a used slot whose file cannot be read
+  char unreadable_note[kSaveSlots][160];  // its file's name and the reason
   file_date date[kSaveSlots];
   tex_rec* over_tex;
   sprite_rec* over_win;

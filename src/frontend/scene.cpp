@@ -1,5 +1,9 @@
 #include "frontend/scene.h"
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "base/fade.h"
 #include "base/frame_step.h"
 #include "base/gameflag.h"
@@ -8,10 +12,12 @@
 #include "base/sound.h"
 #include "base/sys_save.h"
 #include "base/waku.h"
+#include "framework/Application.h"
 #include "framework/FrameClock.h"
 #include "frontend/logo_title.h"
 #include "frontend/scene_services.h"
 #include "techniques/para_dat.h"
+#include "platform/codepage.h"
 #include "techniques/save_check.h"
 
 int32_t scene_no = SCENE_START;
@@ -37,14 +43,20 @@ void start_up() {
 }
 
 // Every existing slot is loaded in turn, so the highest one stays current;
-// a damaged one is kept aside and never made current.
+// a damaged one is kept aside and never made current. One that cannot be
+// read is left as it is, and the player is told once a run which file it is
+// and why.
 void title_slots_load() {
+  static std::set<std::string> told;
+  std::vector<uint8_t> buf(static_cast<size_t>(kGameflagSize));
   for (int32_t slot = 1; slot <= 4; ++slot) {
     if (!save_chk(slot)) continue;
-    if (!save_slot_sound(slot)) {
-      save_slot_keep(slot);
-      continue;
-    }
+    const SlotRead r = save_slot_read(slot, buf.data());
+    if (r.state == SlotState::kDamaged) save_slot_keep(slot);
+    if (r.state == SlotState::kUnreadable && told.insert(r.path).second)
+      Application::InfoBox("セーブデータ %s を読み込めません：%s\n続きからは遊べません。ファイルはそのまま残しています。",
+                           utf8_to_cp932(r.path).c_str(), save_unreadable_reason(r).c_str());
+    if (r.state != SlotState::kSound) continue;
     save_slot = slot;
     save_load();
   }

@@ -5,6 +5,7 @@
 #include "base/tex.h"
 
 #include <cstdint>
+#include <utility>
 
 inline void spr_take(sprite_rec** s) {
   *s = spr_entry();
@@ -38,6 +39,12 @@ inline void spr_draw_cell(tex_rec* t, int32_t x, int32_t y, int32_t sx, int32_t 
   q.color[0] = q.color[1] = q.color[2] = shade;
   q.attr = attr;
   spr_draw(&q);
+}
+// Sprites of one group and priority draw in pool order, and the pool hands
+// records out round its end: swaps the two handles when needed so that
+// `under` draws before `over`.
+inline void spr_order(sprite_rec*& under, sprite_rec*& over) {
+  if (under && over && under->index > over->index) std::swap(under, over);
 }
 inline void spr_hide(sprite_rec* s) {
   if (s) s->visible = 0;

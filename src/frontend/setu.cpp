@@ -11,6 +11,7 @@
 #include "base/layer.h"
 #include "base/sound.h"
 #include "base/sys_save.h"
+#include "base/text_layout/text_layout.h"
 #include "base/vg_font.h"
 #include "framework/CTexture.h"
 #include "frontend/chrsel.h"
@@ -118,7 +119,8 @@ void setu_mes_draw(layer_rec* l) {
     if (g_work->mode == 2) {
       layer_text_set(l, vg_font20w, 4, 4, 20, 20, 48, para_waza_name(g_work->value));
       layer_text_draw(l, &l->item, 0);
-      layer_text_set(l, vg_font20w, 4, 26, 20, 20, 48, para_waza_desc(g_work->value, 0));
+      layer_text_set(l, vg_font20w, 4, 26, 20, 20, kSetuWazaPage.columns,
+                     text_relaid(para_waza_desc(g_work->value, 0), kSetuWazaPage).c_str());
       layer_text_draw(l, &l->item, 0);
     }
   }

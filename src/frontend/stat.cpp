@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/gameflag.h"
@@ -12,6 +13,7 @@
 #include "base/input.h"
 #include "base/layer.h"
 #include "base/sound.h"
+#include "base/text_layout/text_layout.h"
 #include "base/vg_font.h"
 #include "framework/CTexture.h"
 #include "frontend/chr_code.h"
@@ -110,11 +112,14 @@ void menu_drop(hit_mas** m) {
   *m = nullptr;
 }
 
-// Lines of 38 characters the description of technique id at level lv takes.
-int32_t desc_lines(int32_t id, int32_t lv) {
-  const char* d = para_waza_desc(id, lv);
-  const int32_t n = d ? int32_t(std::strlen(d)) : 0;
-  return (n / 2 + 37) / 38;
+// The description of technique id at level lv laid out for the compact
+// panel, and the lines it takes there.
+std::string compact_desc(int32_t id, int32_t lv) { return text_relaid(para_waza_desc(id, lv), kStatCompact); }
+int32_t desc_lines(const std::string& d) {
+  layer_text t{};
+  t.columns = kStatCompact.columns;
+  std::snprintf(t.text, sizeof t.text, "%s", d.c_str());
+  return layer_text_walk(&t, [](void*, int32_t, int32_t, uint16_t) {}, nullptr);
 }
 
 // The compact panel's descriptions, each under its technique's name.
@@ -127,12 +132,12 @@ void compact_draw(layer_rec* l) {
   for (int i = 0; i < rec->waza_num && i < CHR_WAZA_MAX && rec->waza_id[i] > 0; ++i) {
     const int32_t id = rec->waza_id[i];
     dy += 20;
-    const char* d = para_waza_desc(id, rec->waza_lv[i]);
-    if (d && d[0]) {
-      layer_text_set(l, vg_font14, 4, dy, 14, 14, 38, d);
+    const std::string d = compact_desc(id, rec->waza_lv[i]);
+    if (!d.empty()) {
+      layer_text_set(l, vg_font14, 4, dy, 14, 14, kStatCompact.columns, d.c_str());
       layer_text_draw(l, &l->item, 0);
     }
-    dy += 14 * desc_lines(id, rec->waza_lv[i]) + 2;
+    dy += 14 * desc_lines(d) + 2;
   }
 }
 
@@ -298,6 +303,11 @@ void stat_init() {
   w.text_layer = layer_entry(1024, 512, "r_setu");
   for (sprite_rec** p : tab_sprites(w)) spr_take(p);
   for (sprite_rec** p : {&w.tab_hl, &w.list_cur, &w.ent_cur, &w.spare_cur}) spr_take(p);
+  // Drawn over a sprite of their own priority: the totals over the panel,
+  // an item's name over its cell.
+  for (auto& r : w.total_fig)
+    for (sprite_rec*& s : r) spr_order(w.panel, s);
+  for (int i = 0; i < kStatEntries; ++i) spr_order(w.cell[kStatEntries + i], w.cell[i]);
   w.ita_tex = tex_load("CID_CHRSEL_STAT_ITA");
   w.com_tex = tex_load("CID_CHRSEL_STAT_COM");
   w.sel_tex = tex_load("CID_CHRSEL_STAT_COM_SEL");
@@ -443,7 +453,7 @@ void stat_chr_info() {
     if (id <= 0) break;
     spr_show(w.waza_name[i], w.waza_name_tex, x0 - 4, y0 + dy, 256 * (id / 52), 19 * (id % 52) + 2, 200, 19, 16);
     dy += 20;
-    if (compact) dy += 14 * desc_lines(id, rec->waza_lv[i]) + 2;
+    if (compact) dy += 14 * desc_lines(compact_desc(id, rec->waza_lv[i])) + 2;
   }
   if (compact) {
     const int32_t values[4] = {win_total(c), para_lv_max(c), clv_max_get(c), stat_affinity(hero_now(), c)};

@@ -153,12 +153,14 @@ int32_t stat_item_wear(int32_t item);
 void stat_hero_init();
 void stat_hero_main();
 void stat_hero_show(int32_t c);
+// The hero slot's label, and its frame and tag while it is selected.
+void stat_hero_slot();
 void stat_party_init();
 void stat_party_main();
 void stat_party_free();
-// Puts c into the selected slot, or takes it out when it stands there; 0
-// when refused (the hero as its own partner).
-int32_t stat_party_put(int32_t c);
+// Puts c into the selected slot (the hero too), or takes it out when it
+// stands there.
+void stat_party_put(int32_t c);
 void stat_party_draw();
 int32_t stat_party_slot(int32_t entry);
 

@@ -87,10 +87,10 @@ void stat_item_draw() {
   for (int i = 0; i < 40; ++i) {
     const int32_t t = w.ent_id[i];
     sprite_rec* bg = w.cell[kStatEntries + i];
-    spr_show(bg, w.item_bg_tex, w.ent_x[i], w.ent_y[i], 0, 25 * cell_state(t), 136, 25, 10);
+    spr_show(bg, w.item_bg_tex, w.ent_x[i], w.ent_y[i], 0, 25 * cell_state(t), 136, 25, 9);
     const item_slot* s = item_slot_get(t);
     if (s && s->owned && s->wearer >= 1 && s->wearer <= ROSTER_NUM)
-      spr_show(w.icon[i], w.item_icon_tex[s->wearer], w.ent_x[i] + 112, w.ent_y[i] + 1, 0, 0, 23, 23, 11);
+      spr_show(w.icon[i], w.item_icon_tex[s->wearer], w.ent_x[i] + 112, w.ent_y[i] + 1, 0, 0, 23, 23, 10);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "base/input.h"
 #include "base/layer.h"
 #include "base/sound.h"
+#include "base/text_layout/text_layout.h"
 #include "base/vg_font.h"
 #include "frontend/chrsel.h"
 #include "frontend/screen_parts.h"
@@ -57,7 +58,7 @@ const chr_rec* priced_copy(bool para) {
       if (p >= 0) g_copy.para_lv[p] = lv;
     } else {
       const int32_t s = waza_slot(w.ent_id[i]);
-      if (s >= 0 && !fixed_level(w.ent_waza[i])) g_copy.waza_lv[s] = lv;
+      if (s >= 0) g_copy.waza_lv[s] = lv;
     }
   }
   return rec;
@@ -87,9 +88,10 @@ void commit(bool para) {
       if (p < 0) continue;
       rec->para_lv[p] = lv;
     } else {
-      // A fixed technique keeps the level the record holds.
+      // Every listed technique, so one without levels to buy is stored at
+      // its entry's level 0 (its values are the same at every level).
       const int32_t s = waza_slot(w.ent_id[i]);
-      if (s < 0 || fixed_level(w.ent_waza[i])) continue;
+      if (s < 0) continue;
       rec->waza_lv[s] = lv;
     }
     w.ent_lv[i] = lv;
@@ -221,9 +223,9 @@ void draw(bool para) {
   const int32_t points = int32_t(rec->point);
   const int32_t cost = (para ? para_lv_cost(&g_copy) - para_lv_cost(rec) : waza_lv_cost(&g_copy) - waza_lv_cost(rec));
   const int32_t left = points - cost;
-  stat_figure(w.total_fig[0], 10, points, 855, 172, 17);
-  stat_figure(w.total_fig[1], 10, cost, 855, 236, 17);
-  stat_figure(w.total_fig[2], 10, left, 855, 300, 17);
+  stat_figure(w.total_fig[0], 10, points, 855, 172, 16);
+  stat_figure(w.total_fig[1], 10, cost, 855, 236, 16);
+  stat_figure(w.total_fig[2], 10, left, 855, 300, 16);
   if (left < 0) {
     int lead = 0;
     for (int k = 0; k < 10; ++k) {
@@ -233,7 +235,7 @@ void draw(bool para) {
       lead = k;
     }
     sprite_rec* minus = w.total_fig[2][10];
-    spr_show(minus, w.kaz_tex, 855 - 12 * (lead + 2), 300, 0, 288, 12, 20, 17);
+    spr_show(minus, w.kaz_tex, 855 - 12 * (lead + 2), 300, 0, 288, 12, 20, 16);
     if (minus) minus->color[1] = minus->color[2] = 0;
   }
 }
@@ -391,7 +393,7 @@ void stat_waza_help(int32_t id) {
   }
   const int32_t i = find(id);
   if (i < 0) return;
-  stat_help_line(para_waza_desc(w.ent_waza[i], w.ent_lv[i] + w.ent_add[i]));
+  stat_help_line(text_relaid(para_waza_desc(w.ent_waza[i], w.ent_lv[i] + w.ent_add[i]), kStatHelp).c_str());
 }
 
 void stat_kai_open() {

@@ -123,15 +123,10 @@ void common_init(int32_t win_label_kind) {
   spr_hide(w.ent_cur);
 }
 
-void hero_slot() {
-  stat_work& w = *stat_ptr;
-  party_pics& p = g_pp;
-  const int32_t x = w.ent_x[0], y = w.ent_y[0];
-  spr_show(p.label_spr[0], p.para_tex, x, y + 98, 0, 128, 56, 20, 16);
-  spr_hide(p.frame_spr);
-  spr_hide(p.tag_spr);
-  if (slot_of(w.party_sel) == 0) spr_show(p.frame_spr, p.para_tex, x, y, 128, 0, 120, 128, 8);
-  chrsel_para_set();
+// The selected slot: its frame, and the tag beside its label.
+void slot_selected(int32_t x, int32_t y) {
+  spr_show(g_pp.frame_spr, g_pp.para_tex, x, y, 128, 0, 120, 128, 8);
+  spr_show(g_pp.tag_spr, chrsel_ctx.mark_tex, x + 68, y + 98, 0, 61, 56, 24, 16);
 }
 
 }  // namespace
@@ -159,7 +154,7 @@ void stat_hero_init() {
   w.ent_id[0] = 8;
   faces_build();
   stat_hero_show(w.chr_now);
-  hero_slot();
+  stat_hero_slot();
 }
 
 void stat_hero_show(int32_t c) {
@@ -174,6 +169,17 @@ void stat_hero_show(int32_t c) {
   stat_chr_info();
 }
 
+void stat_hero_slot() {
+  stat_work& w = *stat_ptr;
+  party_pics& p = g_pp;
+  const int32_t x = w.ent_x[0], y = w.ent_y[0];
+  spr_show(p.label_spr[0], p.para_tex, x, y + 98, 0, 128, 56, 20, 16);
+  spr_hide(p.frame_spr);
+  spr_hide(p.tag_spr);
+  if (slot_of(w.party_sel) == 0) slot_selected(x, y);
+  chrsel_para_set();
+}
+
 void stat_hero_main() {
   stat_work& w = *stat_ptr;
   if (stat_cancel()) return;
@@ -181,14 +187,14 @@ void stat_hero_main() {
     gameflag_set_i32(GF_HERO_CUR, w.hov_chr);
     sys_se_play(0);
     stat_hero_show(w.hov_chr);
-    hero_slot();
+    stat_hero_slot();
     return;
   }
   if (stat_track(w.list_menu, w.list_cur, chrsel_ctx.sel_tex, w.hov_chr, 0, 32, 0, 0)) stat_chr_info();
   if (w.hov_ent >= 0 && (input_trg & INPUT_DECIDE)) {
     w.party_sel = w.hov_ent;
     sys_se_play(0);
-    hero_slot();
+    stat_hero_slot();
     return;
   }
   stat_track(w.ent_menu, w.ent_cur, g_pp.para_tex, w.hov_ent, 0, 0, 0, 0);
@@ -211,12 +217,10 @@ void stat_party_init() {
   stat_party_draw();
 }
 
-int32_t stat_party_put(int32_t c) {
+void stat_party_put(int32_t c) {
   stat_work& w = *stat_ptr;
   party_set* ps = chrsel_party();  // a set never set up gets the hero alone first
   const int32_t k = slot_of(w.party_sel);
-  // The hero cannot stand beside itself.
-  if (k > 0 && c > 0 && c == ps->hero) return 0;
   w.party_chr = c;
   marks(c, false);
   slots_build();
@@ -238,7 +242,6 @@ int32_t stat_party_put(int32_t c) {
   marks(c, true);
   stat_chr_info();
   chrsel_para_set();
-  return 1;
 }
 
 void stat_party_draw() {
@@ -248,7 +251,7 @@ void stat_party_draw() {
   spr_hide(p.tag_spr);
   for (int j = 0; j < 3; ++j) {
     spr_show(p.label_spr[j], p.para_tex, w.ent_x[j], w.ent_y[j] + 98, 0, 152 + 24 * j, 56, 20, 16);
-    if (j + 1 == k) spr_show(p.frame_spr, p.para_tex, w.ent_x[j], w.ent_y[j], 128, 0, 120, 128, 8);
+    if (j + 1 == k) slot_selected(w.ent_x[j], w.ent_y[j]);
   }
   marks(w.party_chr, true);
   chrsel_para_set();
@@ -265,11 +268,8 @@ void stat_party_main() {
   stat_work& w = *stat_ptr;
   if (stat_cancel()) return;
   if (w.hov_pato >= 0 && (input_trg & INPUT_DECIDE)) {
-    if (stat_party_put(w.hov_pato) == 0) {
-      sys_se_play(2);
-      return;
-    }
     sys_se_play(0);
+    stat_party_put(w.hov_pato);
     stat_party_draw();
     return;
   }

@@ -64,7 +64,9 @@ void title_load_chosen() {
 void title_new_chosen() {
   save_slot = saveload_slot;
   sys_save_set_i32(SYS_SAVE_LAST_SLOT, saveload_slot);
-  if (save_chk(saveload_slot)) save_load();
+  // The new game clears what was there; a slot that is not sound (one that
+  // cannot be read at all among them) is not read first.
+  if (save_chk(saveload_slot) && save_slot_sound(saveload_slot)) save_load();
   else gameflag_ptr_set();
   save_new(title.player_name, -1);
   save_write();

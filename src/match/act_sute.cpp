@@ -21,6 +21,7 @@
 #include "techniques/waza_chk.h"
 #include "techniques/waza_cpu.h"
 #include "techniques/waza_set.h"
+#include "techniques/waza_upkeep.h"
 
 namespace {
 
@@ -100,6 +101,18 @@ int trap_discard(mjgamechr* c) {
   return 1;
 }
 
+// The techniques that act on the tile their user discards (the bomb, the
+// changed discard, the forced call): chosen with the discard and sent out
+// with it, as the commands window does for the human.
+bool discard_technique(const waza_rec& w) { return w.code == 74 || w.code == 88 || w.code == 102; }
+
+// The computer's discard: its chosen slot, or the drawn tile when it names
+// an empty one.
+int cpu_discard_slot(mjgamechr* c) {
+  const int slot = cpu_sute(c);
+  return slot >= 0 && slot < HAND_SLOTS && c->hand->tehai[slot] ? slot : tehai_cnt(c);
+}
+
 int cpu_discard(mjgamechr* c) {
   mjbtlteam* t = c->team;
   seki_rec* h = c->hand;
@@ -120,6 +133,18 @@ int cpu_discard(mjgamechr* c) {
   }
   if (rk3()->mode == 1 && cpu_waza_phase(t, 2) && t->waza.use.in_use) {
     mjgamechr* a = aite_chr(t);
+    if (discard_technique(t->waza.use.rec)) {
+      // The choice reads the slot it acts on; the server applies the
+      // technique once the tile is out.
+      chr_list_make();
+      c->sel_slot = cpu_discard_slot(c);
+      if (cc_waza_set(&t->waza.use.rec, t, h, a ? a->hand : nullptr, c))
+        t->waza.act_state = ACT_SUTE;
+      else
+        std::memset(&t->waza.use, 0, sizeof t->waza.use);
+      choose(c, c->sel_slot);
+      return 0;
+    }
     if (cc_waza_set(&t->waza.use.rec, t, h, a ? a->hand : nullptr, c)) {
       c->sel_slot = -1;
       return 141;
@@ -127,8 +152,7 @@ int cpu_discard(mjgamechr* c) {
     std::memset(&t->waza.use, 0, sizeof t->waza.use);
   }
   chr_list_make();
-  const int slot = cpu_sute(c);
-  choose(c, slot >= 0 && slot < HAND_SLOTS && h->tehai[slot] ? slot : tehai_cnt(c));
+  choose(c, cpu_discard_slot(c));
   return 0;
 }
 

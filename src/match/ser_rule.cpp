@@ -61,6 +61,11 @@ void pks_one(mjbtlteam* t, uint32_t stat) {
 
 bool family_fits(int s, int f) { return f == s || mng_kind_phase_chk(s, f); }
 
+// A team without a technique in use that has a candidate where the
+// deal-time situation asks it: the first technique choice after the deal
+// (situation 4, phase 16) or the second (18, phase 24).
+bool deal_candidate(mjbtlteam* t, int s) { return (s == 4 || s == 18) && waza_list_chk(t, s == 4 ? 16 : 24); }
+
 // The kind whose indicator shows kind k.
 int indicator_of(int k) {
   for (int i = 1; i < PAI_KINDS + 1; ++i)
@@ -494,7 +499,7 @@ uint32_t mng_waza_exist_chk(int s) {
     mjbtlteam* t = &ser_tbl->team[k];
     if (t->waza.use.in_use) {
       if (family_fits(s, waza_timing_get(t->waza.use.rec.code)) && waza_use_state(&t->waza.use.rec, t) == 1) return t->team_id;
-    } else if ((s == 4 || s == 18) && waza_list_chk(t, s == 4 ? 16 : 24)) {
+    } else if (deal_candidate(t, s)) {
       return t->team_id;
     }
   }
@@ -579,7 +584,7 @@ int haipai_team(int s) {
     const int kt = int(k);
     if (!t.waza.use.in_use) {
       const waza_rec& r = t.waza.use.rec;
-      if (s == 4 && r.waza_id != WAZA_HAIPAI_STOP && r.code != CODE_HAIPAI_ONLY && waza_list_chk(&t, 16))
+      if (r.waza_id != WAZA_HAIPAI_STOP && r.code != CODE_HAIPAI_ONLY && deal_candidate(&t, s))
         hai_list_add(kt);
     } else if (f_team < 0 || f_team == kt) {
       if (t.waza.use.rec.code == CODE_HAIPAI_ONLY) p_team = kt;

@@ -75,4 +75,7 @@ uint32_t mng_waza_exist_chk(int s);
 
 void abi_sys_set(mjbtlteam* team);
 void ser_kyoku_first(int a, int b);
+// The deal-time technique list of situation s (3, 4, 5 or 18); at 4 and 18
+// a team without a technique in use is listed when it has a candidate at
+// the situation's decision point (16 or 24), as mng_waza_exist_chk finds it.
 int haipai_team(int s);

@@ -231,6 +231,10 @@ void offer(int s, mjbtlteam* team, uint32_t y, uint32_t x) {
 
 using hanno_fn = waza_rec* (*)();
 using pks_fn = void (*)(uint32_t);
+// A reaction technique answering the team's action: X when there is none,
+// else Y with the reacting record named in request A and applied at once.
+// Nobody decides here, so nothing is pending: the counter is given the
+// record the reaction road found.
 void counter(hanno_fn h, mjbtlteam* team, pks_fn give, uint32_t x, uint32_t y) {
   clear();
   waza_req_team(team);
@@ -242,7 +246,7 @@ void counter(hanno_fn h, mjbtlteam* team, pks_fn give, uint32_t x, uint32_t y) {
   }
   waza_req_rec_a(r);
   go(y);
-  waza_kouka_counter(nullptr);
+  waza_kouka_counter(r);
   mng_rev_waza(y);
 }
 
@@ -417,7 +421,8 @@ void stat_deal() {
     case 89: go(95); break;
     case 95: hai_next(82, 96); break;
     case 96: go(mng_waza_exist_chk(18) ? 97 : 113); break;
-    case 97: haipai_team(4); go(98); break;
+    // The list admits the teams by the test that found one at 96.
+    case 97: haipai_team(18); go(98); break;
     case 98: hai_request(algo_make_24, 99, 111); break;
     case 100: go(111); break;
     case 101: hai_pay(102, 105); break;

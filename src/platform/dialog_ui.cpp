@@ -17,6 +17,7 @@
 
 #include "backends/imgui_impl_opengl3.h"
 #include "backends/imgui_impl_sdl.h"
+#include "backends/imgui_impl_sdlrenderer.h"
 #include "platform/codepage.h"
 #include "platform/dialog_ctl.h"
 #include "platform/icon.h"
@@ -36,6 +37,8 @@ struct Template {
 std::map<std::string, Template> g_templates;
 bool g_loaded = false;
 SDL_Window* g_window = nullptr;
+// The renderer the interface draws through; null: the window's GL context.
+SDL_Renderer* g_renderer = nullptr;
 
 // The icons the templates show, by name, as textures of the dialog's
 // context; texture 0 for one that cannot be read (not looked for again).
@@ -49,10 +52,12 @@ constexpr float kWrapWidth = 640.0f;
 constexpr const char* kJapaneseFont = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 
 // The font also holds every character of `extra` (a message box's text).
-bool ensure_context(SDL_Window* w, const std::string& extra = {}) {
-  if (g_window == w && ImGui::GetCurrentContext()) return true;
+// The interface draws with the current GL context, or through the SDL
+// renderer when one is given.
+bool ensure_context(SDL_Window* w, const std::string& extra = {}, SDL_Renderer* renderer = nullptr) {
+  if (g_window == w && g_renderer == renderer && ImGui::GetCurrentContext()) return true;
   dialog_ui_shutdown();
-  if (!w || !SDL_GL_GetCurrentContext()) return false;
+  if (!w || (!renderer && !SDL_GL_GetCurrentContext())) return false;
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
@@ -68,15 +73,37 @@ bool ensure_context(SDL_Window* w, const std::string& extra = {}) {
   }
   b.AddText(extra.c_str());
   b.BuildRanges(&ranges);
+  // The software renderer copies glyphs from the atlas pixel for pixel, so
+  // they are rendered at their own size and placed on whole pixels.
+  ImFontConfig face;
+  if (renderer) face.OversampleH = 1, face.PixelSnapH = true;
   std::ifstream probe(kJapaneseFont);
-  if (probe) io.Fonts->AddFontFromFileTTF(kJapaneseFont, 16.0f, nullptr, ranges.Data);
+  if (probe) io.Fonts->AddFontFromFileTTF(kJapaneseFont, 16.0f, &face, ranges.Data);
   ImGui::StyleColorsLight();
   // Check boxes, radio buttons and sliders stand out from the panel.
   ImGui::GetStyle().FrameBorderSize = 1.0f;
-  ImGui_ImplSDL2_InitForOpenGL(w, SDL_GL_GetCurrentContext());
-  ImGui_ImplOpenGL3_Init("#version 330 core");
+  if (renderer) {
+    ImGui_ImplSDL2_InitForSDLRenderer(w);
+    ImGui_ImplSDLRenderer_Init(renderer);
+  } else {
+    ImGui_ImplSDL2_InitForOpenGL(w, SDL_GL_GetCurrentContext());
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+  }
   g_window = w;
+  g_renderer = renderer;
   return true;
+}
+
+void new_frame() {
+  if (g_renderer) ImGui_ImplSDLRenderer_NewFrame();
+  else ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+}
+
+void render_draw_data() {
+  if (g_renderer) ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  else ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 const Icon& icon_texture(const std::string& name) {
@@ -227,11 +254,53 @@ std::string dialog_ui_default_path() {
 
 namespace {
 
-// The dialog's window; the pressed button's identifier.
-int build(const Template& t) {
-  ImGui_ImplOpenGL3_NewFrame();
-  ImGui_ImplSDL2_NewFrame();
-  ImGui::NewFrame();
+// The menu bar over its band, inside the frame being built: a window of the
+// band's size whose face is scaled to the band (20 points high at 1:1) and
+// made smaller still where the items would not fit (the small modes). An
+// inert bar is drawn as it stands and takes no input. The identifier of a
+// clicked enabled item, else 0.
+int menu_bar_window(const MenuBand& band, bool inert) {
+  const float scale = band.height / 20.0f;
+  const float font = ImGui::GetFont()->FontSize * scale;
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1.0f, 1.0f));
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6.0f * scale, std::max(0.0f, (band.height - font) * 0.5f)));
+  ImGui::SetNextWindowPos(ImVec2(band.x, band.y), ImGuiCond_Always);
+  ImGui::SetNextWindowSize(ImVec2(band.width, band.height), ImGuiCond_Always);
+  int pressed = 0;
+  ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                           ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                           ImGuiWindowFlags_NoFocusOnAppearing;
+  if (inert) flags |= ImGuiWindowFlags_NoInputs;
+  if (ImGui::Begin("##menu_bar", nullptr, flags)) {
+    ImGui::SetWindowFontScale(scale);
+    if (ImGui::BeginMenuBar()) {
+      float needed = 0.0f;
+      for (int i = 0; i < band.count; ++i)
+        needed += ImGui::CalcTextSize(band.items[i].label.c_str()).x + ImGui::GetStyle().ItemSpacing.x + 12.0f * scale;
+      if (needed > band.width) ImGui::SetWindowFontScale(scale * std::max(0.6f, band.width / needed));
+      for (int i = 0; i < band.count; ++i) {
+        const bool enabled = (band.items[i].state & (MF_GRAYED | MF_DISABLED)) == 0;
+        ImGui::PushID(i);
+        if (ImGui::MenuItem(band.items[i].label.c_str(), nullptr, !inert && i == band.keyed, enabled))
+          pressed = int(band.items[i].id);
+        ImGui::PopID();
+      }
+      ImGui::EndMenuBar();
+    }
+  }
+  ImGui::End();
+  ImGui::PopStyleVar(5);
+  return inert ? 0 : pressed;
+}
+
+// The dialog's window, over the menu bar when a band is given; the pressed
+// button's identifier.
+int build(const Template& t, const MenuBand* band) {
+  new_frame();
+  if (band) menu_bar_window(*band, true);
   const ImGuiViewport* vp = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(ImVec2(vp->Size.x * 0.5f, vp->Size.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   int pressed = 0;
@@ -266,26 +335,93 @@ void flip_rows(ImDrawData* dd) {
 
 }  // namespace
 
-int dialog_ui_frame(void* sdl_window, const char* name) {
+int dialog_ui_frame(void* sdl_window, const char* name, const MenuBand* band) {
   if (!dialog_ui_has(name) || !ensure_context(static_cast<SDL_Window*>(sdl_window))) return 0;
   const Template& t = g_templates[name];
   // A new window measures itself in its first frame and shows from the next.
-  if (g_last_name != name) build(t);
+  if (g_last_name != name) build(t, band);
   g_last_name = name;
-  int pressed = build(t);
+  int pressed = build(t, band);
   GLint fb = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fb);
   if (fb) flip_rows(ImGui::GetDrawData());
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  render_draw_data();
   return pressed;
 }
 
-int dialog_ui_box_frame(void* sdl_window, const std::string& text, const DialogUiButton* buttons, int count,
-                        int* width, int* height) {
-  if (!ensure_context(static_cast<SDL_Window*>(sdl_window), text)) return 0;
-  ImGui_ImplOpenGL3_NewFrame();
-  ImGui_ImplSDL2_NewFrame();
-  ImGui::NewFrame();
+namespace {
+
+constexpr float kIconSize = 32.0f;
+
+// The type's icon in the square at `at`, drawn from shapes: a red disc with
+// a white cross (error), a yellow triangle with a black bar and dot
+// (warning), a blue disc with a white "i" (information) or a white question
+// mark (question).
+void draw_box_icon(ImDrawList* dl, ImVec2 at, DialogUiIcon icon) {
+  const ImVec2 c(at.x + kIconSize * 0.5f, at.y + kIconSize * 0.5f);
+  const float r = kIconSize * 0.5f - 1.0f;
+  const ImU32 white = IM_COL32(255, 255, 255, 255), blue = IM_COL32(35, 95, 195, 255);
+  switch (icon) {
+    case DialogUiIcon::error: {
+      dl->AddCircleFilled(c, r, IM_COL32(200, 32, 32, 255), 40);
+      const float d = r * 0.42f;
+      dl->AddLine(ImVec2(c.x - d, c.y - d), ImVec2(c.x + d, c.y + d), white, 3.5f);
+      dl->AddLine(ImVec2(c.x - d, c.y + d), ImVec2(c.x + d, c.y - d), white, 3.5f);
+      break;
+    }
+    case DialogUiIcon::warning: {
+      const ImVec2 top(c.x, at.y + 2.0f), left(at.x + 1.0f, at.y + kIconSize - 3.0f);
+      const ImVec2 right(at.x + kIconSize - 1.0f, at.y + kIconSize - 3.0f);
+      dl->AddTriangleFilled(top, right, left, IM_COL32(245, 200, 30, 255));
+      dl->AddTriangle(top, right, left, IM_COL32(120, 90, 0, 255), 1.0f);
+      const ImU32 black = IM_COL32(20, 20, 20, 255);
+      dl->AddRectFilled(ImVec2(c.x - 1.5f, at.y + 10.0f), ImVec2(c.x + 1.5f, at.y + 21.0f), black);
+      dl->AddCircleFilled(ImVec2(c.x, at.y + 25.0f), 1.9f, black, 12);
+      break;
+    }
+    case DialogUiIcon::information:
+      dl->AddCircleFilled(c, r, blue, 40);
+      dl->AddCircleFilled(ImVec2(c.x, at.y + 9.0f), 2.2f, white, 12);
+      dl->AddRectFilled(ImVec2(c.x - 1.8f, at.y + 13.0f), ImVec2(c.x + 1.8f, at.y + 25.0f), white);
+      break;
+    case DialogUiIcon::question: {
+      dl->AddCircleFilled(c, r, blue, 40);
+      // The hook: most of a circle above, then the stem down the middle.
+      const ImVec2 hook(c.x, at.y + 12.0f);
+      constexpr float kPi = 3.14159265f;
+      dl->PathArcTo(hook, 5.0f, kPi * 1.05f, kPi * 2.45f, 16);
+      dl->PathLineTo(ImVec2(c.x, at.y + 20.0f));
+      dl->PathStroke(white, 0, 3.2f);
+      dl->AddCircleFilled(ImVec2(c.x, at.y + 25.0f), 2.0f, white, 12);
+      break;
+    }
+    case DialogUiIcon::none: break;
+  }
+}
+
+// The box's icon with its text beside it (a short text centred on the icon),
+// or the text alone.
+void box_message(const DialogUiBox& box) {
+  if (box.icon != DialogUiIcon::none) {
+    draw_box_icon(ImGui::GetWindowDrawList(), ImGui::GetCursorScreenPos(), box.icon);
+    ImGui::Dummy(ImVec2(kIconSize, kIconSize));
+    ImGui::SameLine(0.0f, 16.0f);
+  }
+  ImGui::BeginGroup();
+  const float tall = ImGui::CalcTextSize(box.text.c_str(), nullptr, false, kWrapWidth).y;
+  if (box.icon != DialogUiIcon::none && tall < kIconSize) ImGui::Dummy(ImVec2(0.0f, (kIconSize - tall) * 0.5f - 4.0f));
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kWrapWidth);
+  ImGui::TextUnformatted(box.text.c_str());
+  ImGui::PopTextWrapPos();
+  ImGui::EndGroup();
+}
+
+}  // namespace
+
+int dialog_ui_box_frame(void* sdl_window, void* sdl_renderer, const DialogUiBox& box, int* width, int* height) {
+  auto* renderer = static_cast<SDL_Renderer*>(sdl_renderer);
+  if (!ensure_context(static_cast<SDL_Window*>(sdl_window), box.text, renderer)) return 0;
+  new_frame();
   ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
@@ -294,22 +430,20 @@ int dialog_ui_box_frame(void* sdl_window, const std::string& text, const DialogU
   constexpr ImGuiWindowFlags kBox = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                                     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
   if (ImGui::Begin("##message_box", nullptr, kBox)) {
-    ImGui::PushTextWrapPos(kWrapWidth);
-    ImGui::TextUnformatted(text.c_str());
-    ImGui::PopTextWrapPos();
+    box_message(box);
     ImGui::Dummy(ImVec2(0.0f, 10.0f));
     // The buttons in a row under the text, of one width, centred.
     const ImGuiStyle& style = ImGui::GetStyle();
     float button = 88.0f;
-    for (int i = 0; i < count; ++i)
-      button = std::max(button, ImGui::CalcTextSize(buttons[i].label).x + 2 * style.FramePadding.x + 16.0f);
-    const float row = button * float(count) + style.ItemSpacing.x * float(count - 1);
+    for (int i = 0; i < box.count; ++i)
+      button = std::max(button, ImGui::CalcTextSize(box.buttons[i].label).x + 2 * style.FramePadding.x + 16.0f);
+    const float row = button * float(box.count) + style.ItemSpacing.x * float(box.count - 1);
     const float inner = std::max(row, std::max(ImGui::GetContentRegionAvail().x, 240.0f));
     ImGui::SetCursorPosX(style.WindowPadding.x + (inner - row) * 0.5f);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < box.count; ++i) {
       ImGui::PushID(i);
       if (i) ImGui::SameLine();
-      if (ImGui::Button(buttons[i].label, ImVec2(button, 0.0f))) pressed = buttons[i].id;
+      if (ImGui::Button(box.buttons[i].label, ImVec2(button, 0.0f))) pressed = box.buttons[i].id;
       ImGui::PopID();
     }
     if (width) *width = int(ImGui::GetWindowWidth() + 0.5f);
@@ -318,9 +452,14 @@ int dialog_ui_box_frame(void* sdl_window, const std::string& text, const DialogU
   ImGui::End();
   ImGui::PopStyleVar(3);
   ImGui::Render();
-  glClearColor(0.94f, 0.94f, 0.94f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  if (renderer) {
+    SDL_SetRenderDrawColor(renderer, 240, 240, 240, 255);
+    SDL_RenderClear(renderer);
+  } else {
+    glClearColor(0.94f, 0.94f, 0.94f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  render_draw_data();
   return pressed;
 }
 
@@ -343,47 +482,13 @@ bool dialog_ui_event(const void* e) {
   return ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(e));
 }
 
-int dialog_ui_menu_bar(void* sdl_window, const MenuItemInfo* items, int count, int keyed, float x, float y,
-                       float width, float height) {
-  if (height < 1.0f || !ensure_context(static_cast<SDL_Window*>(sdl_window))) return 0;
+int dialog_ui_menu_bar(void* sdl_window, const MenuBand& band) {
+  if (band.height < 1.0f || !ensure_context(static_cast<SDL_Window*>(sdl_window))) return 0;
   GLint fb = dialog_ui_target_window();
-  ImGuiIO& io = ImGui::GetIO();
-  float scale = height / 20.0f;  // the band of a window shown 1:1 is 20 pixels
-  io.FontGlobalScale = scale;
-  ImGui_ImplOpenGL3_NewFrame();
-  ImGui_ImplSDL2_NewFrame();
-  ImGui::NewFrame();
-  float font = ImGui::GetFontSize();
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1.0f, 1.0f));
-  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6.0f * scale, std::max(0.0f, (height - font) * 0.5f)));
-  ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Always);
-  ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_Always);
-  int pressed = 0;
-  constexpr ImGuiWindowFlags kBar = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_MenuBar |
-                                    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing;
-  if (ImGui::Begin("##menu_bar", nullptr, kBar) && ImGui::BeginMenuBar()) {
-    // A narrow window (the small modes) fits every item by a smaller face.
-    float needed = 0.0f;
-    for (int i = 0; i < count; ++i)
-      needed += ImGui::CalcTextSize(items[i].label.c_str()).x + ImGui::GetStyle().ItemSpacing.x + 12.0f * scale;
-    if (needed > width) ImGui::SetWindowFontScale(std::max(0.6f, width / needed));
-    for (int i = 0; i < count; ++i) {
-      bool enabled = (items[i].state & (MF_GRAYED | MF_DISABLED)) == 0;
-      ImGui::PushID(i);
-      if (ImGui::MenuItem(items[i].label.c_str(), nullptr, i == keyed, enabled)) pressed = int(items[i].id);
-      ImGui::PopID();
-    }
-    ImGui::EndMenuBar();
-  }
-  ImGui::End();
-  ImGui::PopStyleVar(5);
+  new_frame();
+  const int pressed = menu_bar_window(band, false);
   ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-  io.FontGlobalScale = 1.0f;
+  render_draw_data();
   dialog_ui_target_restore(fb);
   return pressed;
 }
@@ -393,10 +498,12 @@ void dialog_ui_shutdown() {
   for (const auto& [name, icon] : g_icons)
     if (icon.tex) glDeleteTextures(1, &icon.tex);
   g_icons.clear();
-  ImGui_ImplOpenGL3_Shutdown();
+  if (g_renderer) ImGui_ImplSDLRenderer_Shutdown();
+  else ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplSDL2_Shutdown();
   ImGui::DestroyContext();
   g_window = nullptr;
+  g_renderer = nullptr;
   g_last_name.clear();
 }
 

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
 
 #include "platform/codepage.h"
 
@@ -148,3 +150,28 @@ bool file_enter_folder(const char* folder) {
   if (!folder || !*folder) return true;
   return ::chdir(file_host_path(folder).c_str()) == 0;
 }
+
+std::string file_set_aside(const char* path, bool move) {
+  const std::string from = path;
+  struct stat was;
+  if (stat(from.c_str(), &was) != 0) return "";
+  for (int n = 1; n <= 99; ++n) {
+    const std::string to = from + ".bad" + (n > 1 ? std::to_string(n) : "");
+    struct stat st;
+    if (!move && stat(to.c_str(), &st) == 0 && st.st_dev == was.st_dev && st.st_ino == was.st_ino) return to;
+    if (link(from.c_str(), to.c_str()) == 0) {
+      if (move) unlink(from.c_str());
+      return to;
+    }
+    if (errno == EEXIST) continue;
+    // A folder, or a file system without hard links: a rename (or a copy)
+    // to a name that is free.
+    if (stat(to.c_str(), &st) == 0 || errno != ENOENT) break;
+    if (move) return std::rename(from.c_str(), to.c_str()) == 0 ? to : "";
+    std::error_code ec;
+    return std::filesystem::copy_file(from, to, ec) ? to : "";
+  }
+  return "";
+}
+
+std::string file_temp_beside(const std::string& path) { return path + "." + std::to_string(getpid()) + ".tmp"; }

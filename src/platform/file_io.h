@@ -37,3 +37,15 @@ bool file_times_set(int handle, const FileTimes& times);
 void file_close(int handle);
 // Makes the folder the current directory; an empty folder changes nothing.
 bool file_enter_folder(const char* cp932_folder);
+
+// Keeps the damaged file `path` (a full host path) under the first free name
+// "<path>.bad", "<path>.bad2", ... beside it; no file is ever replaced.
+// With `move` the old name goes (a hard link, then an unlink; a folder is
+// renamed); without it the file keeps its name as well, and a ".badN" that
+// already is this very file is reused, so the same file is kept aside once.
+// The name it is kept under, or "" when it could not be kept.
+std::string file_set_aside(const char* path, bool move);
+// The name a new file is written under before it is renamed over `path`:
+// beside it and of this process alone, so that another process writing
+// the same file never writes into it.
+std::string file_temp_beside(const std::string& path);

@@ -1,9 +1,13 @@
 #include "platform/file_sum.h"
 
-#include <optional>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -183,4 +187,38 @@ bool file_sum_part_sound(const FileSum& sum, uint64_t offset, const void* data, 
       if (p.digest == *d) return true;
     }
   return false;
+}
+
+SumLoad file_sum_load(const std::string& host_path, size_t limit, FileSum* out, int* error) {
+  int err = 0;
+  SumLoad r = SumLoad::kUnreadable;
+  std::string text;
+  // Not held up by a pipe in the place of the file.
+  const int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat st{};
+  if (fd < 0) {
+    err = errno;
+    if (err == ENOENT) r = SumLoad::kMissing;
+  } else if (fstat(fd, &st) != 0) {
+    err = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  } else if (uint64_t(st.st_size) > limit) {
+    r = SumLoad::kMalformed;
+  } else {
+    text.resize(size_t(st.st_size));
+    size_t got = 0;
+    while (got < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) err = errno;
+      if (n <= 0) break;
+      got += size_t(n);
+    }
+    if (err == 0)
+      r = got == text.size() && file_sum_parse(text.data(), got, out) ? SumLoad::kRead : SumLoad::kMalformed;
+  }
+  if (fd >= 0) ::close(fd);
+  if (error) *error = err;
+  return r;
 }

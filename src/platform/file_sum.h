@@ -43,6 +43,15 @@ std::string file_sum_text(const FileSum& sum);
 // Strict: any line out of its form, a part outside the size or trailing
 // garbage refuses the whole text.
 bool file_sum_parse(const char* text, size_t size, FileSum* out);
+// Reads the check file at `host_path` whole and parses it as above: the
+// one reader of check files, for slots and archives alike.
+enum class SumLoad {
+  kRead,        // *out holds it
+  kMissing,     // there is no such file
+  kUnreadable,  // it cannot be opened or read (*error: the errno; EISDIR for a folder)
+  kMalformed,   // its text is not a check's, or it is longer than `limit` bytes
+};
+SumLoad file_sum_load(const std::string& host_path, size_t limit, FileSum* out, int* error = nullptr);
 // True when a part of exactly this range is listed with the digest of
 // `data` (its `length` bytes).
 bool file_sum_part_sound(const FileSum& sum, uint64_t offset, const void* data, uint64_t length);

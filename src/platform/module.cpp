@@ -15,6 +15,28 @@ namespace {
 
 std::string g_error;
 
+// The ELF machine of this program: a library built for another processor
+// is refused by the dynamic loader as if it were not there at all.
+constexpr int kHostMachine =
+#if defined(__x86_64__)
+    EM_X86_64;
+#elif defined(__aarch64__)
+    EM_AARCH64;
+#elif defined(__powerpc64__)
+    EM_PPC64;
+#elif defined(__riscv) && __riscv_xlen == 64
+    EM_RISCV;
+#elif defined(__s390x__)
+    EM_S390;
+#else
+    0;  // not known here: left to the loader
+#endif
+
+bool host_little_endian() {
+  const uint16_t one = 1;
+  return *reinterpret_cast<const uint8_t*>(&one) == 1;
+}
+
 // The dynamic loader maps a library's segments as the file's headers give
 // them and faults when they lie past a cut file's end, so the headers are
 // read and checked against the file's size first.
@@ -30,6 +52,11 @@ bool elf_complete(const std::string& path, std::string& why) {
   auto inside = [&](uint64_t off, uint64_t len) { return size >= 0 && off <= uint64_t(size) && len <= uint64_t(size) - off; };
   if (!ok || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64) {
     why = "is not a 64-bit ELF file";
+  } else if (eh.e_ident[EI_DATA] != (host_little_endian() ? ELFDATA2LSB : ELFDATA2MSB)) {
+    why = "is built for another kind of processor (one of the other byte order)";
+  } else if (kHostMachine && eh.e_machine != kHostMachine) {
+    why = "is built for another kind of processor (ELF machine " + std::to_string(eh.e_machine) +
+          ", where this program's is " + std::to_string(kHostMachine) + ")";
   } else if (eh.e_phentsize != sizeof(Elf64_Phdr) || !inside(eh.e_phoff, uint64_t(eh.e_phnum) * sizeof(Elf64_Phdr)) ||
              !inside(eh.e_shoff, uint64_t(eh.e_shnum) * eh.e_shentsize)) {
     why = "is cut short: its header tables lie past its end";

@@ -44,10 +44,15 @@ struct OwnWindow {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    // Titled once its context is made: a window that cannot draw is not
+    // there for long, but may be found by its title meanwhile.
+    window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               SDL_WINDOW_OPENGL | flags);
     if (window) context = SDL_GL_CreateContext(window);
-    if (context && SDL_GL_MakeCurrent(window, context) == 0) return true;
+    if (context && SDL_GL_MakeCurrent(window, context) == 0) {
+      SDL_SetWindowTitle(window, caption);
+      return true;
+    }
     close();
     return false;
   }
@@ -60,6 +65,38 @@ struct OwnWindow {
     if (was_context) SDL_GL_MakeCurrent(was_window, was_context);
     was_context = nullptr;
     was_window = nullptr;
+  }
+};
+
+// The window of a message box: drawn with a GL 3.3 context where one can be
+// made, else through SDL's software renderer, so the box is drawn with the
+// game's font wherever a window can be made at all. Made hidden.
+struct BoxWindow {
+  OwnWindow gl;
+  SDL_Window* soft = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  bool open(const char* caption, int width, int height) {
+    if (gl.open(caption, width, height, SDL_WINDOW_HIDDEN)) return true;
+    soft = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN);
+    if (soft) renderer = SDL_CreateRenderer(soft, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer) return true;
+    close();
+    return false;
+  }
+  SDL_Window* window() const { return soft ? soft : gl.window; }
+  void present() {
+    if (renderer) SDL_RenderPresent(renderer);
+    else SDL_GL_SwapWindow(gl.window);
+  }
+  void close() {
+    if (renderer) {
+      dialog_ui_shutdown();
+      SDL_DestroyRenderer(renderer);
+    }
+    if (soft) SDL_DestroyWindow(soft);
+    renderer = nullptr;
+    soft = nullptr;
+    gl.close();
   }
 };
 
@@ -78,54 +115,118 @@ BoxButtons box_buttons(UINT type) {
   }
 }
 
+DialogUiIcon box_icon(UINT type) {
+  switch (type & 0xF0) {
+    case MB_ICONHAND: return DialogUiIcon::error;
+    case MB_ICONQUESTION: return DialogUiIcon::question;
+    case MB_ICONEXCLAMATION: return DialogUiIcon::warning;
+    case MB_ICONASTERISK: return DialogUiIcon::information;
+    default: return DialogUiIcon::none;
+  }
+}
+
+// The window an event is for; 0 for one of no window (a quit, a device).
+Uint32 event_window(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_WINDOWEVENT: return e.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return e.key.windowID;
+    case SDL_TEXTEDITING: return e.edit.windowID;
+    case SDL_TEXTINPUT: return e.text.windowID;
+    case SDL_MOUSEMOTION: return e.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return e.button.windowID;
+    case SDL_MOUSEWHEEL: return e.wheel.windowID;
+    default: return 0;
+  }
+}
+
+// The events of a box's window, taken off SDL's queue; everything else stays
+// queued in its order for the game's own pump (a key or button released, a
+// window's close), except the presses on the owner's window, which a modal
+// box's owner does not take, and the focus going from the program's windows
+// to the box and back, which is no change of the program's activation.
+struct BoxEvents {
+  Uint32 box = 0, owner = 0;
+  bool quit = false;
+  std::vector<SDL_Event> taken;
+  static int SDLCALL filter(void* self, SDL_Event* e) {
+    auto* b = static_cast<BoxEvents*>(self);
+    const Uint32 id = event_window(*e);
+    if (e->type == SDL_QUIT) b->quit = true;
+    if (id && id == b->box) {
+      b->taken.push_back(*e);
+      return 0;
+    }
+    const bool focus = e->type == SDL_WINDOWEVENT &&
+                       (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST || e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+    const bool press = e->type == SDL_MOUSEBUTTONDOWN || e->type == SDL_MOUSEWHEEL;
+    return focus || (id && id == b->owner && press) ? 0 : 1;
+  }
+  void take() {
+    taken.clear();
+    SDL_PumpEvents();
+    SDL_FilterEvents(filter, this);
+  }
+};
+
+// The answer an event of the box's window gives, 0 for none (the interface
+// takes it).
+int box_answer(const SDL_Event& e, const BoxButtons& b) {
+  if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) return b.escape;
+  if (e.type != SDL_KEYDOWN || e.key.repeat) return 0;
+  const SDL_Keycode k = e.key.keysym.sym;
+  if (k == SDLK_RETURN || k == SDLK_KP_ENTER) return b.enter;
+  return k == SDLK_ESCAPE ? b.escape : 0;
+}
+
 // The box drawn by the dialog layer in a window of its own, modal for the
 // owner's window: nothing reaches the game until a button, Enter, Escape or
 // the box's close ends it. A quit request (SIGTERM, the session ending)
 // presses the Escape button and is left for the game's own pump. -1 when
-// the box's window or its GL context cannot be made.
+// the box's window cannot be made.
 int draw_box(HWND owner, const MessageBoxRecord& r) {
-  const std::string caption = cp932_to_utf8(r.caption), text = cp932_to_utf8(r.text);
   const BoxButtons b = box_buttons(r.type);
-  OwnWindow own;
+  const DialogUiBox box{cp932_to_utf8(r.text), b.list, b.count, box_icon(r.type)};
+  BoxWindow own;
   // The box measures itself in its first frames, in a hidden window larger
   // than any box (the interface fits a box into its window), and shows at
   // that size.
-  if (!own.open(caption.c_str(), 1024, 768, SDL_WINDOW_HIDDEN)) return -1;
+  if (!own.open(cp932_to_utf8(r.caption).c_str(), 1024, 768)) return -1;
+  SDL_Window* w = own.window();
   int width = 0, height = 0;
-  for (int i = 0; i < 2; ++i) dialog_ui_box_frame(own.window, text, b.list, b.count, &width, &height);
-  SDL_SetWindowSize(own.window, std::max(width, 240), std::max(height, 80));
-  SDL_SetWindowPosition(own.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  if (auto* parent = static_cast<SDL_Window*>(window_sdl(owner))) SDL_SetWindowModalFor(own.window, parent);
-  SDL_ShowWindow(own.window);
-  SDL_RaiseWindow(own.window);
-  const Uint32 id = SDL_GetWindowID(own.window);
+  for (int i = 0; i < 2; ++i) dialog_ui_box_frame(w, own.renderer, box, &width, &height);
+  SDL_SetWindowSize(w, std::max(width, 240), std::max(height, 80));
+  SDL_SetWindowPosition(w, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  auto* parent = static_cast<SDL_Window*>(window_sdl(owner));
+  SDL_Window* had_focus = SDL_GetKeyboardFocus();
+  if (parent) SDL_SetWindowModalFor(w, parent);
+  SDL_ShowWindow(w);
+  SDL_RaiseWindow(w);
+  BoxEvents events;
+  events.box = SDL_GetWindowID(w);
+  events.owner = parent ? SDL_GetWindowID(parent) : 0;
   int answer = 0;
   while (!answer) {
-    SDL_Event e;
-    while (!answer && SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) {
-        answer = b.escape;
-        SDL_PushEvent(&e);
-      } else if (e.type == SDL_WINDOWEVENT && e.window.windowID == id && e.window.event == SDL_WINDOWEVENT_CLOSE) {
-        answer = b.escape;
-      } else if (e.type == SDL_KEYDOWN && e.key.windowID == id && !e.key.repeat) {
-        const SDL_Keycode k = e.key.keysym.sym;
-        if (k == SDLK_RETURN || k == SDLK_KP_ENTER) answer = b.enter;
-        else if (k == SDLK_ESCAPE) answer = b.escape;
-        else dialog_ui_event(&e);
-      } else if ((e.type == SDL_WINDOWEVENT && e.window.windowID == id) ||
-                 (e.type == SDL_MOUSEMOTION && e.motion.windowID == id) ||
-                 ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.windowID == id) ||
-                 (e.type == SDL_KEYUP && e.key.windowID == id)) {
-        dialog_ui_event(&e);
-      }
+    events.take();
+    for (const SDL_Event& e : events.taken) {
+      answer = box_answer(e, b);
+      if (answer) break;
+      dialog_ui_event(&e);
     }
+    if (!answer && events.quit) answer = b.escape;
     if (answer) break;
-    answer = dialog_ui_box_frame(own.window, text, b.list, b.count, nullptr, nullptr);
-    SDL_GL_SwapWindow(own.window);
+    answer = dialog_ui_box_frame(w, own.renderer, box, nullptr, nullptr);
+    own.present();
     SDL_Delay(16);
   }
   own.close();
+  // The owner, or else the window that had the focus before, has it again,
+  // as after any modal box (without a window manager nobody else gives it).
+  if (SDL_Window* back = parent ? parent : had_focus) {
+    SDL_RaiseWindow(back);
+    SDL_SetWindowInputFocus(back);
+  }
   return answer;
 }
 
@@ -162,9 +263,9 @@ void write_box(const MessageBoxRecord& r) {
 }  // namespace
 
 // Headless, or where no box can be shown at all, the box goes to stderr and
-// is answered at once; where only the dialog layer cannot start (no GL),
-// SDL's box asks, and the text also goes to stderr, where it can be read
-// whatever fonts that box has.
+// is answered at once; where the box's own window cannot be made, SDL's box
+// asks, and the text also goes to stderr, where it can be read whatever
+// fonts that box has.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
   MessageBoxRecord r{caption ? caption : "Error", text ? text : "", type, -1};
   const bool automatic = g_forced_auto || platform_headless();
@@ -184,9 +285,10 @@ void msgbox_set_automatic(bool on) { g_forced_auto = on; }
 namespace {
 
 // The nested modal loop: the dialog is drawn over the game window's last
-// frame (a window of its own stands on black) until one of its buttons, or
-// Enter (OK) or Escape (Cancel), ends it. Closing the window presses Cancel
-// and leaves the close for the game's own pump.
+// frame, with the window's menu bar behind it as it stands (a window of its
+// own stands on black), until one of its buttons, or Enter (OK) or Escape
+// (Cancel), ends it. Closing the window presses Cancel and leaves the close
+// for the game's own pump.
 void dialog_loop(SDL_Window* w, const char* name, HWND self, DLGPROC proc, const Dialog& d) {
   int game_target = dialog_ui_target_window();
   while (!d.ended) {
@@ -213,7 +315,8 @@ void dialog_loop(SDL_Window* w, const char* name, HWND self, DLGPROC proc, const
     if (d.ended) break;
     dialog_ui_clear();
     gfx_window_repaint(w);
-    int pressed = dialog_ui_frame(w, name);
+    MenuBand band{};
+    int pressed = dialog_ui_frame(w, name, window_menu_band(w, &band) ? &band : nullptr);
     SDL_GL_SwapWindow(w);
     if (pressed) proc(self, WM_COMMAND, WPARAM(pressed), 0);
     SDL_Delay(16);

@@ -1,9 +1,10 @@
 // Message boxes and modal dialogs. A message box is drawn by the dialog layer
-// with its font in a window of its own, modal for the owner's window; where
-// that layer cannot start (no GL) its text goes to stderr and SDL's own box
-// asks. In headless runs (QM_HEADLESS=1) and where no box can be shown at all
-// it is written to stderr, recorded and answered at once. Texts are code
-// page 932.
+// with its font and its type's icon in a window of its own, modal for the
+// owner's window, with GL or, where no GL 3.3 context can be made, through
+// SDL's software renderer; where neither can draw, its text goes to stderr
+// and SDL's own box asks. In headless runs (QM_HEADLESS=1) and where no box
+// can be shown at all it is written to stderr, recorded and answered at
+// once. Texts are code page 932.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,15 +1,21 @@
 #include "platform/registry.h"
 
+#include <strings.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/file_io.h"
 
 namespace fs = std::filesystem;
 
@@ -60,36 +66,79 @@ bool unhex(const std::string& s, std::string& out) {
   return true;
 }
 
+std::optional<RegistryFault> g_fault;  // not yet taken by the start
+bool g_frozen = false;                 // a damaged store that could not be kept aside
+
+// One value per line: hex(key) hex(name) type hex(data).
+bool parse_line(const std::string& line, Store& st) {
+  std::istringstream in(line);
+  std::string key, name, type, data, more;
+  if (!(in >> key >> name >> type >> data) || (in >> more)) return false;
+  std::string k, n, v;
+  if (!unhex(key, k) || !unhex(name, n) || !unhex(data == "-" ? "" : data, v) || type.empty() ||
+      type.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  st[k][n] = Value{DWORD(std::strtoul(type.c_str(), nullptr, 10)), v};
+  return true;
+}
+
+bool save(const Store& st);
+
 Store load() {
   Store st;
-  std::ifstream in(registry_file_path());
-  std::string key, name, type, data;
-  // One value per line: hex(key) hex(name) type hex(data); a damaged line is skipped.
-  while (in >> key >> name >> type >> data) {
-    std::string k, n, v;
-    if (!unhex(key, k) || !unhex(name, n) || !unhex(data == "-" ? "" : data, v)) continue;
-    st[k][n] = Value{DWORD(std::strtoul(type.c_str(), nullptr, 10)), v};
+  const fs::path p = registry_file_path();
+  std::error_code ec;
+  if (g_frozen || !fs::exists(p, ec)) return st;
+  RegistryFault fault{p.string(), "", 0, 0};
+  if (fs::is_directory(p, ec)) {
+    fault.error = EISDIR;
+  } else {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) fault.error = errno ? errno : EIO;
+    std::string line;
+    for (int n = 1; !fault.error && std::getline(in, line); ++n)
+      if (!line.empty() && !parse_line(line, st) && !fault.line) fault.line = n;
+    if (!fault.error && in.bad()) fault.error = EIO;
   }
+  if (!fault.error && !fault.line) return st;
+  fault.kept = file_set_aside(fault.path.c_str(), true);
+  g_frozen = fault.kept.empty();
+  g_fault = fault;
+  if (!g_frozen) save(st);
   return st;
 }
 
 bool save(const Store& st) {
+  if (g_frozen) return false;
   fs::path p = registry_file_path();
   std::error_code ec;
   fs::create_directories(p.parent_path(), ec);
-  fs::path tmp = p;
-  tmp += ".tmp";
+  const fs::path tmp = file_temp_beside(p.string());
+  bool ok;
   {
     std::ofstream out(tmp, std::ios::trunc);
     if (!out) return false;
     for (auto& [k, values] : st)
       for (auto& [n, v] : values)
         out << hex(k) << ' ' << hex(n) << ' ' << v.type << ' ' << (v.data.empty() ? "-" : hex(v.data)) << '\n';
-    if (!out.flush()) return false;
+    ok = bool(out.flush());
   }
-  fs::rename(tmp, p, ec);
-  return !ec;
+  if (ok) fs::rename(tmp, p, ec);
+  if (!ok || ec) fs::remove(tmp, ec);
+  return ok && !ec;
 }
+
+}  // namespace
+
+bool registry_fault_take(RegistryFault* out) {
+  std::lock_guard lock(g_mutex);
+  if (!g_fault) return false;
+  if (out) *out = *g_fault;
+  g_fault.reset();
+  return true;
+}
+
+namespace {
 
 bool key_of(HKEY h, std::string& path) {
   if (h == HKEY_CURRENT_USER) {

@@ -43,3 +43,17 @@ LONG RegCloseKey(HKEY key);
 
 // The file that holds the values; exposed for tests and diagnostics.
 std::string registry_file_path();
+
+// A store whose file could not be read whole (a line out of its form, a
+// folder in its place, a file that does not read) is not written over: it
+// is kept aside as "registry.bad" (".bad2", ...) and the values that could
+// be read are written anew. When it cannot be kept aside, nothing is
+// written to it for the rest of the run.
+struct RegistryFault {
+  std::string path;  // the store's file (host text)
+  std::string kept;  // the name it is kept under, "" when it could not be
+  int line = 0;      // the first line out of its form, 0 for none
+  int error = 0;     // the errno of a file that does not read (EISDIR: a folder)
+};
+// The fault of a store set aside since the last call, once; false when none.
+bool registry_fault_take(RegistryFault* out);

@@ -242,6 +242,13 @@ struct ButtonLatch {
 };
 ButtonLatch g_latch[3];
 
+// A new window starts with no button or key down: nothing pressed in a
+// window before it (the start-up dialog, a test's window) carries into it.
+void reset_input() {
+  for (ButtonLatch& l : g_latch) l = ButtonLatch{};
+  SDL_ResetKeyboard();
+}
+
 void pump_sdl() {
   for (ButtonLatch& l : g_latch)
     if (l.seen) l = ButtonLatch{};
@@ -349,6 +356,7 @@ HWND CreateWindowExA(DWORD, const char* class_name, const char* caption, DWORD s
     return nullptr;
   }
   g_by_sdl_id[SDL_GetWindowID(h->sdl)] = h;
+  reset_input();
   if (h->proc(h, WM_CREATE, 0, 0) == -1) {
     DestroyWindow(h);
     return nullptr;
@@ -655,15 +663,21 @@ void window_point_to_client(HWND hwnd, int* x, int* y) {
   *y = int(std::floor((float(*y) - a.y) / a.scale));
 }
 
-void window_draw_menu_bar(void* sdl_window) {
+bool window_menu_band(void* sdl_window, MenuBand* band) {
   HWND h = sdl_window ? window_of(SDL_GetWindowID(static_cast<SDL_Window*>(sdl_window))) : nullptr;
-  if (!alive(h) || !menu_band(h) || platform_headless()) return;
-  const MenuItemInfo* items = nullptr;
-  int count = menu_items(h->menu, &items);
-  ClientArea a = area_points(h);
-  int id = dialog_ui_menu_bar(h->sdl, items, count, h->menu_key, a.x, a.menu_y, float(h->client_w) * a.scale,
-                              a.menu_height);
-  if (id) post(h, WM_COMMAND, WPARAM(id), 0);
+  if (!alive(h) || !menu_band(h) || platform_headless() || !band) return false;
+  const ClientArea a = area_points(h);
+  band->count = menu_items(h->menu, &band->items);
+  band->keyed = h->menu_key;
+  band->x = a.x, band->y = a.menu_y, band->width = float(h->client_w) * a.scale, band->height = a.menu_height;
+  return true;
+}
+
+void window_draw_menu_bar(void* sdl_window) {
+  MenuBand band{};
+  if (!window_menu_band(sdl_window, &band)) return;
+  if (int id = dialog_ui_menu_bar(sdl_window, band))
+    post(window_of(SDL_GetWindowID(static_cast<SDL_Window*>(sdl_window))), WM_COMMAND, WPARAM(id), 0);
 }
 
 void window_request_close(HWND hwnd) {

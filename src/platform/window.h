@@ -242,6 +242,16 @@ struct ClientArea {
 bool window_client_area(void* sdl_window, ClientArea* area);
 // A point of the SDL window (its own coordinates) in client pixels.
 void window_point_to_client(HWND hwnd, int* x, int* y);
+// The menu bar of a window as it is drawn: its items in bar order, the item
+// the keyboard is on (-1 none) and the band, in window points.
+struct MenuBand {
+  const MenuItemInfo* items;
+  int count;
+  int keyed;
+  float x, y, width, height;
+};
+// False for a window without a menu (or not made here), and headless.
+bool window_menu_band(void* sdl_window, MenuBand* band);
 // Draws the menu bar of the window over its band, after the picture and
 // before the buffers are swapped; a clicked item is posted as WM_COMMAND.
 void window_draw_menu_bar(void* sdl_window);

@@ -13,6 +13,7 @@
 #include "base/sound.h"
 #include "base/sprite.h"
 #include "base/tex.h"
+#include "base/text_layout/text_layout.h"
 #include "base/vg_font.h"
 #include "presentation/ma_board.h"
 #include "rules/rk3_sys.h"
@@ -90,13 +91,14 @@ int32_t cells(const char* s) {
   return n;
 }
 
-// Draws text at (x, y) of the layer's target, squeezed to limit pixels.
-void text_fit(layer_rec* l, const char* text, int32_t x, int32_t y, int32_t limit) {
-  if (!vg_font20w || !text || !*text) return;
+// Draws text at (x, y) of the layer's target in the font, squeezed to
+// limit pixels.
+void text_fit(layer_rec* l, const vg_font* font, const char* text, int32_t x, int32_t y, int32_t limit) {
+  if (!font || !text || !*text) return;
   const int32_t scale = selwin_fit_scale(cells(text), limit);
   layer_text t{};
   t.set = 1;
-  t.font = vg_font20w;  // without an edge, so that the state's colour shows whole
+  t.font = font;
   t.columns = 1;
   t.step = kGlyph;
   t.pitch = kGlyph;
@@ -366,6 +368,23 @@ void selwin_setu(selwin* w, int row) {
   if (w->setu) w->setu->owner_words[0] = row, w->setu->redraw = 1;
 }
 
+// Draws an explanation text at (x, y) of the panel's layer, its lines cut
+// at the panel's width.
+void setu_text(layer_rec* l, const char* text, int32_t x, int32_t y) {
+  if (!text || !*text) return;
+  layer_text t{};
+  t.set = 1;
+  t.font = vg_font20k;
+  t.x = x, t.y = y;
+  t.step = kGlyph;
+  t.pitch = four_seats() ? 20 : 24;
+  t.columns = kWazaPanel.columns;
+  t.scale_x = 100, t.scale_y = four_seats() ? 79 : 100;
+  std::memset(t.color, 255, sizeof t.color);
+  std::snprintf(t.text, sizeof t.text, "%s", text);
+  layer_text_draw(l, &t, 0);
+}
+
 void selwin_draw(layer_rec* l) {
   auto* w = static_cast<selwin*>(l->owner);
   target_clear(l);
@@ -373,33 +392,29 @@ void selwin_draw(layer_rec* l) {
   const int n = l->owner_words[0];
   if (n < 0 || n >= w->rows) return;
   const selwin_row& r = w->row[n];
-  if (r.type != SW_ROW_CMD && r.type != SW_ROW_WAZA) return;
-  char text[kLayerTextMax];
-  if (r.type == SW_ROW_WAZA)
-    selwin_waza_setu_text(text, sizeof text, r.waza);
-  else
+  if (r.type == SW_ROW_CMD) {
+    char text[kLayerTextMax];
     selwin_cmd_setu_text(text, sizeof text, r.code, w->chr ? w->chr->hand : nullptr);
-  layer_text t{};
-  t.set = 1;
-  t.font = vg_font20k;
-  t.x = 0, t.y = 6;
-  t.step = kGlyph;
-  t.pitch = four_seats() ? 20 : 24;
-  t.columns = kSetuW / kGlyph - 1;
-  t.scale_x = 100, t.scale_y = four_seats() ? 79 : 100;
-  std::memset(t.color, 255, sizeof t.color);
-  std::snprintf(t.text, sizeof t.text, "%s", text);
-  layer_text_draw(l, &t, 0);
+    setu_text(l, text, 0, 6);
+  } else if (r.type == SW_ROW_WAZA) {
+    selwin_waza_setu p;
+    selwin_waza_setu_get(&p, r.waza);
+    text_fit(l, vg_font20k, p.name, 0, 2, p.name_limit);
+    setu_text(l, p.seal, 280, 2);
+    setu_text(l, p.desc, 0, 26);
+    setu_text(l, p.tail, 0, 166);
+  }
 }
 
+// The labels are drawn without an edge, so that the state's colour shows whole.
 void selwin_row_draw(layer_rec* l) {
   target_clear(l);
   const auto* r = static_cast<const selwin_row*>(l->owner);
   if (!r) return;
   if (r->type == SW_ROW_CMD && r->code >= 0 && r->code < SW_CMD_NUM)
-    text_fit(l, selwin_cmd_label[r->code], 0, 0, kRowTextLimit);
+    text_fit(l, vg_font20w, selwin_cmd_label[r->code], 0, 0, kRowTextLimit);
   else if (r->type == SW_ROW_WAZA && r->waza)
-    text_fit(l, r->waza->name, 0, 0, kRowTextLimit);
+    text_fit(l, vg_font20w, r->waza->name, 0, 0, kRowTextLimit);
 }
 
 int selwin_hover(selwin* w) {

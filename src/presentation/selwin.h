@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "base/layer.h"
 #include "match/ma_present.h"
 
 struct sprite_rec;
@@ -127,9 +128,18 @@ int selwin_waza_state(const selwin* w, waza_rec* rec, int f);
 // A technique row's pictures: the face of the member whose technique it
 // is, beside the label, and the riichi mark of a riichi technique.
 void selwin_waza_pics(const selwin* w, selwin_row& r);
-// A technique row's explanation: its name (and its seal), the technique's
-// text, its level and its SP cost.
-void selwin_waza_setu_text(char* out, int size, const waza_rec* rec);
+// A technique row's explanation panel, in its parts: the name, squeezed
+// to `name_limit` pixels at (0, 2); the seal of a technique whose use is
+// pending ("" when none) at (280, 2); the technique's text at (0, 26); the
+// level and SP cost line at (0, 166).
+struct selwin_waza_setu {
+  char name[80];
+  int32_t name_limit;
+  char seal[16];
+  char desc[kLayerTextMax];  // laid out for the panel's lines
+  char tail[64];
+};
+void selwin_waza_setu_get(selwin_waza_setu* out, const waza_rec* rec);
 // A technique chosen in the discard's commands window: stores it in use for
 // the team and gives the window's answer, 0 when it is not taken there.
 int selwin_sute_waza(const waza_rec* rec, mjbtlteam* team);

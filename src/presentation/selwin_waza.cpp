@@ -8,6 +8,7 @@
 #include "base/mes_dat.h"
 #include "base/sprite.h"
 #include "base/tex.h"
+#include "base/text_layout/text_layout.h"
 #include "match/seat_lookup.h"
 #include "presentation/ma_board.h"
 #include "presentation/ma_seat.h"
@@ -87,26 +88,27 @@ int selwin_waza_state(const selwin* w, waza_rec* rec, int f) {
   return st;
 }
 
-void selwin_waza_setu_text(char* out, int size, const waza_rec* rec) {
-  if (size <= 0) return;
-  out[0] = '\0';
+void selwin_waza_setu_get(selwin_waza_setu* out, const waza_rec* rec) {
+  std::memset(out, 0, sizeof *out);
+  out->name_limit = 380;
   if (!rec) return;
-  char text[512];
-  std::snprintf(text, sizeof text, "%s", rec->name);
+  std::snprintf(out->name, sizeof out->name, "%s", rec->name);
   if (rec->pending) {
-    std::strcat(text, "　封印");
+    out->name_limit = 260;
+    std::strcpy(out->seal, "封印");
     if (rec->pending >= 200)
-      std::strcat(text, "１局");
+      std::strcat(out->seal, "１局");
     else if (rec->pending >= 100)
-      std::strcat(text, "∞");
+      std::strcat(out->seal, "∞");
     else
-      zen_num_cat(text, int32_t(rec->pending), 2);
+      zen_num_cat(out->seal, int32_t(rec->pending), 2);
   }
-  char tail[64] = "技ＬＶ　";
-  zen_num_cat(tail, int32_t(rec->clv % 10), 1);
-  std::strcat(tail, "　消費ＳＰ　");
-  zen_num_cat(tail, int32_t(rec->sp % 1000), 3);
-  std::snprintf(out, size_t(size), "%sCR%sCR%s", text, para_waza_desc(rec->waza_id, rec->variant), tail);
+  std::snprintf(out->desc, sizeof out->desc, "%s",
+                text_relaid(para_waza_desc(rec->waza_id, rec->variant), kWazaPanel).c_str());
+  std::strcpy(out->tail, "技ＬＶ　");
+  zen_num_cat(out->tail, int32_t(rec->clv % 10), 1);
+  std::strcat(out->tail, "　消費ＳＰ　");
+  zen_num_cat(out->tail, int32_t(rec->sp % 1000), 3);
 }
 
 int selwin_sute_waza(const waza_rec* rec, mjbtlteam* team) {

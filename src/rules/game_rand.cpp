@@ -79,7 +79,9 @@ uint16_t game_rand() {
 
 uint16_t game_rand_stir() {
   shift_history();
-  uint16_t t = uint16_t(g.w0 + g_source.crt_rand());
+  // The words are 16 bits wide and wrap; rand() may give up to 2^31 - 1, so
+  // its sum is taken unsigned before it is cut to 16 bits.
+  uint16_t t = uint16_t(uint32_t(g.w0) + uint32_t(g_source.crt_rand()));
   uint16_t q = uint16_t(frame_step_for(g_source.frame_rate()));
   t = uint16_t(t + q);
   g.w1 = uint16_t(g.w1 - q);

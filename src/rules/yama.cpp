@@ -127,6 +127,13 @@ int yama_swap(pai a, pai b) {
   return 1;
 }
 
+int yama_owner_set(pai x, int seat) {
+  const int i = x ? yama_find(x) : -1;
+  if (i < 0 || rk3()->yama[i].state != YAMA_TAKEN) return 0;
+  rk3()->yama[i].owner = uint8_t(seat);
+  return 1;
+}
+
 void tehai_add(seki_rec* seat, pai x) {
   for (pai& h : seat->tehai) {
     if (h == 0) {

@@ -34,6 +34,9 @@ void yama_shuffle();
 void haipai_deal();
 void haipai_stack(seki_rec* seat, const pai tiles[HAIPAI_NUM]);
 int yama_swap(pai a, pai b);
+// The seat is recorded as the one that took the tile's wall cell; 0 when no
+// cell holds the tile or the cell is still hidden.
+int yama_owner_set(pai x, int seat);
 
 // Draws the cell at the draw pointer. Returns 0 and changes nothing when that
 // cell is no longer hidden (its tile is already in play).

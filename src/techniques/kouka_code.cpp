@@ -185,13 +185,18 @@ void code_naki_modosi(kouka_app& a) {
 }
 
 // The river vanishes; its lying tiles go to the destroyed list so that
-// every tile still has a place.
+// every tile still has a place. A called tile stays in its meld, and with
+// its river entry gone its wall cell names the caller as the seat that took it.
 void code_kawa_clear(kouka_app& a) {
   kouka_round_open();
   rk3_sys* s = rk3();
   for (int i = 0; i < s->kawa_num && i < KAWA_MAX; ++i) {
     const kawa_rec& e = s->kawa[i];
-    if (!(e.status & KAWA_BRK) && !kawa_st_taken(kawa_st(e))) hai_brk_add(e.hai);
+    if (e.status & KAWA_BRK) continue;
+    if (kawa_st_taken(kawa_st(e)))
+      yama_owner_set(e.hai, e.naki_seat);
+    else
+      hai_brk_add(e.hai);
   }
   kouka_round_close();
   mng_turn_cnt_clear();

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "base/gameflag.h"
 #include "base/log.h"
 #include "base/save.h"
+#include "platform/kernel.h"
 #include "techniques/chr_rec.h"
 #include "techniques/para_dat.h"
 #include "techniques/progress.h"
@@ -171,21 +173,38 @@ std::string save_image_fault(const uint8_t* img, uint64_t size) {
   return "";
 }
 
-std::string save_slot_read(int32_t slot, uint8_t* buf) {
+SlotRead save_slot_read(int32_t slot, uint8_t* buf) {
   std::memset(buf, 0, size_t(kGameflagSize));
+  SlotRead r;
   const char* name = save_name_make(slot);
-  if (!file_chk(name)) return "";
+  if (!file_chk(name)) return r;
+  r.path = file_last_path;
   struct stat st;
-  if (stat(file_last_path, &st) != 0) return "cannot be read";
-  if (!file_load(name, buf, uint32_t(kGameflagSize))) return "cannot be read";
-  std::string why = save_image_fault(buf, uint64_t(st.st_size));
-  if (why.empty() && save_sum_chk(name, buf) == 0) why = "its bytes differ from its check file, or the check is damaged";
-  return why;
+  int error = 0;
+  if (stat(r.path.c_str(), &st) != 0) error = errno;
+  else if (S_ISDIR(st.st_mode)) error = EISDIR;
+  else file_try_load(name, buf, uint32_t(kGameflagSize), &error);
+  if (error) {
+    std::memset(buf, 0, size_t(kGameflagSize));
+    r.state = SlotState::kUnreadable;
+    r.error = error;
+    r.why = std::strerror(error);
+    return r;
+  }
+  r.why = save_image_fault(buf, uint64_t(st.st_size));
+  if (r.why.empty() && save_sum_chk(name, buf) == 0) r.why = "its bytes differ from its check file";
+  r.state = r.why.empty() ? SlotState::kSound : SlotState::kDamaged;
+  return r;
+}
+
+std::string save_unreadable_reason(const SlotRead& r) {
+  return r.error == EISDIR ? "ファイルではなく、フォルダです。" : error_text(win32_error_from_errno(r.error));
 }
 
 bool save_slot_sound(int32_t slot) {
   std::vector<uint8_t> buf(static_cast<size_t>(kGameflagSize));
-  return save_slot_read(slot, buf.data()).empty();
+  const SlotState s = save_slot_read(slot, buf.data()).state;
+  return s == SlotState::kEmpty || s == SlotState::kSound;
 }
 
 std::string save_slot_keep(int32_t slot) {

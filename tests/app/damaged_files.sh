@@ -59,6 +59,32 @@ case "$case_name" in
       [ "$(od -An -tu1 -j8 -N1 "$settings" | tr -d ' ')" = 6 ] || fail "$kind: the new record lacks the defaults"
       slot_kept "$kind"
     done
+    # A folder in its place is called a folder, and kept aside the same way.
+    rm -f "$settings"
+    mkdir "$settings"
+    start
+    n=$((n + 1))
+    [ "$status" = 0 ] || fail "a folder QM_SYS.SAV: status $status: $(cat "$work/err")"
+    grep -q "設定ファイル .*QM_SYS.SAV が壊れています：ファイルではなく、フォルダです。" "$work/err" ||
+      fail "a folder QM_SYS.SAV: $(cat "$work/err")"
+    [ -d "$settings.bad$n" ] && [ "$(stat -c %s "$settings")" = 17728 ] || fail "a folder QM_SYS.SAV: not kept aside"
+    # The stored game folder: a line out of its form, then a folder in its
+    # place, is kept aside and said; the values that could be read stay.
+    reg="$QM_CONFIG_DIR/registry"
+    good=$(cat "$reg")
+    printf 'zz nothex 1 00\n' >>"$reg"
+    cp "$reg" "$work/damaged.copy"
+    start
+    [ "$status" = 0 ] || fail "a damaged registry: status $status: $(cat "$work/err")"
+    grep -q "設定ファイル $reg が壊れています：2 行目が読めません。" "$work/err" || fail "a damaged registry: $(cat "$work/err")"
+    cmp -s "$reg.bad" "$work/damaged.copy" && [ "$(cat "$reg")" = "$good" ] || fail "a damaged registry: not kept aside"
+    rm "$reg"
+    mkdir "$reg"
+    start
+    [ "$status" = 0 ] || fail "a folder registry: status $status: $(cat "$work/err")"
+    grep -q "設定ファイル $reg が壊れています：ファイルではなく、フォルダです。" "$work/err" || fail "a folder registry: $(cat "$work/err")"
+    [ -d "$reg.bad2" ] && [ "$(cat "$reg")" = "$good" ] || fail "a folder registry: not kept aside"
+    [ -z "$(find "$QM_CONFIG_DIR" "$work" -name '*.tmp')" ] || fail "files left: $(find "$QM_CONFIG_DIR" "$work" -name '*.tmp')"
     # A sound record is taken without a word.
     start
     [ "$status" = 0 ] && ! grep -q "設定ファイル" "$work/err" || fail "a sound record was refused: $(cat "$work/err")"
@@ -115,6 +141,20 @@ case "$case_name" in
     start
     said_once "garbage in QM_BOOT.DAT" 'データファイル x\x01\x02\xFF\xFE\x80y が見つかりません。'
     mv "$work/boot.copy" "$work/QM_BOOT.DAT"
+    # An archive without its check file is an install that lacks a file: it
+    # is named, and the game goes on with the archive.
+    mv "$work/QM_CG.DAT.sum" "$work/sum.copy"
+    start
+    said_once "missing QM_CG.DAT.sum" \
+      "データファイル QM_CG.DAT の検査ファイル QM_CG.DAT.sum がありません（インストールが不完全です）。"
+    mv "$work/sum.copy" "$work/QM_CG.DAT.sum"
+    # A link that leads back to itself is no missing file.
+    mv "$work/QM_SE.DAT" "$work/archive.copy"
+    ln -s QM_SE.DAT "$work/QM_SE.DAT"
+    start
+    said_once "a loop of links QM_SE.DAT" "データファイル QM_SE.DAT はシンボリックリンクが循環していて、開けません。"
+    rm "$work/QM_SE.DAT"
+    mv "$work/archive.copy" "$work/QM_SE.DAT"
     # The whole set says nothing.
     start
     [ "$status" = 0 ] && ! grep -q 'データファイル' "$work/err" || fail "the whole data set was reported: $(cat "$work/err")"
@@ -253,10 +293,10 @@ open(sys.argv[1], 'wb').write(d)" "$store/QM_003.SAV" ;;
     done
     ;;
   sound-library)
-    # A cut library, and one of full size whose dynamic section or symbol
-    # table is zeroed (which faults the system's loader), are refused: the
-    # game plays WAV sound and says so in the run log and once on stderr, as
-    # when there is no library.
+    # A cut library, one of full size whose dynamic section or symbol table
+    # is zeroed (which faults the system's loader), and one built for another
+    # processor are refused: the game plays WAV sound and says so in the run
+    # log and once on stderr, as when there is no library.
     lib="$game/Ayame.so"
     [ -f "$work/Ayame.so" ] || fail "no sound library built beside the game"
     printf '\x01' | dd of="$settings" bs=1 seek=548 conv=notrunc status=none  # run log on
@@ -272,10 +312,14 @@ open(sys.argv[1], 'wb').write(d)" "$store/QM_003.SAV" ;;
       [ "$(field $((sh + 4)) 4)" = 11 ] && symbols="$(field $((sh + 24)) 8) $(field $((sh + 32)) 8)"  # SHT_DYNSYM
     done
     [ -n "${dynamic:-}" ] && [ -n "${symbols:-}" ] || fail "no dynamic section or symbol table found in $lib"
-    for kind in missing cut-64 cut-5000 dynamic symbols; do
+    for kind in missing cut-64 cut-5000 dynamic symbols other-machine; do
       case "$kind" in
         missing) rm -f "$work/Ayame.so" ;;
         cut-*) head -c "${kind#cut-}" "$lib" >"$work/Ayame.so" ;;
+        other-machine)  # built for another processor: its ELF machine field
+          cp "$lib" "$work/Ayame.so"
+          printf '\x02\x00' | dd of="$work/Ayame.so" bs=1 seek=18 conv=notrunc status=none
+          ;;
         *)
           cp "$lib" "$work/Ayame.so"
           [ "$kind" = dynamic ] && range=($dynamic) || range=($symbols)
@@ -291,6 +335,8 @@ open(sys.argv[1], 'wb').write(d)" "$store/QM_003.SAV" ;;
       grep -q "MSTART OK!" "$log" || fail "Ayame.so $kind: the game did not start"
       [ "$(grep -c "Ayame.so could not be loaded (.*); the game goes on with WAV sound only" "$work/err")" = 1 ] ||
         fail "Ayame.so $kind: not said once on stderr: $(cat "$work/err")"
+      [ "$kind" != other-machine ] || grep -q "Ayame.so is built for another kind of processor" "$work/err" ||
+        fail "Ayame.so $kind: not said what is wrong: $(cat "$work/err")"
       slot_kept "Ayame.so $kind"
     done
     # The sound library itself still loads.

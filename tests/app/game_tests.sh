@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs the game executable as a user would, in a fresh game folder.
-#   game_tests.sh QM CASE [X11_HELPER]
+#   game_tests.sh QM CASE [X11_HELPER | DATA_FOLDER]
+# The data comes from the folder of QM, or for the case sanitized-start from
+# DATA_FOLDER when given (a preset that builds the game without its data).
 set -euo pipefail
 qm="$1"
 case_name="$2"
@@ -10,7 +12,10 @@ cp "$qm" "$work/QM"
 # The game data built beside the executable, whole: an archive of the boot
 # list that is missing is named in a box at start, which a real window
 # would wait on. The large archives are linked rather than copied.
-for f in "$(dirname "$qm")"/QM_*.DAT "$(dirname "$qm")"/QM_*.DAT.sum; do
+data="$(dirname "$qm")"
+[ "$case_name" = sanitized-start ] && [ -n "${3:-}" ] && data="$3"
+data="$(cd "$data" && pwd)"  # the links below point to it from elsewhere
+for f in "$data"/QM_*.DAT "$data"/QM_*.DAT.sum; do
   [ -f "$f" ] && ln -s "$f" "$work/"
 done
 export QM_CONFIG_DIR="$work/config"
@@ -140,14 +145,25 @@ case "$case_name" in
     ;;
   second-instance)
     start_first_instance
+    # Once the first instance stands at the title (its settings written
+    # there), a refused second start writes nothing of the files the
+    # running game keeps, not even a file beside them.
+    for _ in $(seq 100); do
+      [ "$(sed -n '/^MSTART OK!$/,$p' "$run_log" | grep -c '^save:.*QM_SYS.SAV')" -ge 1 ] && break
+      sleep 0.1
+    done
+    kept_files() { (cd "$QM_CONFIG_DIR" && find . -printf '%p %i %s %T@\n' | sort); }
+    before=$(kept_files)
     status=0
     QM_HEADLESS=1 QM_FRAMES=5 "$work/QM" 2>"$work/second.err" || status=$?
+    after=$(kept_files)
     kill -TERM "$first"  # ends like a desktop logout: a close request
     first_status=0
     wait "$first" || first_status=$?
     [ "$status" != 0 ] || fail "the refused second instance exited with status 0"
     grep -q "２重起動になります！！" "$work/second.err" || fail "no double-start message: $(cat "$work/second.err")"
     [ "$first_status" = 0 ] || fail "first instance exit status $first_status"
+    [ "$before" = "$after" ] || fail "the refused start wrote: $(diff <(echo "$before") <(echo "$after") | tr '\n' ' ')"
     ;;
   no-data-folder)
     # The configuration folder cannot be made (a file stands where it would
@@ -180,33 +196,50 @@ case "$case_name" in
       exit 77
     fi
     chmod 777 "$work"  # a game folder anybody could write into
-    mkdir -p "$work/home" "$work/data" "$work/out"
+    mkdir -p "$work/home" "$work/config" "$work/out"
     chmod 755 "$work/home"
-    chmod 777 "$work/data"
+    chmod 777 "$work/config"
     as_user() {
       (cd "$work" && env -u QM_CONFIG_DIR -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work/home" "$@" \
         QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=3 \
         setpriv --reuid=65534 --regid=65534 --clear-groups ./QM 2>"$work/out/err")
     }
     before=$(ls -A "$work")
+    # The lock of the one running copy is taken first, beside the settings of
+    # ~/.config: its folder's refusal is the box, and nothing is written.
     status=0
     as_user || status=$?
+    [ "$status" != 0 ] || fail "the start went on without its lock"
+    [ "$(grep -c '^\[ERROR\]' "$work/out/err")" = 1 ] || fail "not one box: $(cat "$work/out/err")"
+    grep -q "フォルダ：$work/home/.config/qm" "$work/out/err" || fail "the lock's folder is not named: $(cat "$work/out/err")"
+    grep -q "原因：アクセスが拒否されました。" "$work/out/err" || fail "the lock's refusal: $(cat "$work/out/err")"
+    ! grep -q "２重起動になります" "$work/out/err" || fail "reported as a double start"
+    [ "$(ls -A "$work")" = "$before" ] || fail "written into the game folder: $(ls -A "$work")"
+    # The lock may go to XDG_CONFIG_HOME, but the saves' folder in the home
+    # is refused: its box names that folder and the refusal.
+    status=0
+    as_user XDG_CONFIG_HOME="$work/config" || status=$?
     [ "$status" != 0 ] || fail "the start went on without a user folder"
     [ "$(grep -c '^\[ERROR\]' "$work/out/err")" = 1 ] || fail "not one box: $(cat "$work/out/err")"
     grep -q "フォルダ：$work/home/.local/share/qm" "$work/out/err" || fail "the folder is not named: $(cat "$work/out/err")"
     grep -q "原因：アクセスが拒否されました。" "$work/out/err" || fail "not the refusal: $(cat "$work/out/err")"
     ! grep -q "QM_SYS.SAV\|管理権限" "$work/out/err" || fail "the box speaks of the game folder: $(cat "$work/out/err")"
     [ "$(ls -A "$work")" = "$before" ] || fail "written into the game folder: $(ls -A "$work")"
-    # The saves may go to XDG_DATA_HOME, but the lock's folder (beside the
-    # settings of ~/.config) is refused: its box gives that refusal.
+    ;;
+  sanitized-start)
+    # A first start of a sanitizer build through the title: "はじめから",
+    # the notice, slot 2, the first scenes of the new game. A report of the
+    # sanitizers ends the game with a failing status (or is at least printed).
+    [ -x "$qm" ] || fail "no game at $qm"
+    printf '200 move 1050 430\n205 click 1050 430\n245 click 640 340\n285 move 960 200\n290 click 960 200\n' \
+      >"$work/new.txt"
     status=0
-    as_user XDG_DATA_HOME="$work/data" || status=$?
-    [ "$status" != 0 ] || fail "the start went on without its lock"
-    grep -q "フォルダ：$work/home/.config/qm" "$work/out/err" || fail "the lock's folder is not named: $(cat "$work/out/err")"
-    grep -q "原因：アクセスが拒否されました。" "$work/out/err" || fail "the lock's refusal: $(cat "$work/out/err")"
-    ! grep -q "２重起動になります" "$work/out/err" || fail "reported as a double start"
-    [ -f "$work/data/qm/QM_SYS.SAV" ] || fail "no settings record in XDG_DATA_HOME"
-    [ "$(ls -A "$work")" = "$before" ] || fail "written into the game folder: $(ls -A "$work")"
+    (cd "$work" && QM_HEADLESS=1 QM_VIRTUAL_CLOCK=1 QM_FRAMES=330 QM_INPUT=new.txt ./QM >/dev/null 2>"$work/err") ||
+      status=$?
+    ! grep -q "runtime error:\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer" "$work/err" ||
+      fail "a sanitizer report: $(grep -A12 "runtime error:\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer" "$work/err")"
+    [ "$status" = 0 ] || fail "exit status $status: $(tail -5 "$work/err")"
+    [ -f "$QM_CONFIG_DIR/QM_002.SAV" ] || fail "the new game was not saved: the start did not pass the title"
     ;;
   no-display)
     # No display and no QM_HEADLESS (SDL would fall back to its offscreen driver on its own):
@@ -251,7 +284,8 @@ case "$case_name" in
     # shows its Japanese text as the game's font draws it (a box drawn with
     # the X server's own fonts shows other characters, or none), and its OK
     # ends the start. Where no GL context of the version the game needs can
-    # be made, the box's text goes to stderr and the start still ends.
+    # be made, the boxes are drawn without GL, as readable, and the start
+    # still ends.
     command -v xvfb-run >/dev/null || exit 77
     helper="$3"
     font=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
@@ -267,10 +301,11 @@ case "$case_name" in
           bash -c "( $1 ); echo \$? >\"\$1/x.status\"" _ "$work" "$helper" "$kidou_title" >/dev/null 2>&1 || true
         [ -s "$work/x.status" ] && { x_status=$(cat "$work/x.status"); return; }
       done
+      return 0  # the caller names the time-out
     }
     start_first_instance
+    # The second start is refused before anything else, the start-up dialog too.
     in_x '"$1/QM" 2>"$1/box.err" & qm=$!
-          "$2" --enter "$3" || { kill $qm; exit 6; }  # the start-up dialog
           "$2" --grab ERROR "$1/box.png" || { kill $qm; exit 7; }
           "$2" --enter ERROR || { kill $qm; exit 8; }
           wait $qm'
@@ -298,15 +333,19 @@ case "$case_name" in
     "$helper" --text-shown "$work/game-box.png" "$font" "データファイル QM_VOICE.DAT が見つかりません。" >/dev/null ||
       fail "the box over the game does not show its text"
     "$helper" --title-shown "$work/title.png" 1280 720 0 || fail "the game did not go on to the title after the box"
-    # No GL 3.3: the boxes fall back to SDL's (pressed if they show) and stderr.
+    # No GL 3.3: the boxes are drawn without GL, in the game's font all the
+    # same (SDL's own box would show the Japanese as other characters).
     rm -f "$run_log"
-    in_x 'MESA_GL_VERSION_OVERRIDE=2.1 "$1/QM" 2>"$1/nogl.err" & qm=$!
+    in_x 'MESA_GL_VERSION_OVERRIDE=3.0 "$1/QM" 2>"$1/nogl.err" & qm=$!
+          "$2" --grab TestLib "$1/nogl-box.png" || { kill $qm; exit 7; }
           ( for box in TestLib Lib ERROR; do "$2" --enter "$box" >/dev/null 2>&1 || break; done ) & presser=$!
           wait $qm; status=$?
           kill $presser 2>/dev/null
           exit $status'
     [ "$x_status" = 1 ] || fail "a start without GL 3.3 ended with $x_status: $(cat "$work/nogl.err")"
-    grep -q "^\[ERROR\] ３Ｄシステムの初期化に失敗" "$work/nogl.err" || fail "no box text on stderr: $(cat "$work/nogl.err")"
+    score=$("$helper" --text-shown "$work/nogl-box.png" "$font" "Direct3Dオブジェクトの生成に失敗") ||
+      fail "the box without GL does not show its text (match $score)"
+    echo "box text without GL match $score"
     ;;
   x11-modes)
     # Display modes in a real X window: the window (client area and menu

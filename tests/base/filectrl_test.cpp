@@ -216,6 +216,9 @@ std::vector<std::string> faults_naming(const std::string& name) {
   return out;
 }
 
+// A check that stands for a folder in its place.
+const std::string kFolder = "<folder>";
+
 uint32_t le32_at(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24; }
 
 }  // namespace
@@ -242,19 +245,27 @@ TEST_F(LabelTest, ArchivesAreCheckedAgainstTheirCheckFile) {
        "大きさ（6273 バイト）が検査ファイル A.DAT.sum（6272 バイト）と違います。"},
       {"a damaged check", [](Bytes&, std::string& sum) { sum[30] = 'x'; }, false, "<null>",
        "データファイル A.DAT の検査ファイル A.DAT.sum が読めません。"},
-      {"no check", [&](Bytes& b, std::string& sum) { sum.clear(), b[a_at(b) + 3000] ^= 1; }, true, "changed", ""},
+      {"a NUL and more after the check", [](Bytes&, std::string& sum) { sum += std::string("\0junk", 5); }, false,
+       "<null>", "データファイル A.DAT の検査ファイル A.DAT.sum が読めません。"},
+      {"a folder in the place of the check", [](Bytes&, std::string& sum) { sum = kFolder; }, false, "<null>",
+       "データファイル A.DAT の検査ファイル A.DAT.sum が読めません：ファイルではなく、フォルダです。"},
+      // Used as it is, but an install that lacks a file is named.
+      {"no check", [&](Bytes& b, std::string& sum) { sum.clear(), b[a_at(b) + 3000] ^= 1; }, true, "changed",
+       "データファイル A.DAT の検査ファイル A.DAT.sum がありません（インストールが不完全です）。"},
   };
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.what);
     cls_filectrl_init();
+    std::filesystem::remove_all("A.DAT.sum");
     archive("A.DAT", {{"DID_A", a}, {"DID_B", "b-data"}, {"DID_TWIN", "b-data"}});
     Bytes arc = read("A.DAT");
     Bytes sum_bytes = read("A.DAT.sum");
     std::string sum(sum_bytes.begin(), sum_bytes.end());
     c.damage(arc, sum);
     write("A.DAT", arc);
-    if (sum.empty()) std::filesystem::remove("A.DAT.sum");
-    else write("A.DAT.sum", sum);
+    std::filesystem::remove("A.DAT.sum");
+    if (sum == kFolder) std::filesystem::create_directory("A.DAT.sum");
+    else if (!sum.empty()) write("A.DAT.sum", sum);
     write("QM_BOOT.DAT", "A.DAT\n");
     ASSERT_EQ(cls_filectrl_boot(), 0);
     EXPECT_EQ(cls_filectrl_set_get(0)->file_count, c.taken ? 1 : 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/layer.h"
+#include "base/text_layout/text_layout.h"
 
 inline std::vector<std::vector<uint16_t>> layer_lines(const char* text, int32_t columns) {
   layer_text item{};
@@ -32,4 +33,17 @@ inline std::string text_without_line_ends(const std::string& t) {
   for (size_t i = 0; i < t.size(); i += 2)
     if (!(t[i] == 'C' && i + 1 < t.size() && t[i + 1] == 'R')) s.append(t, i, 2);
   return s;
+}
+
+// Whether a line opens where no line may: with a closing mark, or inside a
+// number (a digit after a digit or a sign, a "％" after a digit of the line
+// before).
+inline bool line_opens_astray(const std::vector<uint16_t>& before, const std::vector<uint16_t>& line) {
+  if (line.empty()) return false;
+  const uint16_t c = line.front(), b = before.empty() ? 0 : before.back();
+  const auto digit = [](uint16_t x) { return (x & 0xFF) == 0x82 && (x >> 8) >= 0x4F && (x >> 8) <= 0x58; };
+  const auto sign = [](uint16_t x) { return x == 0x7B81 || x == 0x7C81; };  // ＋ －
+  if (text_closing_mark(uint8_t(c & 0xFF), uint8_t(c >> 8))) return true;
+  if (c == 0x9381) return digit(b);                                        // ％
+  return digit(c) && (digit(b) || sign(b));
 }

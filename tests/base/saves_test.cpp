@@ -1,6 +1,9 @@
 // Settings record, game-save slots and the file layer under them.
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "base/file_io.h"
 #include "base/gameflag.h"
@@ -9,6 +12,7 @@
 #include "base/save.h"
 #include "base/sys_save.h"
 #include "data_fixture.h"
+#include "support/ordinary_user.h"
 
 namespace {
 
@@ -198,7 +202,8 @@ TEST_F(SaveTest, InterruptedSaveKeepsThePreviousSlot) {
   EXPECT_EQ(read("QM_001.SAV"), first);
   ASSERT_TRUE(file_save("QM_001.SAV", second.data(), 1000));
   EXPECT_EQ(read("QM_001.SAV"), second);
-  EXPECT_FALSE(std::filesystem::exists("QM_001.SAV.tmp"));
+  for (const auto& e : std::filesystem::directory_iterator(dir_))
+    EXPECT_NE(e.path().extension(), ".tmp") << e.path() << " is left";
 }
 
 // A slot is written with its check in three saves (the check listing the
@@ -213,7 +218,7 @@ TEST_F(SaveTest, ASlotAndItsCheckAgreeWhereverASaveStops) {
     EXPECT_EQ(save_sum_chk(name, a.data()), 1);
     EXPECT_EQ(save_sum_chk(name, b.data()), 0);
     file_io_stop_before_rename(stop);
-    EXPECT_FALSE(save_slot_file_write(name, b.data()));
+    EXPECT_NE(save_slot_file_write(name, b.data()), kSlotWritten);
     const std::vector<uint8_t> now = read(name);
     EXPECT_EQ(now, stop < 2 ? a : b);
     EXPECT_EQ(save_sum_chk(name, now.data()), 1);
@@ -226,26 +231,92 @@ TEST_F(SaveTest, ASlotAndItsCheckAgreeWhereverASaveStops) {
   std::filesystem::remove("QM_001.SAV.sum");
   EXPECT_EQ(save_sum_chk(name, b.data()), -1);
   file_io_stop_before_rename(1);
-  EXPECT_FALSE(save_slot_file_write(name, a.data()));
+  EXPECT_EQ(save_slot_file_write(name, a.data()), kSlotNotWritten);
   EXPECT_EQ(save_sum_chk(name, b.data()), 1);
-  // A damaged check takes nothing.
-  write("QM_001.SAV.sum", std::string("qm-sum 1 blake2b-256\nsize 1988996\n0 1988996 zz\n"));
-  EXPECT_EQ(save_sum_chk(name, b.data()), 0);
+}
+
+// A check that cannot be read, or whose text is not a slot's check, says
+// nothing of its slot: the slot counts as one without a check, the check is
+// kept aside and the next save writes a new one beside the slot.
+TEST_F(SaveTest, ACheckOutOfItsFormIsKeptAsideAndWrittenAnew) {
+  const char* name = "QM_001.SAV";
+  const std::vector<uint8_t> a(size_t(kGameflagSize), 1), b(size_t(kGameflagSize), 2);
+  struct Case {
+    const char* what;
+    std::string (*damage)(const std::string& sound);  // the check's new text; "" for a folder
+    bool other_user;  // read by a user who may not read it (mode 000)
+  };
+  const Case cases[] = {
+      {"a digest that is no digest", [](const std::string&) {
+         return std::string("qm-sum 1 blake2b-256\nsize 1988996\n0 1988996 zz\n");
+       }, false},
+      {"a NUL and more after a sound check", [](const std::string& t) { return t + std::string("\0junk", 5); }, false},
+      {"a check of another size", [](const std::string& t) {
+         std::string u = t;
+         for (size_t at; (at = u.find("1988996")) != std::string::npos;) u.replace(at, 7, "1988995");
+         return u;
+       }, false},
+      {"a part that is not the whole slot", [](const std::string& t) {
+         std::string u = t;
+         return u.replace(u.rfind("1988996"), 7, "1000");
+       }, false},
+      {"a folder in its place", [](const std::string&) { return std::string(); }, false},
+      {"a file the user may not read", [](const std::string& t) { return t; }, true},
+  };
+  chmod(dir_.c_str(), 0777);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* f : {"QM_001.SAV.sum", "QM_001.SAV.sum.bad"}) std::filesystem::remove_all(f);
+    ASSERT_EQ(save_slot_file_write(name, a.data()), kSlotWritten);
+    const std::vector<uint8_t> sound = read("QM_001.SAV.sum");
+    const std::string text = c.damage(std::string(sound.begin(), sound.end()));
+    std::filesystem::remove("QM_001.SAV.sum");
+    if (text.empty()) std::filesystem::create_directory("QM_001.SAV.sum");
+    else write("QM_001.SAV.sum", text);
+    if (c.other_user) chmod("QM_001.SAV.sum", 0);
+    {
+      std::optional<OrdinaryUser> user;
+      if (c.other_user && !user.emplace().ok()) continue;  // no other user to read it here
+      EXPECT_EQ(save_sum_chk(name, a.data()), -1) << "taken as a slot without a check";
+      EXPECT_FALSE(std::filesystem::exists("QM_001.SAV.sum"));
+      EXPECT_TRUE(std::filesystem::exists("QM_001.SAV.sum.bad")) << "kept aside";
+      if (!text.empty() && !c.other_user) {
+        EXPECT_EQ(read("QM_001.SAV.sum.bad"), std::vector<uint8_t>(text.begin(), text.end()));
+      }
+      EXPECT_EQ(save_slot_file_write(name, b.data()), kSlotWritten);
+      EXPECT_EQ(save_sum_chk(name, b.data()), 1) << "the next save wrote a new check";
+    }
+  }
 }
 
 // Slots an earlier start left in the game folder move to the user folder
-// with their checks; a check without its slot stays behind.
+// with their checks; a check without its slot stays behind, and so does the
+// check of a slot that could not be copied.
 TEST_F(SaveTest, ASlotMovesToTheUserFolderWithItsCheck) {
   std::vector<uint8_t> a(size_t(kGameflagSize), 1);
-  ASSERT_TRUE(save_slot_file_write("QM_001.SAV", a.data()));
-  write("QM_002.SAV.sum", read("QM_001.SAV.sum"));
   const std::filesystem::path user = dir_ / "user";
+  std::filesystem::create_directory(user);
+  chmod(user.c_str(), 0777);
+  chmod(dir_.c_str(), 0777);
+  // A slot that user may not read, where the tests can run as another user.
+  const bool unreadable = OrdinaryUser().ok();
+  ASSERT_TRUE(save_slot_file_write("QM_001.SAV", a.data()));
+  if (unreadable) {
+    ASSERT_TRUE(save_slot_file_write("QM_003.SAV", a.data()));
+    chmod("QM_003.SAV", 0);
+  }
+  write("QM_002.SAV.sum", read("QM_001.SAV.sum"));
   setenv("QM_CONFIG_DIR", user.c_str(), 1);
-  ASSERT_TRUE(file_user_folder_prepare());
+  {
+    OrdinaryUser other;
+    ASSERT_TRUE(file_user_folder_prepare());
+  }
   unsetenv("QM_CONFIG_DIR");
   EXPECT_EQ(read((user / "QM_001.SAV").string()), a);
   EXPECT_EQ(read((user / "QM_001.SAV.sum").string()), read("QM_001.SAV.sum"));
   EXPECT_FALSE(std::filesystem::exists(user / "QM_002.SAV.sum"));
+  EXPECT_FALSE(std::filesystem::exists(user / "QM_003.SAV"));
+  EXPECT_FALSE(std::filesystem::exists(user / "QM_003.SAV.sum")) << "a check without its slot";
   EXPECT_EQ(save_sum_chk("QM_001.SAV", a.data()), 1) << "read from the user folder";
   file_user_folder_set(nullptr);
 }

@@ -6,6 +6,7 @@
 
 #include "base/mem.h"
 #include "mkdata/texfile_write.h"
+#include "platform/msgbox.h"
 
 using qmtool::Bytes;
 using qmtool::Image;
@@ -189,4 +190,43 @@ TEST(Texfile, RefusesDataThatDoesNotFit) {
     Bytes cut(good.begin(), good.begin() + long(n));
     decode(cut, tga);
   }
+}
+
+// The conversion's reports are boxes titled "TEST"; a
+// wrong version and damaged sizes are refused without one.
+TEST(Texfile, ReportsAreBoxesOverTheMainWindow) {
+  msgbox_set_automatic(true);
+  const size_t rec = 32;
+  Bytes good = encode(test_image(9, 5, 2, 3), {5, true, false});
+  Bytes no_tag = good, old = good, wide = good;
+  no_tag[0] = 'X';
+  old[rec + 4] = 2;
+  std::memcpy(&wide[rec + 28], "\xFF\x0F\x00\x00", 4);
+  // Interleaved palette pictures are not decoded: the image comes back empty.
+  Bytes pal = encode(test_image(10, 4, 0, 0, true), {2, true, false});
+  pal[rec + 48] = 0;
+  const struct {
+    const Bytes* data;
+    bool converted;
+    const char* box;  // null: no box
+  } cases[] = {{&good, true, nullptr}, {&no_tag, false, "no texfile err"}, {&old, false, nullptr},
+               {&wide, false, nullptr}, {&pal, true, "cg;pal256"}};
+  for (const auto& c : cases) {
+    msgbox_history_clear();
+    Tga tga;
+    EXPECT_EQ(decode(*c.data, tga), c.converted) << (c.box ? c.box : "");
+    if (!c.box) {
+      EXPECT_TRUE(msgbox_history().empty());
+      continue;
+    }
+    ASSERT_EQ(msgbox_history().size(), 1u) << c.box;
+    EXPECT_EQ(msgbox_history()[0].caption, "TEST");
+    EXPECT_EQ(msgbox_history()[0].text, c.box);
+    EXPECT_EQ(msgbox_history()[0].type, MB_OK);
+    if (c.converted) {
+      EXPECT_EQ(tga.px, std::vector<uint8_t>(tga.px.size(), 0));
+    }
+  }
+  msgbox_history_clear();
+  msgbox_set_automatic(false);
 }

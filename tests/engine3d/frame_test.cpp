@@ -142,6 +142,23 @@ TEST_F(Frames, TracksSampleTheirChannelsOrTheDefaults) {
   }
   EXPECT_FLOAT_EQ(sc[1], 3.0f);
   EXPECT_FLOAT_EQ(tr[2], 9.0f);
+
+  // A first key at 10: before it the curve runs on below 0, and the turn
+  // with it, back past the first quaternion; at 0 the first key's value.
+  CAnimation late;
+  late.curves[6] = Curve({{10, 0}, {20, 1}});
+  ASSERT_TRUE(late.AllocQuaternions(2));
+  late.quaternions[0] = {0, 0, 0, 1};
+  late.quaternions[1] = {0, h, 0, h};
+  late.quaternions[2] = late.quaternions[1];
+  const struct {
+    float t, half_angle;  // of the turn about y
+  } cases[] = {{5, -3.14159265f / 8}, {0, 0}, {15, 3.14159265f / 8}, {20, 3.14159265f / 4}};
+  for (const auto& c : cases) {
+    late.SampleParts(tr, sc, &q, c.t, 1, t0, s0, &r0);
+    EXPECT_NEAR(q.y, std::sin(c.half_angle), 1e-5) << c.t;
+    EXPECT_NEAR(q.w, std::cos(c.half_angle), 1e-5) << c.t;
+  }
 }
 
 TEST_F(Frames, TwoSetsBlendByTheWeight) {

@@ -115,12 +115,36 @@ TEST(EvtLine, ArgumentsAndDamagedLines) {
   EXPECT_EQ(evt.mes_key, 1);
   evt_line("#EVENT_FLAG_ON:SETU_RULE");
   EXPECT_EQ(evt.flag, -1);  // no flag names in this program
-  // A missing argument and an over-long line end the script, reported once.
-  for (const std::string& bad : {std::string("#CG1:"), std::string("#SE"), "#BGM:" + std::string(1100, 'M')}) {
-    evt.bad_line = -1;
-    EXPECT_EQ(evt_line(bad.c_str()), EVT_END) << bad.substr(0, 12);
-    EXPECT_EQ(evt.bad_line, evt.line);
-  }
+  // An over-long line ends the script, reported once.
+  evt.bad_line = -1;
+  EXPECT_EQ(evt_line(("#BGM:" + std::string(1100, 'M')).c_str()), EVT_END);
+  EXPECT_EQ(evt.bad_line, evt.line);
+}
+
+// A command without its argument takes the empty one: no report, no end.
+TEST(EvtLine, CommandsWithoutArgumentTakeTheEmptyOne) {
+  evt = evt_rec{};
+  evt.bad_line = -1;
+  evt_line("#SE:07");
+  evt_line("#EVENT_FLAG_ON:X");
+  evt.small = 1;
+  struct {
+    const char* line;
+    int32_t id;
+  } cases[] = {{"#BGM", EVT_BGM}, {"#WAIT", EVT_WAIT}, {"#SE", EVT_SE}, {"#SE_WAIT:", EVT_SE_WAIT},
+               {"#CG2", 6},       {"#SEL", EVT_SEL},   {"#EVENT_FLAG_OFF", EVT_FLAG_OFF}};
+  evt.bgm = evt.wait_count = 5;
+  for (const auto& c : cases) EXPECT_EQ(evt_line(c.line), c.id) << c.line;
+  EXPECT_EQ(evt.bgm, 0);
+  EXPECT_EQ(evt.wait_count, 0);
+  EXPECT_STREQ(evt.se_label, "SEID_07");
+  EXPECT_STREQ(evt_cg_label, "CID_");
+  EXPECT_EQ(evt.layer, 2);
+  EXPECT_EQ(evt.small, 1);
+  ASSERT_EQ(evt.sel_count, 1);
+  EXPECT_STREQ(evt.sel[0], "");
+  EXPECT_EQ(evt.flag, -1);
+  EXPECT_EQ(evt.bad_line, -1) << "nothing is reported";
 }
 
 // The player over a message file made of the given scripts, keyed by the
@@ -207,7 +231,7 @@ class EvtPlayer : public GameFolderTest {
 TEST_F(EvtPlayer, PagesAdvanceByDecideAndEndAtEndEvenWithLinesAfterIt) {
   scripts({{"TYPE_X", "First page", "#SEL:a:b", "#SE_WAIT:01", "Second page", "#END", "Never shown"},
            {"#TYPE_R", "Only page", "#NOT_A_WORD", "Never shown"},
-           {"#TYPE_N", "Page", "#CG1:", "Never shown"}});
+           {"#TYPE_N", "Page", "#BGM", "#WAIT", "#SE", "After the bare commands", "#NOPE", "Never shown"}});
   evt_open(1);
   EXPECT_EQ(cur_game[1056 + 1], 1);  // seen
   std::vector<std::string> pages;
@@ -219,9 +243,11 @@ TEST_F(EvtPlayer, PagesAdvanceByDecideAndEndAtEndEvenWithLinesAfterIt) {
     evt_open(n);
     EXPECT_EQ(evt.right, n == 2 ? 1 : 0);
     ASSERT_GE(run(&pages), 0) << n;
-    EXPECT_EQ(pages, std::vector<std::string>{n == 2 ? "Only page" : "Page"});
+    const std::vector<std::string> want =
+        n == 2 ? std::vector<std::string>{"Only page"} : std::vector<std::string>{"Page", "After the bare commands"};
+    EXPECT_EQ(pages, want);
   }
-  EXPECT_EQ(evt.bad_line, 2);  // the damaged line of script 3, reported
+  EXPECT_EQ(evt.bad_line, 6);  // the misspelt line of script 3, reported
 }
 
 TEST_F(EvtPlayer, AScriptWithoutEntryOrPageEndsAtOnce) {

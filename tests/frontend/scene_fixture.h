@@ -119,6 +119,15 @@ class SceneTest : public GfxTest {
     input_trg = INPUT_DECIDE;
     frame();
   }
+  // On the save screen's overwrite question: "yes" under the mouse, decided.
+  void overwrite_yes() {
+    mouse_x = 640;
+    mouse_y = 346 + 12;
+    frame();
+    frame();
+    input_trg = INPUT_DECIDE;
+    frame();
+  }
   // On the first-hero screen: the help closed, hero i of the list hovered
   // and decided; then on to the explanation screen that follows.
   void first_hero_pick(int i) {

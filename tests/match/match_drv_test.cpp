@@ -1,4 +1,5 @@
 // The driver's dispatchers and the speech chances over a dealt hand.
+#include <algorithm>
 #include <cstring>
 
 #include "base/hit.h"
@@ -16,6 +17,7 @@
 #include "presentation/selwin.h"
 #include "rules/naki.h"
 #include "techniques/waza_set.h"
+#include "techniques/waza_upkeep.h"
 
 namespace {
 
@@ -271,6 +273,56 @@ TEST_F(DrvTwoSeat, TheRiichiItemRaisesTheImprovingAndFirstDrawLuck) {
     EXPECT_EQ(t->waza.jk_bonus[JK_RITI1], wear ? 100 : 0);
     EXPECT_EQ(t->waza.jk_bonus[JK_HAIPAI], 0) << "the starting-hand luck is not read during a hand";
     h->riti_req = 0;
+  }
+}
+
+// A computer team's technique that acts on its discard is chosen with the
+// tile the computer discards and goes out with it (activated at the
+// discard, its effect applied once the tile is out); the forced call only
+// against an opponent with four melds, else it is dropped for a plain
+// discard.
+TEST_F(DrvTwoSeat, TheComputersDiscardTechniqueGoesOutWithTheTileItActsOn) {
+  mjbtlteam* srv = nullptr;
+  for (uint32_t k = 0; k < ser_tbl->team_num; ++k)
+    if (ser_tbl->team[k].cpu_flag) srv = &ser_tbl->team[k];
+  ASSERT_NE(srv, nullptr);
+  struct row {
+    int opp_melds;
+    uint32_t state;  // 0: dropped
+  };
+  for (const row& r : {row{4, ACT_SUTE}, row{3, 0}}) {
+    SCOPED_TRACE(r.opp_melds);
+    // The server's copy, which the usability test reads, and the client's
+    // both hold one free technique of the code, always chosen.
+    btl_member& m = srv->member[0];
+    m.waza_num = 1;
+    waza_rec& w = m.waza[0];
+    w = {};
+    w.in_use = 1, w.waza_id = 139, w.kind = 5, w.code = 74, w.mask = ~0u, w.cpu_rate = 100;
+    w.member_id = m.member_id, w.team_id = m.team_id, w.inst_id = waza_inst_id_of(m.member_id, 0);
+    mng_to_chr_copy();
+    mjgamechr* c = nullptr;
+    for (int i = 0; i < mj_client.chr_num; ++i)
+      if (mj_client.chr[i]->team->cpu_flag) c = mj_client.chr[i];
+    ASSERT_NE(c, nullptr);
+    mjgamechr* a = aite_chr(c->team);
+    ASSERT_NE(a, nullptr);
+    seki_rec* h = c->hand;
+    std::memset(h->tehai, 0, sizeof h->tehai);
+    const int kinds[14] = {1, 4, 7, 11, 14, 17, 20, 23, 26, 28, 29, 30, 31, 32};
+    for (int i = 0; i < 14; ++i) h->tehai[i] = pai_make(kinds[i], 1);
+    h->naki_num = 0, h->riti = 0, h->sel_pai = 0;
+    a->hand->naki_num = r.opp_melds;
+    for (int i = 0; i < mj_client.chr_num; ++i) mj_client.chr[i]->team->waza.serifu_st[1] = 1;
+    serifu_st.last = c;
+    int answer = 0;
+    for (int i = 0; i < 8 && answer == 0; ++i) answer = act_sute(c, i == 0);
+    EXPECT_EQ(answer, 1) << "a discard, not a technique of its own";
+    const pai* in = std::find(h->tehai, h->tehai + 14, h->sel_pai);
+    EXPECT_TRUE(h->sel_pai && in != h->tehai + 14) << "the discard is a tile of the hand";
+    EXPECT_EQ(c->team->waza.act_state, r.state);
+    EXPECT_EQ(c->team->waza.use.in_use, r.state ? 1u : 0u);
+    a->hand->naki_num = 0;
   }
 }
 

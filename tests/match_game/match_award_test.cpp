@@ -6,12 +6,9 @@
 
 #include <vector>
 
-#include "base/fade.h"
 #include "base/gameflag.h"
-#include "base/input.h"
-#include "frontend/scene.h"
-#include "match/match_drv.h"
 #include "match/ser_mng.h"
+#include "match_game/match_frames.h"
 #include "match_game/match_seed.h"
 #include "presentation/ma_agari.h"
 #include "techniques/chr_list.h"
@@ -27,9 +24,7 @@ class MatchAward : public ::testing::TestWithParam<uint32_t> {
     gameflag_set_i32(GF_HERO_CUR, 1);
     gameflag_set_i32(GF_DIFFICULTY, 3);
     *party_get(1) = {2, 1, 1, {6, 0, 0}, 0, {}};
-    match_set_test();
-    mj_rule.seats = 2, mj_rule.mode = 1, mj_rule.bgm = 2, mj_rule.bgm_riti = 4;
-    for (int k = 2; k < TEAM_MAX; ++k) team_set[k] = {};
+    two_seat_table();
     team_set[0].cpu_flag = 1;  // the own seat plays itself
     match_seed(GetParam());
   }
@@ -47,14 +42,7 @@ TEST_P(MatchAward, EveryWonHandsAwardIsInTheSave) {
   int64_t awarded = 0;
   int own_wins = 0;
   int32_t mode_before = 0;
-  for (int f = 0; f < 400000 && (scene_no == 36 || scene_no == SCENE_FADE_WAIT); ++f) {
-    if (scene_no == SCENE_FADE_WAIT) {
-      fade_ended = 1;  // no screen: every fade has ended
-      scene_no = scene_next;
-      continue;
-    }
-    input_trg = f % 2 ? INPUT_DECIDE : 0;
-    match_main();
+  for (int f = 0; f < 400000 && match_frame(f); ++f) {
     const int32_t mode = agari_win ? agari_win->award_mode : 0;
     if (mode && !mode_before) {
       ++own_wins;

@@ -3,8 +3,8 @@
 // effect composer (applied, missed, and as a counter in every phase), with
 // every character as the user against the longest-named one and as its
 // opponent, and the pick prompts with their counts. No line after the first
-// may open with a closing mark or be empty, and no text may need more lines
-// than the window shows.
+// may open with a closing mark or inside a number ("＋" / "７％") or be
+// empty, and no text may need more lines than the window shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,8 +62,6 @@ class PromptTexts : public ServerTable {
   std::string longest_;
   std::map<std::string, std::string> texts_;  // text -> the first that made it
 };
-
-bool closing(uint16_t code) { return text_closing_mark(uint8_t(code & 0xff), uint8_t(code >> 8)); }
 
 TEST_F(PromptTexts, EveryTextFitsTheWindowWithoutStrandingAMark) {
   int applied = 0;
@@ -135,14 +133,15 @@ TEST_F(PromptTexts, EveryTextFitsTheWindowWithoutStrandingAMark) {
     for (size_t l = 1; l < lines.size(); ++l) {
       if (lines[l].empty()) {
         ADD_FAILURE() << where << ": line " << l + 1 << " is empty";
-      } else if (closing(lines[l][0])) {
+      } else if (line_opens_astray(lines[l - 1], lines[l])) {
         ++stranded;
-        ADD_FAILURE() << where << ": line " << l + 1 << " opens with a closing mark";
+        ADD_FAILURE() << where << ": line " << l + 1 << " opens with a closing mark or inside a number";
         break;
       }
     }
   }
-  std::printf("%d applications, %zu distinct texts (at most %zu lines): %d strand a mark, %d overflow, %d cut short\n",
+  std::printf("%d applications, %zu distinct texts (at most %zu lines): %d strand a mark or a number, "
+              "%d overflow, %d cut short\n",
               applied, texts_.size(), most, stranded, over, lost);
   EXPECT_GT(texts_.size(), 1000u);
 }

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -66,12 +70,54 @@ TEST_F(Registry, MathsSwitchesReadAsOneForFourByteQueriesOnly) {
   RegCloseKey(k);
 }
 
-TEST_F(Registry, DamagedStoreLinesAreSkipped) {
-  fs::create_directories(dir_);
-  std::ofstream(dir_ / "registry") << "zz nothex 1 00\n";
-  HKEY k = nullptr;
-  EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
-            ERROR_SUCCESS);
-  RegCloseKey(k);
+// A store that cannot be read whole is not written over: it is kept aside
+// (the start says so) and what could be read is written anew.
+TEST_F(Registry, ADamagedStoreIsKeptAsideWithItsReadableValuesKept) {
+  auto set = [](const char* value) {
+    HKEY k = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Test", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr) !=
+        ERROR_SUCCESS)
+      return LONG(-1);
+    LONG r = RegSetValueExA(k, "GAMEPATH", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), DWORD(strlen(value)));
+    RegCloseKey(k);
+    return r;
+  };
+  auto get = [] {
+    HKEY k = nullptr;
+    char out[64] = {};
+    DWORD size = sizeof out - 1;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Test", 0, KEY_READ, &k) != ERROR_SUCCESS) return std::string("<no key>");
+    RegQueryValueExA(k, "GAMEPATH", nullptr, nullptr, reinterpret_cast<BYTE*>(out), &size);
+    RegCloseKey(k);
+    return std::string(out);
+  };
+  auto text = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  RegistryFault fault;
+  EXPECT_FALSE(registry_fault_take(&fault)) << "nothing to say of a missing store";
+
+  ASSERT_EQ(set("/games/qm"), ERROR_SUCCESS);
+  const std::string sound = text(dir_ / "registry");
+  std::ofstream(dir_ / "registry", std::ios::app) << "zz nothex 1 00\n";
+  const std::string damaged = text(dir_ / "registry");
+  EXPECT_EQ(get(), "/games/qm") << "the readable value is kept";
+  EXPECT_EQ(text(dir_ / "registry.bad"), damaged);
+  EXPECT_EQ(text(dir_ / "registry"), sound) << "written anew with what could be read";
+  ASSERT_TRUE(registry_fault_take(&fault));
+  EXPECT_EQ(fault.path, (dir_ / "registry").string());
+  EXPECT_EQ(fault.kept, (dir_ / "registry.bad").string());
+  EXPECT_EQ(fault.line, 2);
+  EXPECT_FALSE(registry_fault_take(&fault)) << "said once";
+
+  // A folder in its place: kept aside as well, and no file is left behind.
+  fs::remove(dir_ / "registry");
+  fs::create_directory(dir_ / "registry");
+  EXPECT_EQ(set("/games/qm2"), ERROR_SUCCESS);
+  EXPECT_EQ(get(), "/games/qm2");
+  EXPECT_TRUE(fs::is_directory(dir_ / "registry.bad2"));
+  ASSERT_TRUE(registry_fault_take(&fault));
+  EXPECT_EQ(fault.error, EISDIR);
+  for (const auto& e : fs::directory_iterator(dir_)) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 }

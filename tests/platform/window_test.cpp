@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,8 @@
 #include <unistd.h>
 
 #include "platform/codepage.h"
+#include "platform/d3dx_image.h"
+#include "platform/gfx_pixels.h"
 #include "platform/icon.h"
 #include "platform/dinput.h"
 #include "platform/msgbox.h"
@@ -244,6 +249,19 @@ TEST_F(Window, AQuickTapReadsAsOnePress) {
   EXPECT_FALSE(left());
 }
 
+// A press held for the reading of one window does not carry into the next
+// window made (the start-up dialog, then the game).
+TEST_F(Window, ANewWindowStartsWithNoButtonDown) {
+  ASSERT_NE(make(WS_POPUP | WS_CAPTION, 320, 240), nullptr);
+  window_inject_click(hwnd, 1, 30, 40);
+  window_inject_click(hwnd, 3, 30, 40);
+  drain();  // the presses are held, and nothing reads them in this window
+  DestroyWindow(hwnd);
+  ASSERT_NE(make(WS_POPUP | WS_CAPTION, 320, 240), nullptr);
+  EXPECT_FALSE(GetKeyState(VK_LBUTTON) & 0x8000);
+  EXPECT_FALSE(GetKeyState(VK_RBUTTON) & 0x8000);
+}
+
 // The offscreen display lists one mode of no size; it offers its desktop.
 TEST_F(Window, TheOffscreenDisplayOffersItsDesktopMode) {
   DEVMODEA m{};
@@ -318,7 +336,7 @@ TEST(MessageBox, HeadlessBoxesAreRecordedAndAnswered) {
 }
 
 namespace {
-// Starts the X helper with the words after its name; its process id.
+// Starts a program with the words after its name; its process id.
 pid_t run_helper(const char* helper, std::vector<std::string> words) {
   words.insert(words.begin(), helper);
   std::vector<char*> argv;
@@ -327,21 +345,66 @@ pid_t run_helper(const char* helper, std::vector<std::string> words) {
   pid_t pid = 0;
   return posix_spawn(&pid, helper, nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
 }
+
+int exit_status(pid_t pid) {
+  int status = -1;
+  if (pid) waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The X helper of a run under a display (QM_X11_HELPER), null elsewhere.
+const char* x_helper() {
+  const char* helper = std::getenv("QM_X11_HELPER");
+  return platform_headless() || !helper || !platform_video_init() ? nullptr : helper;
+}
+
+// Has the helper take a picture of the window of that title once it shows,
+// then press Enter in it.
+pid_t grab_then_enter(const char* helper, const std::string& title, const std::string& png) {
+  return run_helper("/bin/sh", {"-c", "\"$0\" --grab \"$1\" \"$2\" && exec \"$0\" --enter \"$1\"", helper, title, png});
+}
+
+// Whether the picture shows the line of text as the game's font draws it.
+bool text_shown(const char* helper, const std::string& png, const char* utf8) {
+  return exit_status(run_helper(helper, {"--text-shown", png, "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", utf8})) == 0;
+}
+
+GfxPixels read_picture(const std::string& png) {
+  std::ifstream in(png, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  GfxPixels px;
+  if (!bytes.empty()) d3dx_decode(bytes.data(), UINT(bytes.size()), &px, nullptr);
+  return px;
+}
+
+// The pixels of rows [top, bottom) whose colour passes the test.
+int count_pixels(const GfxPixels& px, std::function<bool(int r, int g, int b)> test, uint32_t top = 0,
+                 uint32_t bottom = ~0u) {
+  int n = 0;
+  for (uint32_t y = top; y < std::min(bottom, px.height); ++y)
+    for (uint32_t x = 0; x < px.width; ++x) {
+      const uint32_t c = px.get(x, y);
+      n += test(int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF));
+    }
+  return n;
+}
+
+std::string picture_path(const std::string& name) { return ::testing::TempDir() + "qm_" + name + ".png"; }
 }  // namespace
 
 // A real box under a display (the Xvfb run of this test sets QM_X11_HELPER):
 // each button, key and the close give the box's answer, and the GL context
 // current before the box is current after it.
 TEST(MessageBox, ShownBoxesGiveTheAnswerOfWhatEndsThem) {
-  const char* helper = std::getenv("QM_X11_HELPER");
-  if (platform_headless() || !helper || !platform_video_init()) GTEST_SKIP() << "needs a display and the X helper";
+  const char* helper = x_helper();
+  if (!helper) GTEST_SKIP() << "needs a display and the X helper";
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_Window* game = SDL_CreateWindow("game", 0, 0, 320, 200, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   ASSERT_NE(game, nullptr);
+  // None where GL 3.3 cannot start; the boxes are drawn without GL then.
   SDL_GLContext context = SDL_GL_CreateContext(game);
-  ASSERT_NE(context, nullptr);
   struct Case {
     UINT type;
     const char* action;
@@ -366,8 +429,123 @@ TEST(MessageBox, ShownBoxesGiveTheAnswerOfWhatEndsThem) {
     EXPECT_EQ(SDL_GL_GetCurrentContext(), context) << title;
   }
   EXPECT_EQ(msgbox_history().size(), std::size(cases));
-  SDL_GL_DeleteContext(context);
+  if (context) SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(game);
+}
+
+// Each box shows its text in the game's font (with GL and without it) and
+// the icon of its type beside it, told apart here by its colours.
+TEST(MessageBox, ShownBoxesDrawTheirTextBesideTheirTypesIcon) {
+  const char* helper = x_helper();
+  if (!helper) GTEST_SKIP() << "needs a display and the X helper";
+  auto red = [](int r, int g, int b) { return r > 170 && g < 80 && b < 80; };
+  auto yellow = [](int r, int g, int b) { return r > 200 && g > 160 && b < 90; };
+  auto blue = [](int r, int g, int b) { return b > 150 && r < 80 && g < 130; };
+  struct Case {
+    UINT type;
+    int red, yellow, blue;  // whether the icon has much of the colour
+  } cases[] = {{MB_OK | MB_ICONHAND, 1, 0, 0},
+               {MB_OK | MB_ICONEXCLAMATION, 0, 1, 0},
+               {MB_OK | MB_ICONASTERISK, 0, 0, 1},
+               {MB_YESNO | MB_ICONQUESTION, 0, 0, 1},
+               {MB_OK, 0, 0, 0}};
+  for (const Case& c : cases) {
+    const std::string title = "icon " + std::to_string(&c - cases), png = picture_path(title);
+    pid_t pid = grab_then_enter(helper, title, png);
+    ASSERT_NE(pid, 0);
+    MessageBoxA(nullptr, utf8_to_cp932("データファイルが壊れています。").c_str(), title.c_str(), c.type);
+    ASSERT_EQ(exit_status(pid), 0) << title;
+    EXPECT_TRUE(text_shown(helper, png, "データファイルが壊れています。")) << title;
+    const GfxPixels px = read_picture(png);
+    ASSERT_GT(px.width, 0u) << title;
+    const int many = 200, few = 20;  // the icon's disc or triangle is some 400 to 700 pixels
+    const int counts[] = {count_pixels(px, red), count_pixels(px, yellow), count_pixels(px, blue)};
+    const int wanted[] = {c.red, c.yellow, c.blue};
+    for (int i = 0; i < 3; ++i)
+      if (wanted[i]) EXPECT_GT(counts[i], many) << title << " colour " << i;
+      else EXPECT_LT(counts[i], few) << title << " colour " << i;
+  }
+}
+
+namespace {
+std::vector<MSG> g_game_messages;
+// Records what the window is sent; a close only is recorded, so the window
+// stays to hear what comes after it.
+LRESULT game_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  g_game_messages.push_back(MSG{h, m, w, l, 0, {0, 0}});
+  return m == WM_CLOSE ? 0 : DefWindowProcA(h, m, w, l);
+}
+
+// A shown game window of the platform's own under the display.
+HWND game_window(const char* caption, HMENU menu) {
+  WNDCLASSEXA wc{};
+  wc.lpfnWndProc = game_proc;
+  wc.lpszClassName = "qm shown";
+  RegisterClassExA(&wc);
+  HWND h = CreateWindowExA(0, "qm shown", caption, WS_POPUP | WS_CAPTION, 0, 0, 1000, 600, nullptr, menu, nullptr,
+                           nullptr);
+  if (h) ShowWindow(h, SW_SHOW);
+  return h;
+}
+
+std::vector<UINT> dispatch_all() {
+  std::vector<UINT> out;
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    out.push_back(m.message);
+    DispatchMessageA(&m);
+  }
+  return out;
+}
+}  // namespace
+
+// What the game window was sent while a box was up stays queued for it: a
+// key and a button released, the close (a press on it is not taken, as a
+// modal box's owner takes none). The focus going to the box and back is no
+// deactivation of the game.
+TEST(MessageBox, ShownBoxesLeaveOtherWindowsEventsQueued) {
+  const char* helper = x_helper();
+  if (!helper) GTEST_SKIP() << "needs a display and the X helper";
+  HWND game = game_window("queued", nullptr);
+  ASSERT_NE(game, nullptr);
+  SDL_SetWindowInputFocus(static_cast<SDL_Window*>(window_sdl(game)));
+  SDL_Delay(200);
+  dispatch_all();
+  const Uint32 id = SDL_GetWindowID(static_cast<SDL_Window*>(window_sdl(game)));
+  SDL_Event e{};
+  e.type = SDL_KEYUP;
+  e.key.windowID = id;
+  e.key.keysym.sym = SDLK_SPACE;
+  SDL_PushEvent(&e);
+  for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+    e = SDL_Event{};
+    e.type = type;
+    e.button.windowID = id;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 40, e.button.y = 40;
+    SDL_PushEvent(&e);
+  }
+  window_request_close(game);
+  // The helper gives the box the focus, and a while later presses Enter.
+  pid_t pid = run_helper("/bin/sh", {"-c", "\"$0\" --key \"$1\" Shift_L && sleep 0.5 && exec \"$0\" --enter \"$1\"",
+                                     helper, "box over the game"});
+  ASSERT_NE(pid, 0);
+  EXPECT_EQ(MessageBoxA(game, "ok", "box over the game", MB_OK), IDOK);
+  EXPECT_EQ(exit_status(pid), 0);
+  g_game_messages.clear();
+  std::vector<UINT> got = dispatch_all();
+  SDL_Delay(400);  // a focus change reaches the program a while after it happened
+  for (UINT m : dispatch_all()) got.push_back(m);
+  std::vector<UINT> input;
+  for (UINT m : got)
+    if (m == WM_KEYUP || m == WM_LBUTTONDOWN || m == WM_LBUTTONUP || m == WM_CLOSE) input.push_back(m);
+  EXPECT_EQ(input, (std::vector<UINT>{WM_KEYUP, WM_LBUTTONUP, WM_CLOSE}));
+  int active = -1;  // the last activation the game window heard of
+  for (const MSG& m : g_game_messages)
+    if (m.message == WM_ACTIVATEAPP) active = int(m.wParam);
+  EXPECT_NE(active, 0) << "the game was left inactive";
+  DestroyWindow(game);
+  UnregisterClassA("qm shown", nullptr);
 }
 
 namespace {
@@ -381,6 +559,45 @@ INT_PTR dialog_proc(HWND d, UINT m, WPARAM w, LPARAM) {
   return TRUE;
 }
 }  // namespace
+
+// A dialog in the game window leaves the window's menu bar drawn above it,
+// its labels readable, instead of a black band.
+TEST(Dialog, ShownOverAWindowKeepsItsMenuBarDrawn) {
+  const char* helper = x_helper();
+  if (!helper) GTEST_SKIP() << "needs a display and the X helper";
+  HWND game = game_window("menu behind", LoadMenuA(nullptr, "MENU_SYS"));
+  ASSERT_NE(game, nullptr);
+  auto* w = static_cast<SDL_Window*>(window_sdl(game));
+  SDL_GLContext context = SDL_GL_CreateContext(w);
+  ASSERT_NE(context, nullptr);
+  SDL_GL_MakeCurrent(w, context);
+  // The window shows its menu bar before the dialog opens, as the game's
+  // does (and the interface is ready before the picture is taken).
+  window_draw_menu_bar(w);
+  SDL_GL_SwapWindow(w);
+  const std::string png = picture_path("menu behind");
+  pid_t pid = grab_then_enter(helper, "menu behind", png);
+  ASSERT_NE(pid, 0);
+  EXPECT_EQ(DialogBoxParamA(nullptr, "SV_GAMEVERSION", game, dialog_proc, 0), IDOK + 100);
+  EXPECT_EQ(exit_status(pid), 0);
+  GfxPixels px = read_picture(png);
+  ASSERT_GT(px.width, 0u);
+  const uint32_t band = uint32_t(GetSystemMetrics(SM_CYMENU));
+  const int dark = count_pixels(px, [](int r, int g, int b) { return r + g + b < 90; }, 0, band);
+  EXPECT_LT(dark, int(px.width * band) / 10) << "the band is black";
+  // A label reads: the band alone, on its own colour below (the descenders'
+  // rows of the font's line reach under the band).
+  const uint32_t ground = px.get(px.width - 2, band / 2);
+  for (uint32_t y = band; y < px.height; ++y)
+    for (uint32_t x = 0; x < px.width; ++x) px.set(x, y, ground);
+  ASSERT_TRUE(gfx_save_png(px, png.c_str()));
+  EXPECT_TRUE(text_shown(helper, png, "画面切り替え"));
+  dispatch_all();
+  SDL_GL_MakeCurrent(w, nullptr);
+  SDL_GL_DeleteContext(context);
+  DestroyWindow(game);
+  UnregisterClassA("qm shown", nullptr);
+}
 
 TEST(Dialog, IsAnsweredByItsProcedure) {
   dialog_history_clear();

@@ -458,10 +458,22 @@ TEST_F(SelwinWaza, RowsFollowTheMemberMaskTheSealsAndTheCounters) {
   team->waza.kouka_cnt[20] = 1000;
   tumo_waza_open(&chr);
   EXPECT_EQ(selwin_cur->row[waza_rows()[0]].state, SW_ST_FULL);
-  char text[512];
-  selwin_waza_setu_text(text, sizeof text, &tech(2));
-  EXPECT_EQ(std::string(text).rfind("W2　封印　３CR", 0), 0u) << text;
-  EXPECT_NE(std::string(text).find("技ＬＶ　０　消費ＳＰ　　　０"), std::string::npos) << text;
+  // The explanation: a sealed technique's name leaves room for its seal.
+  struct {
+    uint32_t pending;
+    int32_t limit;
+    const char* seal;
+  } seals[] = {{0, 380, ""}, {3, 260, "封印　３"}, {150, 260, "封印∞"}, {200, 260, "封印１局"}};
+  tech(2).clv = 4, tech(2).sp = 35;
+  for (const auto& c : seals) {
+    tech(2).pending = c.pending;
+    selwin_waza_setu p;
+    selwin_waza_setu_get(&p, &tech(2));
+    EXPECT_STREQ(p.name, "W2");
+    EXPECT_EQ(p.name_limit, c.limit) << c.pending;
+    EXPECT_STREQ(p.seal, c.seal);
+    EXPECT_STREQ(p.tail, "技ＬＶ　４　消費ＳＰ　　３５");
+  }
   rk3()->mode = 2;
   for (void (*open)(mjgamechr*) : {tumo_waza_open, haipai_waza_open, ronsel}) {
     open(&chr);

@@ -90,6 +90,27 @@ TEST_F(GameRand, StirVotesOnBitZero) {
   }
 }
 
+// rand() and the tick count take their full range; the words wrap at 16 bits.
+TEST_F(GameRand, StirWrapsTheLargestSourceValues) {
+  struct { uint16_t w0; int crt; uint32_t tick; uint16_t result; } cases[] = {
+      // w0 + rand() + step 16 + 1 + the count 1 + the tick's low 16 bits, cut to 16 bits
+      {21334, 2147469841, 0xFFFFFFFFu, uint16_t(21334u + 2147469841u + 16u + 1u + 1u + 0xFFFFu)},
+      {0xFFFF, 0x7FFFFFFF, 0x12345678u, uint16_t(0xFFFFu + 0x7FFFFFFFu + 16u + 1u + 1u + 0x5678u)},
+  };
+  static int crt = 0;
+  const rand_stir_source big = {fixed_rate, fixed_tick, [] { return crt; }};
+  rand_stir_source_set(&big);
+  for (auto c : cases) {
+    game_rand_state s{};
+    s.w0 = c.w0;
+    game_rand_state_set(s);
+    crt = c.crt;
+    g_tick = c.tick;
+    // Bit 0 is then voted on, as in StirVotesOnBitZero.
+    EXPECT_EQ(game_rand_stir() & 0xFFFE, c.result & 0xFFFE) << c.w0 << " " << c.crt;
+  }
+}
+
 TEST_F(GameRand, EveryPoolBuildEndsAsAPermutationWithOneValuePerDecadePerRun) {
   for (int seed = 0; seed < 65536; ++seed) {
     rand100_make(uint16_t(seed));

@@ -12,6 +12,7 @@
 #include "rules/hai_query.h"
 #include "rules/hai_seen.h"
 #include "rules/kawa.h"
+#include "rules/naki.h"
 #include "rules/pai.h"
 #include "rules/yama.h"
 #include "server_fixture.h"
@@ -281,12 +282,53 @@ TEST_F(KoukaPart, HandCodesKeepEveryTile) {
   EXPECT_EQ(apply(tech(0, 71, 93)), "MAはいれかえに、失敗した！");
 }
 
+// Two more copies of a kind of seat 0's hand into seat 1's hand, each
+// swapped through the wall with a tile of seat 1; the slot of seat 0's tile
+// of that kind, or -1.
+int pair_for_call() {
+  auto hidden = [](pai x) {
+    for (const yama_cell& y : ser_tbl->sys.yama)
+      if (y.hai == x) return y.state == YAMA_HIDDEN && !dora_hai_shown(x);
+    return false;
+  };
+  seki_rec& b = ser_tbl->sys.seki[1];
+  for (int slot = 0; slot < HAND_SLOTS; ++slot) {
+    const pai d = ser_tbl->sys.seki[0].tehai[slot];
+    if (!d) continue;
+    pai want[2];
+    int n = 0;
+    for (int c = 0; c < 4 && n < 2; ++c)
+      if (const pai x = pai_make(pai_kind(d), c); x != d && hidden(x)) want[n++] = x;
+    if (n < 2) continue;
+    for (int i = 0, j = 0; i < 2; ++i, ++j) {
+      while (pai_kind(b.tehai[j]) == pai_kind(d)) ++j;
+      if (!yama_swap(want[i], b.tehai[j])) return -1;
+      b.tehai[j] = want[i];
+    }
+    return slot;
+  }
+  return -1;
+}
+
 TEST_F(KoukaPart, RiverVanishesIntoTheDestroyedList) {
-  ASSERT_EQ(sute_set(&seat(0), seat(0).tehai[13], 0), 1);
-  ASSERT_EQ(sute_set(&seat(1), seat(1).tehai[0], 0), 1);
+  // Seat 1 calls a discard of seat 0, then both discard again.
+  const int slot = pair_for_call();
+  ASSERT_GE(slot, 0);
+  ASSERT_EQ(sute_set(&seat(0), seat(0).tehai[slot], 0), 1);
+  ASSERT_EQ(pon_opt(&seat(1)), 1);
+  naki_set(&seat(1), &seat(1).opt[0]);
+  ASSERT_EQ(seat(1).naki_num, 1);
+  for (int i : {1, 0}) {
+    const pai* t = seat(i).tehai;
+    while (!*t) ++t;
+    ASSERT_EQ(sute_set(&seat(i), *t, 0), 1);
+  }
+  expect_tiles_kept();
   EXPECT_EQ(apply(tech(0, 90, 94)), "すべての河の牌が消滅した！！");
   EXPECT_EQ(ser_tbl->sys.kawa_num, 0);
   EXPECT_EQ(seat(0).sute_num, 0);
+  EXPECT_EQ(ser_tbl->sys.destroyed_num, 2) << "the lying tiles";
+  EXPECT_EQ(seat(1).naki_num, 1) << "the called tile stays in its meld";
   expect_tiles_kept();
 }
 

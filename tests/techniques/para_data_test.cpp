@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "base/text_layout/text_layout.h"
 #include "chr_tbl.h"
 #include "game_para.h"
 #include "para_fixture.h"
@@ -97,6 +98,13 @@ TEST_F(GameData, TechniqueRowsAreUsable) {
       EXPECT_FALSE(sjis_has(desc, "{")) << "a placeholder was left: " << lv;
     }
     for (int v = 11; v < PWAZA_VAR_NUM; ++v) EXPECT_STREQ(para_waza_desc(id, v), para_waza_desc(id, 10));
+    // Without levels to buy a technique is the same at every level: the
+    // status screen stores such a technique at level 0.
+    if (para_waza_i32(id, PWAZA_COST) == 0) {
+      for (int v = 1; v < PWAZA_VAR_NUM; ++v) {
+        EXPECT_EQ(std::memcmp(para_waza_var(id, v), para_waza_var(id, 0), PWAZA_VAR_SIZE), 0) << "variant " << v;
+      }
+    }
   }
 }
 
@@ -235,7 +243,8 @@ TEST_F(GameData, DescriptionsSayWhatTheCodeDoes) {
     ASSERT_NE(word, nullptr) << "technique " << id << " has code " << para_waza_code(id)
                              << ", which no description rule covers";
     for (int lv = 0; lv <= 10; ++lv)
-      EXPECT_TRUE(sjis_has(para_waza_desc(id, lv), word)) << "technique " << id << " level " << lv;
+      EXPECT_TRUE(sjis_has(text_joined(para_waza_desc(id, lv)).c_str(), word))
+          << "technique " << id << " level " << lv;
   }
 }
 

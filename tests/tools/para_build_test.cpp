@@ -8,6 +8,7 @@
 
 #include "mkdata/para_build.h"
 #include "mkdata/para_expr.h"
+#include "platform/codepage.h"
 
 namespace fs = std::filesystem;
 
@@ -56,6 +57,12 @@ TEST(ParaExpr, ParametersAndDescriptions) {
     EXPECT_FALSE(qmtool::parse_level_exprs("1", "1", "1", bad, ex, err)) << bad;
 }
 
+std::string times(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
 int32_t le32(const std::vector<uint8_t>& b, size_t off) {
   return int32_t(b[off] | b[off + 1] << 8 | b[off + 2] << 16 | uint32_t(b[off + 3]) << 24);
 }
@@ -76,6 +83,10 @@ TEST(ParaBuild, GameDataLayout) {
   EXPECT_EQ(le32(img, var3 + 416), 91);
   const size_t var15 = waza + 512 + 15 * 552;
   EXPECT_EQ(le32(img, var15 + 424 + 4 * 5), 40) << "blocks above level 10 repeat it";
+  // Descriptions are stored laid out for the cells of 14: no line there
+  // opens with "。".
+  const char* var0 = reinterpret_cast<const char*>(&img[waza + 512]);
+  EXPECT_EQ(cp932_to_utf8(var0), "ＳＰを最大値の２０％回復すCRる。");
 }
 
 // A copy of data/ whose one file is replaced, for the refusal cases.
@@ -124,6 +135,13 @@ TEST_F(BadSource, RefusedWithFileAndLine) {
        "technique 250 \"X\": column 17 (effect parameters): parameter 6 is -3 at level 0, outside 0..200"},
       {"para/waza.tsv", "250\tX\t48\t1\t1\t2\t1\t1\t5\t40\t0\t0\t1\t30\t100\t100\t7=90+2*L 12=2\tx",
        "parameter 7 is 102 at level 6, outside 0..100"},
+      // A description is laid out for its cells or refused.
+      {"para/waza.tsv", "250\tX\t44\t1\t1\t2\t1\t1\t5\t40\t0\t0\t1\t30\t100\t100\t-\tあ" + times("。", 14),
+       "technique 250 \"X\" at level 0: \"あ。。。。。。。。。。。。。。\": line 2 would open with \"。\""},
+      {"para/waza.tsv", "250\tX\t44\t1\t1\t2\t1\t1\t5\t40\t0\t0\t1\t30\t100\t100\t-\t" + times("あ", 71),
+       "needs 6 lines, a technique cell shows 5"},
+      {"para/waza.tsv", "250\tX\t44\t1\t1\t2\t1\t1\t5\t40\t0\t0\t1\t30\t100\t100\t-\tＳＰをCR回復する。",
+       "no line end of its own"},
       {"para/item.tsv", "41\tX\tY", "bad or repeated id"},
       {"para/chr.tsv", "60\t1\t2", "expected 24 columns"},
       {"chr/chr_names.tsv", "70\tLONGCODE\tX", "bad code"},

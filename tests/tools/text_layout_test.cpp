@@ -90,6 +90,13 @@ TEST(TextLayout, ComposedTextsLoseALineEndThatWouldOpenAnEmptyLine) {
       {"at the end", full + "CR", full},
       {"then a mark", "あCR" + times("い", 19) + "CR！！", "あCR" + times("い", 18) + "CRい！！"},
       {"an early line end stays", "あいCRう", "あいCRう"},
+      // A number goes down whole, with its sign.
+      {"a sign at a line's end", times("あ", 12) + "ツモアガリが＋７％された！！",
+       times("あ", 12) + "ツモアガリがCR＋７％された！！"},
+      {"a number cut after its first digit", times("あ", 17) + "＋１０％", times("あ", 17) + "CR＋１０％"},
+      {"a unit apart from its digits", times("あ", 17) + "１０％、", times("あ", 17) + "CR１０％、"},
+      {"a minus, then a mark", times("あ", 17) + "－５。", times("あ", 17) + "CR－５。"},
+      {"a dash is no sign", times("あ", 18) + "－あ", times("あ", 18) + "－あ"},
   };
   for (const Case& c : cases) {
     std::string out, why;

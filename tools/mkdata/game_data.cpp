@@ -62,7 +62,10 @@ bool build_game_data(const std::string& data_dir, const std::string& game_dir, s
   bool drawn = add_pictures(data_dir, cg, err);
   pictures_shutdown();
   if (!drawn || !add_messages(data_dir, arc, err)) return false;
-  if (!build_para_dat(data_dir, para, err) || !arc.add("DID_SV_PARA_DAT", para, err)) return false;
+  std::vector<std::string> refused;
+  if (!build_para_dat(data_dir, para, err, &refused)) return false;
+  if (!refused.empty()) return err = refusals_text(refused), false;
+  if (!arc.add("DID_SV_PARA_DAT", para, err)) return false;
   if (!arc.add("DID_BIC_FX", build_bicubic_fx(), err)) return false;
   std::string boot = std::string(kPictureArchive) + "\r\n" + kDataArchive + "\r\n";
   return cg.write(game_dir + "/" + kPictureArchive, err) && arc.write(game_dir + "/" + kDataArchive, err) &&

@@ -7,6 +7,8 @@
 #include "common/tsv.h"
 #include "mkdata/chr_names.h"
 #include "mkdata/para_expr.h"
+#include "mkdata/text_layout.h"
+#include "platform/codepage.h"
 
 namespace qmtool {
 
@@ -144,7 +146,31 @@ ParaRange para_range(int n) {
   }
 }
 
-bool build_variants(const TsvRow& r, Image& img, size_t row, std::string& err) {
+// A description laid out for its cells; one that cannot be is refused,
+// into `refused` when given (the build goes on to list them all), else as
+// the row's error.
+bool desc_lay_out(const TsvRow& r, int lv, const std::string& desc, std::string& laid,
+                  std::vector<std::string>* refused, std::string& err) {
+  std::string why;
+  if (waza_desc_lay_out(desc, laid, why)) {
+    if (laid.size() < 408) return true;
+    why = "laid out, it is longer than its 407 bytes";
+  }
+  const std::string what = "technique " + r.cells[W_ID] + " \"" + r.cells[W_NAME] + "\" at level " +
+                           std::to_string(lv) + ": \"" + cp932_to_utf8(desc) + "\": " + why;
+  if (!refused) {
+    err = "the description of " + what;
+    return false;
+  }
+  // The variants above level 10 repeat it: its refusal is listed once.
+  const std::string line = "data/para/waza.tsv: " + what;
+  if (refused->empty() || refused->back() != line) refused->push_back(line);
+  laid = desc;
+  return true;
+}
+
+bool build_variants(const TsvRow& r, Image& img, size_t row, std::vector<std::string>* refused,
+                    std::string& err) {
   LevelExprs ex;
   if (!parse_level_exprs(r.cells[W_SP_A], r.cells[W_SP_B], r.cells[W_GAUGE], r.cells[W_PARA], ex, err)) return false;
   for (int v = 0; v < kVariants; ++v) {
@@ -166,9 +192,11 @@ bool build_variants(const TsvRow& r, Image& img, size_t row, std::string& err) {
       err = "the description names {p" + std::to_string(n) + "}, which is 0 at level " + std::to_string(lv);
       return false;
     }
-    std::string desc;
-    if (!sjis_field(fill_desc(r.cells[W_DESC], lvv, lv), 408, desc, err)) return false;
-    img.text(var, desc);
+    std::string desc, laid;
+    if (!sjis_field(fill_desc(r.cells[W_DESC], lvv, lv), 408, desc, err) ||
+        !desc_lay_out(r, lv, desc, laid, refused, err))
+      return false;
+    img.text(var, laid);
     img.put32(var + 408, lvv.sp_a);
     img.put32(var + 416, lvv.sp_b);
     img.put32(var + 420, lvv.gauge);
@@ -178,7 +206,8 @@ bool build_variants(const TsvRow& r, Image& img, size_t row, std::string& err) {
 }
 
 // data/para/waza.tsv: one technique a row (see the file's head for columns).
-bool build_waza(const std::string& dir, Image& img, size_t base, std::string& err) {
+bool build_waza(const std::string& dir, Image& img, size_t base, std::vector<std::string>* refused,
+                std::string& err) {
   return each_row(dir, "waza.tsv", W_COLS, kWazaNum, err, [&](const TsvRow& r, int id) {
     int code, mask;
     std::string name;
@@ -199,13 +228,14 @@ bool build_waza(const std::string& dir, Image& img, size_t base, std::string& er
       }
       img.put32(row + size_t(f.off), v);
     }
-    return build_variants(r, img, row, err);
+    return build_variants(r, img, row, refused, err);
   });
 }
 
 }  // namespace
 
-bool build_para_dat(const std::string& data_dir, std::vector<uint8_t>& out, std::string& err) {
+bool build_para_dat(const std::string& data_dir, std::vector<uint8_t>& out, std::string& err,
+                    std::vector<std::string>* refused) {
   out.clear();
   ChrNames names;
   if (!read_chr_names(data_dir + "/chr/chr_names.tsv", names, err)) return false;
@@ -222,7 +252,7 @@ bool build_para_dat(const std::string& data_dir, std::vector<uint8_t>& out, std:
   img.put32(20, int32_t(waza_off));
   img.put32(24, kItemNum);
   img.put32(28, int32_t(item_off));
-  if (build_chr(data_dir, names, img, err) && build_waza(data_dir, img, waza_off, err) &&
+  if (build_chr(data_dir, names, img, err) && build_waza(data_dir, img, waza_off, refused, err) &&
       build_item(data_dir, img, item_off, err))
     return true;
   out.clear();

@@ -173,6 +173,7 @@ bool draw_picture(const std::string& recipe, Image& out, std::string& err) {
       {"ma_nokori_bg_vs", {{56, 56}, draw_ma_nokori_bg_vs}},
       {"ma_vs_bg", {{256, 120}, draw_ma_vs_bg}},
       {"ma_chr_name", {{104, 24 * kNamePlates}, draw_ma_chr_name}},
+      {"chrsel_v4_name", {{160, 20 * kNamePlates}, draw_chrsel_v4_name}},
       {"ma_chr_name_vs", {{122, 16 * kNamePlates}, draw_ma_chr_name_vs}},
       {"ma_riti_yazi", {{32, 16}, draw_ma_riti_yazi}},
       {"ma_push", {{56, 56}, draw_ma_push}},

@@ -199,6 +199,9 @@ void name_plates(cairo_t* cr, double w, double h, double step, double size, doub
 
 void draw_ma_chr_name(cairo_t* cr) { name_plates(cr, 104, 18, 24, 13, 0.85); }
 
+// The four-player select's slots: the larger plates, in rows of 20.
+void draw_chrsel_v4_name(cairo_t* cr) { name_plates(cr, 160, 20, 20, 15, 1.0); }
+
 // Member plates: white text, so that the paralysis tint turns them green.
 void draw_ma_chr_name_vs(cairo_t* cr) { name_plates(cr, 122, 16, 16, 12, 0.7); }
 

@@ -21,6 +21,7 @@ void draw_ma_ba_bg(_cairo* cr);        // 256x64: the round wind
 void draw_ma_nokori_bg_vs(_cairo* cr); // 56x56
 void draw_ma_vs_bg(_cairo* cr);        // 256x120: a two-seat panel
 void draw_ma_chr_name(_cairo* cr);     // 104x(24 x plates): four-seat name plates
+void draw_chrsel_v4_name(_cairo* cr);  // 160x(20 x plates): the four-player select's name plates
 void draw_ma_chr_name_vs(_cairo* cr);  // 122x(16 x plates): member name plates
 void draw_ma_riti_yazi(_cairo* cr);    // 32x16: the hand marks of both layouts
 void draw_ma_push(_cairo* cr);         // 56x56: the action markers of both layouts

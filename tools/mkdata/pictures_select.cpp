@@ -247,10 +247,20 @@ void draw_chrsel_mark(cairo_t* cr) {
   }
   // The status screen's marks: the shown character's frame (0, 48), a win
   // (96, 64), the hero in a 48 cell (144, 0), partners A, B, C (48 j, 96).
+  // The party slots' tag (0, 61), 56 x 24, is the middle band of the frame:
+  // its two sides with the pointers that face each other halfway down.
   cairo_set_line_width(cr, 3);
   cairo_round_rect(cr, 2.5, 49.5, 47, 45, 6);
   rgb(cr, 0.35, 0.9, 1);
   cairo_stroke(cr);
+  for (const double side : {4.0, 48.0}) {
+    const double tip = side == 4.0 ? 11 : 41;
+    cairo_move_to(cr, side, 66);
+    cairo_line_to(cr, tip, 73);
+    cairo_line_to(cr, side, 80);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  }
   cairo_arc(cr, 96 + 24, 64 + 8, 7, 0, 2 * M_PI);
   rgb(cr, 1, 0.8, 0.15);
   cairo_fill(cr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mkdata/para_build.h"
 #include "platform/codepage.h"
 
 namespace qmtool {
@@ -87,6 +88,22 @@ void serifu_lay_out(SerifuTable& serifu, std::vector<std::string>& refused) {
     }
 }
 
+bool waza_desc_lay_out(const std::string& desc, std::string& out, std::string& why) {
+  why.clear();
+  if (text_joined(desc) != desc) {
+    why = "a description has no line end of its own: it is laid out for each window";
+    return false;
+  }
+  for (const text_window* w : {&kWazaPanel, &kStatHelp, &kStatCompact, &kSetuWazaPage}) {
+    std::string other;
+    if (!text_lay_out(desc, *w, other, why)) {
+      why = std::string("in ") + w->name + ": " + why;
+      return false;
+    }
+  }
+  return text_lay_out(desc, kWazaCell, out, why);
+}
+
 bool data_texts_check(const std::string& data_dir, std::vector<std::string>& refused, std::string& err) {
   std::vector<std::string> keys;
   SerifuTable serifu;
@@ -98,7 +115,8 @@ bool data_texts_check(const std::string& data_dir, std::vector<std::string>& ref
     if (!load_mes_source(data_dir + "/" + name, keys, entries, err)) return false;
     mes_entries_lay_out("data/" + name, keys, entries, refused);
   }
-  return true;
+  std::vector<uint8_t> para;
+  return build_para_dat(data_dir, para, err, &refused);
 }
 
 std::string refusals_text(const std::vector<std::string>& refused) {

@@ -19,6 +19,12 @@ void mes_entries_lay_out(const std::string& file, const std::vector<std::string>
 // The same for the speech lines of the balloons.
 void serifu_lay_out(SerifuTable& serifu, std::vector<std::string>& refused);
 
+// Lays a technique's description out for its cells (kWazaCell), where it
+// is shown as it is stored; the other windows that show it lay it out anew
+// for their own lines (text_relaid), and it must serve them too. False with
+// the reason when it cannot be laid out for one of them.
+bool waza_desc_lay_out(const std::string& desc, std::string& out, std::string& why);
+
 // Loads and lays out every text of the data set under data_dir, collecting
 // every refusal; false (with err) only when a source cannot be read.
 bool data_texts_check(const std::string& data_dir, std::vector<std::string>& refused, std::string& err);

@@ -64,6 +64,27 @@ bool is_char(const Tok& k, const char* two) {
 
 bool closing(const Tok& k) { return k.lead && text_closing_mark(k.lead, k.trail); }
 
+bool wide_digit(const Tok& k) { return k.lead == 0x82 && k.trail >= 0x4F && k.trail <= 0x58; }  // ０..９
+bool sign(const Tok& k) { return k.lead == 0x81 && (k.trail == 0x7B || k.trail == 0x7C); }     // ＋ －
+bool percent(const Tok& k) { return k.lead == 0x81 && k.trail == 0x93; }                          // ％
+
+// A cell of a number after its first: a digit after a digit or a sign
+// ("＋７", "１０"), a "％" after a digit. A number stays on one line.
+bool number_tail(const std::vector<Tok>& v, size_t i) {
+  const bool pct = percent(v[i]);
+  if (!pct && !wide_digit(v[i])) return false;
+  while (i > 0) {
+    const Tok& k = v[--i];
+    if (k.cr) return false;
+    if (k.cols == 0) continue;
+    return wide_digit(k) || (!pct && sign(k));
+  }
+  return false;
+}
+
+// A cell that may not open a line: it goes down with the cell before.
+bool glued(const std::vector<Tok>& v, size_t i) { return closing(v[i]) || number_tail(v, i); }
+
 // The speaker's name as the parser reads it: the characters before the
 // first "「" or "：" with no code or line end before them. Gives the cells
 // the lines after the first are indented by (name + 1), or 0 without a name.
@@ -139,10 +160,11 @@ size_t first_cell(const std::vector<Tok>& v, const Line& l) {
 
 std::string utf8_of(const std::string& cp932) { return cp932_to_utf8(cp932); }
 
-// Breaks the tokens into lines so that no line opens with a closing mark:
-// the character before the marks goes down with them. False with the reason
-// when a line end of the text itself, or a line of nothing but marks, leaves
-// a mark at the start of a line. A line end of the text right after a full
+// Breaks the tokens into lines so that no line opens with a closing mark
+// and no number is cut: the character before the marks (the number's first
+// cell, its sign) goes down with them. False with the reason when a line
+// end of the text itself, or a line of nothing but marks, leaves a mark at
+// the start of a line. A line end of the text right after a full
 // line would leave the next line empty: with `drop_ends` it is left out (the
 // line ends there anyway), else the text is refused.
 bool break_lines(std::vector<Tok>& v, const std::string& text, int columns, int indent, bool drop_ends,
@@ -161,7 +183,8 @@ bool break_lines(std::vector<Tok>& v, const std::string& text, int columns, int 
     size_t bad = 0;
     for (size_t n = 1; n < lines.size() && !bad; ++n) {
       const size_t c = first_cell(v, lines[n]);
-      if (c < v.size() && closing(v[c])) bad = n;
+      const bool wrapped = lines[n].start != LineStart::AfterCr;
+      if (c < v.size() && (closing(v[c]) || (wrapped && number_tail(v, c)))) bad = n;
     }
     if (empty && !bad) {
       why = "the line end after full line " + std::to_string(empty) + " leaves line " + std::to_string(empty + 1) +
@@ -174,11 +197,11 @@ bool break_lines(std::vector<Tok>& v, const std::string& text, int columns, int 
       why = "line " + std::to_string(bad + 1) + " opens with \"" + mark + "\" after a line end of the text";
       return false;
     }
-    // Back over the closing marks that end the line before, then one more.
+    // Back over the marks and digits that end the line before, then one more.
     const Line& prev = lines[bad - 1];
     const size_t head = first_cell(v, prev);
     size_t j = prev.end;
-    while (j > head && (v[j - 1].cols == 0 || closing(v[j - 1]))) --j;
+    while (j > head && (v[j - 1].cols == 0 || glued(v, j - 1))) --j;
     if (j <= head + 1) {
       why = "line " + std::to_string(bad + 1) + " would open with \"" + mark +
             "\" and the line before holds nothing to take down with it";
@@ -232,6 +255,19 @@ bool text_lay_out(const std::string& text, const text_window& w, std::string& ou
 
 bool text_lay_out_composed(const std::string& text, const text_window& w, std::string& out, std::string& why) {
   return lay_out(text, w, true, out, why);
+}
+
+std::string text_joined(const std::string& text) {
+  std::string out;
+  for (const Tok& k : tokens_of(text))
+    if (!k.cr) out.append(text, k.at, k.len);
+  return out;
+}
+
+std::string text_relaid(const char* text, const text_window& w) {
+  const std::string joined = text_joined(text ? text : "");
+  std::string out, why;
+  return text_lay_out_composed(joined, w, out, why) ? out : joined;
 }
 
 bool text_help_line_lay_out(const std::string& line, std::vector<std::string>& out, std::string& why) {

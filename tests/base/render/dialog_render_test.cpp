@@ -29,7 +29,7 @@ TEST_F(DialogFrame, AutoActionsDialogOverTheGame) {
   dialog_controls_push();
   mjauto_dlg_proc(nullptr, WM_INITDIALOG, 0, 0);
   begin(0xFF204060);
-  int pressed = dialog_ui_frame(window_sdl(g_app_state.main_window), "MJAUTO");
+  int pressed = dialog_ui_frame(window_sdl(g_app_state.main_window), "MJAUTO", nullptr);
   end();
   dialog_controls_pop();
   EXPECT_EQ(pressed, 0);
@@ -44,7 +44,7 @@ TEST_F(DialogFrame, VersionBoxShowsTheProgramsIcon) {
   dialog_controls_push();
   version_dlg_proc(nullptr, WM_INITDIALOG, 0, 0);
   begin(0xFF204060);
-  EXPECT_EQ(dialog_ui_frame(window_sdl(g_app_state.main_window), "SV_GAMEVERSION"), 0);
+  EXPECT_EQ(dialog_ui_frame(window_sdl(g_app_state.main_window), "SV_GAMEVERSION", nullptr), 0);
   end();
   dialog_controls_pop();
   GfxPixels px = grab();

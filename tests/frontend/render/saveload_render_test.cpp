@@ -126,4 +126,22 @@ TEST_F(SaveloadFrame, DamagedSlotsSaySoAndShowNothingOfTheirBytes) {
   compare("saveload_damaged");
 }
 
+// A folder in the place of slot 2: its panel says that it cannot be read,
+// with the file's name and why, and nothing is kept aside of it.
+TEST_F(SaveloadFrame, AnUnreadableSlotSaysSoWithItsNameAndWhy) {
+  begin_saves();
+  write_slot({1, 3, {0, 0, 0, 0}, 12345, 2, 5, 1, 15, 15, 7, 4});
+  std::filesystem::create_directory(saves_ / "QM_002.SAV");
+  const time_t when = 1772600000;  // 2026-03-04 04:53:20 UTC
+  struct timeval tv[2] = {{when, 0}, {when, 0}};
+  utimes((saves_ / "QM_002.SAV").c_str(), tv);
+  saveload_init(0);
+  ASSERT_NE(saveload_work, nullptr);
+  EXPECT_EQ(saveload_work->unreadable[1], 1);
+  EXPECT_EQ(saveload_work->damaged[1], 0);
+  EXPECT_FALSE(std::filesystem::exists(saves_ / "QM_002.SAV.bad"));
+  game_draw_frame();
+  compare("saveload_unreadable");
+}
+
 }  // namespace

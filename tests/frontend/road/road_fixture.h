@@ -138,6 +138,57 @@ class RoadTest : public SceneTest {
       }
     }
   }
+  // The shown sprites that draw part (sx, sy, w, h) of picture t.
+  static std::vector<const sprite_rec*> showing(const tex_rec* t, int32_t sx, int32_t sy, int32_t w, int32_t h) {
+    std::vector<const sprite_rec*> v;
+    for (const sprite_rec& s : spr_pool)
+      if (t && s.used && s.visible && s.tex == t && s.src_x == sx && s.src_y == sy && s.src_w == w && s.src_h == h)
+        v.push_back(&s);
+    return v;
+  }
+  // Whether the frame last drawn shows these white, unscaled sprites on top
+  // of whatever shares their place: nine in ten of the opaque texels of the
+  // parts they draw are on the screen, where the sprites `above` leave them
+  // in view.
+  ::testing::AssertionResult on_top(const std::vector<const sprite_rec*>& sprites,
+                                    const std::vector<const sprite_rec*>& above = {}) {
+    const GfxPixels px = read_back();
+    int checked = 0, same = 0;
+    for (const sprite_rec* s : sprites) {
+      if (!s || !s->visible || !s->tex) return ::testing::AssertionFailure() << "a sprite is not shown";
+      const texels pic(s->tex->name);
+      for (int32_t y = 0; y < s->src_h; ++y)
+        for (int32_t x = 0; x < s->src_w; ++x) {
+          if (pic.at(s->src_x + x, s->src_y + y) >> 24 != 0xFF) continue;
+          bool hidden = false;
+          for (const sprite_rec* a : above)
+            hidden = hidden || (s->x + x >= a->x && s->x + x < a->x + a->width && s->y + y >= a->y && s->y + y < a->y + a->height);
+          if (hidden) continue;
+          const uint32_t want = pic.at(s->src_x + x, s->src_y + y), got = px.get(uint32_t(s->x + x), uint32_t(s->y + y));
+          bool ok = true;
+          for (int b = 0; b < 24; b += 8) ok = ok && std::abs(int(want >> b & 0xFF) - int(got >> b & 0xFF)) <= 12;
+          ++checked;
+          same += ok;
+        }
+    }
+    if (checked < 20) return ::testing::AssertionFailure() << "too few texels to tell: " << checked;
+    if (same * 10 < checked * 9) return ::testing::AssertionFailure() << same << " of " << checked << " texels on top";
+    return ::testing::AssertionSuccess();
+  }
+  // Moves the sprite pool's search on to its last `left` free records, so
+  // that the next screen's sprites are handed out round the pool's end;
+  // the first index of those records.
+  static int32_t pool_near_end(int left) {
+    int32_t from = kSprites;
+    for (int free = 0; from > 0 && free < left;) free += spr_pool[--from].used ? 0 : 1;
+    std::vector<sprite_rec*> taken;
+    while (sprite_rec* s = spr_entry()) {
+      taken.push_back(s);
+      if (s->index >= from) break;
+    }
+    for (sprite_rec* s : taken) spr_free(s);
+    return from;
+  }
   static int32_t save_word(const std::vector<uint8_t>& save, size_t off) {
     int32_t v = 0;
     std::memcpy(&v, save.data() + off, 4);

@@ -201,6 +201,33 @@ TEST_F(AroundRoadTest, FourPicksPlayAFourSeatMatchShowTheResultsInPlaceOrderAndC
   EXPECT_EQ(p4sel_work->pick_count, 0) << "a fresh pick";
 }
 
+// Each filled slot shows its pick's name plate: the 160 x 20 plate in rows
+// of 20 by character, over the slot's face and frame.
+TEST_F(AroundRoadTest, EachSlotShowsThePlateOfItsPick) {
+  new_game(2);
+  for (int32_t c : {2, 5, 10}) hero_add_known(c);
+  menu(1);
+  ASSERT_TRUE(until([] { return chrsel_no == 4 && p4sel_work; }, 10));
+  ASSERT_GE(p4sel_work->count, 3);
+  for (int i = 0; i < 3; ++i) pick(i);
+  ASSERT_EQ(p4sel_work->pick_count, 3);
+  look("p4_select_names");
+  std::vector<const sprite_rec*> plates;
+  for (int k = 0; k < 3; ++k) {
+    const sprite_rec* s = p4sel_work->slot_spr[k][3];
+    const int32_t c = p4sel_work->picks[k];
+    ASSERT_TRUE(s && s->visible && s->tex) << "slot " << k;
+    EXPECT_STREQ(s->tex->name, "CID_CHRSEL_V4_NAME");
+    EXPECT_EQ((std::vector<int32_t>{s->src_x, s->src_y, s->src_w, s->src_h}), (std::vector<int32_t>{0, 20 * c, 160, 20}))
+        << "character " << c;
+    EXPECT_EQ(s->x, 1078);
+    EXPECT_EQ(s->y, 16 + 166 * k + 9);
+    EXPECT_EQ(s->priority, 11);
+    plates.push_back(s);
+  }
+  EXPECT_TRUE(on_top(plates));
+}
+
 TEST_F(AroundRoadTest, TheDifficultyChosenOnItsScreenIsSavedAndShownOnTheVersusList) {
   new_game(4);
   menu(7);

@@ -8,6 +8,7 @@
 #include "chr_tbl.h"
 #include "frontend/stat.h"
 #include "road_fixture.h"
+#include "techniques/btl_member.h"
 #include "techniques/para_dat.h"
 
 namespace {
@@ -30,6 +31,10 @@ class StatTest : public RoadTest {
       if (edit) edit(save);
     });
     ASSERT_TRUE(until([] { return scene_no == SCENE_CHRSEL && chrsel_no == 0 && vssel_work; }));
+    // The screen's sprites handed out round the pool's end: what draws over
+    // a sprite of its own priority must still come later in the pool.
+    move(356, 705);
+    pool_end_ = pool_near_end(100);
     click(356, 705);
     ASSERT_TRUE(until([] { return stat_ptr != nullptr; }, 10));
     ASSERT_EQ(stat_ptr->help_on, 1) << "the first visit shows the help";
@@ -39,6 +44,7 @@ class StatTest : public RoadTest {
     EXPECT_EQ(stat_ptr->tab_now, 1) << "the decide that closed the help left the strip alone";
   }
   static constexpr int kHero = 15, kOther = 2;
+  int32_t pool_end_ = 0;
   static size_t hero_rec() { return GF_CHR_REC + sizeof(chr_rec) * kHero; }
   // Back to the list, which saves the slot; its bytes.
   std::vector<uint8_t> leave(int32_t slot) {
@@ -60,7 +66,7 @@ class StatTest : public RoadTest {
   }
 };
 
-TEST_F(StatTest, PointsBuyTechniqueLevelsThroughTheDialogAndUntouchedOnesKeepTheirLevel) {
+TEST_F(StatTest, PointsBuyTechniqueLevelsThroughTheDialogAndFixedOnesAreStoredAtLevelZero) {
   open_with_points(3, 1000);
   look("stat_para");
   click(84, 20 + 40 + 20);  // the second tab of the strip: technique levels
@@ -69,10 +75,11 @@ TEST_F(StatTest, PointsBuyTechniqueLevelsThroughTheDialogAndUntouchedOnesKeepThe
   const int row = raisable_row();
   ASSERT_GE(row, 0);
   const int32_t y = stat_ptr->ent_y[row] + 10, lv = stat_ptr->ent_lv[row];
-  bool fixed_stored = false;  // a technique that cannot be raised, stored above 0
+  auto fixed = [](int32_t waza) { return para_waza_i32(waza, PWAZA_COST) == 0; };
+  bool fixed_stored = false;  // a technique without levels to buy, stored above 0
   for (int i = 0; i < before.waza_num && before.waza_id[i]; ++i)
-    fixed_stored |= para_waza_i32(before.waza_id[i], PWAZA_COST) == 0 && before.waza_lv[i] > 0;
-  EXPECT_TRUE(fixed_stored) << "the hero shows the case of an untouched technique";
+    fixed_stored |= fixed(before.waza_id[i]) && before.waza_lv[i] > 0;
+  EXPECT_TRUE(fixed_stored) << "the hero shows the case of a fixed technique";
   for (int k = 0; k < 3; ++k) click(545, y);
   EXPECT_EQ(stat_ptr->ent_add[row], 3);
   click(528, y);
@@ -82,6 +89,17 @@ TEST_F(StatTest, PointsBuyTechniqueLevelsThroughTheDialogAndUntouchedOnesKeepThe
   const int32_t cost = stat_ptr->kai_cost;
   EXPECT_GT(cost, 0);
   look("stat_waza");
+  // The totals stand in the panel, at its priority, drawn over it.
+  EXPECT_EQ(stat_ptr->panel->priority, 16);
+  std::vector<const sprite_rec*> totals;
+  for (const auto& r : stat_ptr->total_fig)
+    for (const sprite_rec* f : r)
+      if (f && f->visible) {
+        EXPECT_EQ(f->priority, 16);
+        totals.push_back(f);
+      }
+  EXPECT_LT(stat_ptr->cell[0]->index, pool_end_) << "the screen's sprites were handed out round the pool's end";
+  EXPECT_TRUE(on_top(totals)) << "the totals over the panel";
 
   click(590, 150);
   step();
@@ -95,11 +113,31 @@ TEST_F(StatTest, PointsBuyTechniqueLevelsThroughTheDialogAndUntouchedOnesKeepThe
   ASSERT_EQ(save.size(), size_t(kGameflagSize));
   const size_t rec = hero_rec();
   EXPECT_EQ(save_word(save, rec + offsetof(chr_rec, point)), 1000 - cost);
+  // The purchase writes every listed level: a fixed technique is stored at
+  // level 0, the others as they were.
   for (int i = 0; i < before.waza_num && before.waza_id[i]; ++i) {
     const int32_t stored = save_word(save, rec + offsetof(chr_rec, waza_lv) + 4 * size_t(i));
-    EXPECT_EQ(stored, i == row ? lv + 3 : before.waza_lv[i])
+    EXPECT_EQ(stored, i == row ? lv + 3 : fixed(before.waza_id[i]) ? 0 : before.waza_lv[i])
         << "technique " << before.waza_id[i] << " of level class " << para_waza_i32(before.waza_id[i], PWAZA_COST);
   }
+  // At level 0 a fixed technique goes into a match as it did before: the
+  // same costs, needs and effect parameters.
+  chr_rec after;
+  std::memcpy(&after, save.data() + rec, sizeof after);
+  static btl_member was, now;
+  btl_member_make(&before, &was);
+  btl_member_make(&after, &now);
+  ASSERT_EQ(was.waza_num, now.waza_num);
+  int compared = 0;
+  for (uint32_t k = 0; k < was.waza_num; ++k) {
+    waza_rec a = was.waza[k], b = now.waza[k];
+    if (!fixed(a.waza_id)) continue;
+    EXPECT_EQ(b.variant, 0);
+    a.variant = b.variant = 0;
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "technique " << a.waza_id;
+    ++compared;
+  }
+  EXPECT_GT(compared, 0);
 }
 
 TEST_F(StatTest, APriceAboveThePointsIsRefusedAndClearDropsThePendingLevels) {
@@ -141,6 +179,26 @@ TEST_F(StatTest, ItemsAreWornUpToThreeAndMoveBetweenWearers) {
   }
   EXPECT_EQ(item_slot_get(4)->wearer, 0) << "a fourth item is refused";
   look("stat_items");
+  // An owned item's name over its cell, both at 9, and its wearer's icon at 10.
+  std::vector<const sprite_rec*> names, icons;
+  for (int i = 0; i < 40; ++i) {
+    const sprite_rec *name = stat_ptr->cell[i], *bg = stat_ptr->cell[kStatEntries + i], *icon = stat_ptr->icon[i];
+    EXPECT_EQ(bg->priority, 9);
+    if (name->visible) {
+      EXPECT_EQ(name->priority, 9);
+      names.push_back(name);
+    }
+    if (icon->visible) {
+      EXPECT_EQ(icon->priority, 10);
+      icons.push_back(icon);
+    }
+  }
+  EXPECT_EQ(names.size(), 4u);
+  EXPECT_EQ(icons.size(), 3u);
+  std::vector<const sprite_rec*> above = icons;
+  above.push_back(stat_ptr->ent_cur);  // the hover frame over the cell last clicked
+  EXPECT_TRUE(on_top(names, above)) << "the names over their cells";
+  EXPECT_TRUE(on_top(icons)) << "the icons over the names";
   // Another character of the face list takes item 2 over.
   int other = 0;
   while (other < stat_ptr->chr_count && stat_ptr->chr[other] != kOther) ++other;
@@ -222,9 +280,10 @@ TEST_F(StatTest, TheHistoryShowsTheRecordsAMatchWrote) {
 namespace {
 
 // Party and hero tabs, which the strip does not offer, opened directly: a
-// partner put in, the hero refused as its own partner, a partner moved to
-// slot C, then another hero chosen; all in the saved bytes.
-TEST_F(StatTest, PartnersGoIntoSlotsTheHeroIsRefusedAndTheHeroTabChangesTheHero) {
+// partner put in, the hero put in and taken out like any candidate, a
+// partner moved to slot C, the selected slot tagged, then another hero
+// chosen; all in the saved bytes.
+TEST_F(StatTest, PartnersAndTheHeroGoIntoTaggedSlotsAndTheHeroTabChangesTheHero) {
   open_with_points(1, 0);
   auto face = [this](int32_t c) {
     for (int i = 0; i < stat_ptr->chr_count; ++i)
@@ -232,34 +291,56 @@ TEST_F(StatTest, PartnersGoIntoSlotsTheHeroIsRefusedAndTheHeroTabChangesTheHero)
     ADD_FAILURE() << c << " is not in the list";
     return std::pair{0, 0};
   };
+  // The selected slot's tag: the mark sheet's 56 x 24 cell at (0, 61),
+  // beside the slot's label, drawn over the slot.
+  auto tagged = [this](int32_t x, int32_t y) {
+    const std::vector<const sprite_rec*> tags = showing(chrsel_ctx.mark_tex, 0, 61, 56, 24);
+    ASSERT_EQ(tags.size(), 1u);
+    EXPECT_EQ(tags[0]->x, x + 68);
+    EXPECT_EQ(tags[0]->y, y + 98);
+    EXPECT_EQ(tags[0]->priority, 16);
+    EXPECT_TRUE(on_top(tags));
+  };
   stat_tab_set(3);
   step();
   const party_set* ps = chrsel_party();
   ASSERT_EQ(ps->hero, kHero);
+  tagged(133, 22);
   auto [ox, oy] = face(kOther);
   click(ox, oy);
   EXPECT_EQ(ps->pato[0], kOther) << "slot A";
-  bool hero_listed = false;
-  for (int i = 0; i < stat_ptr->chr_count; ++i) hero_listed |= stat_ptr->chr[i] == kHero;
-  if (hero_listed) {
-    auto [hx, hy] = face(kHero);
-    click(hx, hy);
-    EXPECT_EQ(ps->pato[0], kOther) << "the hero is refused as its own partner";
-  } else {
-    EXPECT_EQ(stat_party_put(kHero), 0) << "the hero is refused as its own partner";
-  }
+  auto [hx, hy] = face(kHero);
+  click(hx, hy);
+  EXPECT_EQ(ps->pato[0], kHero) << "the hero is not refused";
+  EXPECT_EQ(ps->pato[1], 0);
+  click(hx, hy);
+  EXPECT_EQ(ps->pato[0], 0) << "and taken out again";
+  click(ox, oy);
+  ASSERT_EQ(ps->pato[0], kOther);
+  tagged(133, 22);
   EXPECT_EQ(stat_affinity(kHero, kHero), 100) << "the hero itself";
   EXPECT_EQ(stat_affinity(kHero, kOther), 100) << "a stored affinity above 100 counts as 100";
   EXPECT_TRUE(stat_ptr->label[10]->visible) << "the compact panel shows the affinity row";
   look("stat_party");
   click(133 + 62, 22 + 127 * 2 + 60);  // slot C
   EXPECT_EQ(stat_ptr->party_sel, 6);
+  tagged(133, 22 + 127 * 2);
   click(ox, oy);
   EXPECT_EQ(ps->pato[0], 0) << "moved out of slot A";
   EXPECT_EQ(ps->pato[2], kOther);
+  // The slot marks redrawn alone follow the slot selected.
+  stat_party_slot(5);
+  stat_party_draw();
+  step();
+  tagged(133, 22 + 127);
+  look("stat_party_slot_b");
 
   stat_tab_set(8);
   step();
+  tagged(133, 22);
+  stat_hero_slot();
+  step();
+  tagged(133, 22);
   look("stat_hero");
   auto [nx, ny] = face(kOther);
   click(nx, ny);

@@ -133,6 +133,24 @@ TEST_F(SelwinFrame, TechniqueRowsFollowTheCommandsWithTheirExplanation) {
   point(r.x + 40, r.y + 10);
   EXPECT_EQ(tumo_waza(), 0);
   game_draw_frame();
+  // The explanation panel's text (at 866, 190): the name on the first line
+  // squeezed short of the seal, the seal from 280 on, the level and cost at
+  // the foot of the panel.
+  GfxPixels px = grab();
+  auto ink = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = 190 + y0; y < 190 + y1; ++y)
+      for (int x = 866 + x0; x < 866 + x1; ++x) {
+        const uint32_t c = px.get(uint32_t(x), uint32_t(y));
+        n += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) > 200;
+      }
+    return n;
+  };
+  EXPECT_GT(ink(0, 2, 100, 22), 40) << "the name";
+  EXPECT_EQ(ink(262, 0, 278, 24), 0) << "the name ends before the seal";
+  EXPECT_GT(ink(280, 2, 360, 22), 40) << "the seal";
+  EXPECT_GT(ink(0, 166, 280, 186), 80) << "the level and the cost";
+  EXPECT_EQ(ink(0, 26, 400, 160), 0) << "this technique has no text in the data";
   compare("match_waza_rows");
 }
 
