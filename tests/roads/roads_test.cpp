@@ -241,9 +241,9 @@ TEST_F(Road, APartnerAtTheHerosSideGainsAffinityInAWonMatch) {
 // the human's SP and level gauge go down, the ron is undone and every
 // score stays as it was.
 TEST_F(Road, TheRonGuardOpensOnScreenAndUndoesTheRon) {
-  play("ron_guard_two_seat.txt", 10703, {10539, 10693});
-  const shot& open = at(10539);
-  const shot& after = at(10693);
+  play("ron_guard_two_seat.txt", 11073, {10909, 11063});
+  const shot& open = at(10909);
+  const shot& after = at(11063);
   expect_guard_answered(open, after, 300);
   EXPECT_FALSE(same(open, after, 1040, 682, 1100, 702)) << "the human's SP was paid";
   EXPECT_FALSE(same(open, after, 1125, 678, 1160, 696)) << "and its level gauge";
