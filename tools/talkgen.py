@@ -481,11 +481,12 @@ def spoken(ch, role, k):
     return sum(ch.spoken.get(w, 0) for w in ch.by_kind(role, k))
 
 
-def pick_remark(world, pk, speaker, other, owner, role, bank, slot, hero, rel, order, *salt, said=()):
+def pick_remark(world, pk, speaker, other, owner, role, bank, slot, hero, rel, order, *salt, said=(), avoid=()):
     """A line of speaker's "<bank> <kind>" banks on one of owner's techniques
     (owner is speaker or other, role the list it fights with), from the kind
     that order(kind, line) puts first among the lines that say the right
-    things of some technique of the kind and that the window cuts well."""
+    things of some technique of the kind and that the window cuts well, and
+    that are none of the lines avoid holds."""
     best = None
     for k in KINDS:
         wazas = owner.by_kind(role, k)
@@ -495,11 +496,13 @@ def pick_remark(world, pk, speaker, other, owner, role, bank, slot, hero, rel, o
         ok = lambda ln: any(remark_ok(world, speaker, other, ln, w, slot, rel)
                             and fits(speaker, fill(ln.text, speaker, other, **{slot: w})) for w in wazas)
         new = fresh(world, speaker, other, said)
+        other_line = lambda ln: ln not in avoid
         ln = pk.choose(speaker.banks[f"{bank} {k}"], hero, speaker.code, bank, k, *salt,
-                       prefer=(ok, right, new))
+                       prefer=(ok, other_line, right, new))
         if ln is None:
             continue
-        score = (0 if ok(ln) else 1 if right(ln) else 2, 0 if new(ln) else 1) + order(k, ln) + \
+        score = (0 if ok(ln) else 1 if right(ln) else 2, 0 if other_line(ln) else 1, 0 if new(ln) else 1) + \
+            order(k, ln) + \
             (digest(k, *salt) % 97,)
         if best is None or score < best[0]:
             best = (score, k, ln)
@@ -510,7 +513,7 @@ def pick_remark(world, pk, speaker, other, owner, role, bank, slot, hero, rel, o
     return ln, pick_waza(world, speaker, other, ln, owner.by_kind(role, k), slot, owner, rel, *salt)
 
 
-def pick_tech(world, pk, speaker, target, role, hero, rel, *salt, said=()):
+def pick_tech(world, pk, speaker, target, role, hero, rel, *salt, said=(), avoid=()):
     """A remark of speaker on one of target's techniques: the hero's from the
     kind with the most unsaid lines (its bank must last all its
     conversations), the opponent's on the kind of the hero spoken of least
@@ -520,7 +523,8 @@ def pick_tech(world, pk, speaker, target, role, hero, rel, *salt, said=()):
             return (spoken(target, role, k), ln.uses)
         free = sum(1 for x in speaker.banks["tech " + k] if x.uses < BOUND and not x.hero_uses)
         return (ln.uses, -free, spoken(target, role, k))
-    return pick_remark(world, pk, speaker, target, target, role, "tech", "ow", hero, rel, order, *salt, said=said)
+    return pick_remark(world, pk, speaker, target, target, role, "tech", "ow", hero, rel, order, *salt, said=said,
+                       avoid=avoid)
 
 
 def pick_boast(world, pk, ch, other, rel, *salt, said=()):
@@ -594,18 +598,24 @@ def side(world, a, b):
     return "won" if world.winners.get(frozenset((a.code, b.code))) == a.code else "lost"
 
 
-def versus(world, pk, t, hp):
+def versus(world, pk, t, hp, back=()):
+    """The opponent's pages around the hero's; back holds the pages the
+    opponent says as the hero of the conversation the other way round, which
+    a player who plays both sides reads too: its pages keep clear of their
+    lines and words."""
     h, o, rel, key = t.hero, t.opp, t.rel, t.key
     opener = hp["open"].line
     opened = hp["open"].text
     prefer = (lambda ln: not misanswers(opener, opened, ln, fill(ln.text, o, h)),)
     if rel == "rival":
         prefer = (lambda ln: ln.side == side(world, o, h),) + prefer
-    ln = pick_line(pk, o, h, "reply " + rel, False, key, prefer=prefer)
+    earlier = [p.text for p in back]
+    ln = pick_line(pk, o, h, "reply " + rel, False, key, prefer=prefer + (fresh(world, o, h, earlier),))
     reply = Page(o, h, ln, fill(ln.text, o, h), roles=("opp", "hero"))
-    ln, w = pick_tech(world, pk, o, h, "hero", False, rel, key, said=[reply.text])
+    ln, w = pick_tech(world, pk, o, h, "hero", False, rel, key, said=[reply.text, *earlier],
+                      avoid=[p.line for p in back])
     remark = Page(o, h, ln, fill(ln.text, o, h, ow=w), waza=w, roles=("opp", "hero"))
-    said = [reply.text, remark.text]
+    said = [reply.text, remark.text, *earlier]
     ask = None
     if digest(key) % 3 == 0:
         ln = pk.choose(o.banks["ask"], False, o.code, "ask", key,
@@ -711,7 +721,8 @@ def generate(data):
         return replies.free(t.opp, ln.shape) if t.rel == "first" else 0
     for t in sorted(talks, key=lambda t: (scarce(t), sum(1 for k in KINDS if t.hero.by_kind("hero", k)),
                                           t.hero.id, t.opp.id)):
-        versus(world, pk, t, plans[t.key])
+        back = plans.get(f"{t.opp.code}x{t.hero.code}", {})
+        versus(world, pk, t, plans[t.key], back=list(back.values()))
     for i, (a, b) in sorted(specials.items()):
         key = f"TEAMxSP_{i}"
         if str(i) not in scenes:
@@ -932,6 +943,12 @@ def check(world, talks):
                 if word:
                     faults.append(f"{t.key}: {a.speaker.code} says 「{word}」 twice in one conversation")
     faults += alike(world.chars)
+    pages = {t.key: {(p.speaker.code, stripped(p, world)) for p in t.pages} for t in talks if t.hero is not None}
+    for t in talks:
+        back = f"{t.opp.code}x{t.hero.code}" if t.hero is not None else None
+        if back in pages and t.key < back:
+            for sp, s in sorted(pages[t.key] & pages[back]):
+                faults.append(f"{sp} says one page in {t.key} and in {back}: {s}")
     said = {}
     for t in talks:
         if t.hero is None:

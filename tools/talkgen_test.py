@@ -166,6 +166,10 @@ class Check(unittest.TestCase):
              lambda: [talk(C, B, [(C, line(C, "close first"), "ベニさん、始めよう。", None)]),
                       talk(C, A, [(C, line(C, "close first", "アオ、行くよ。"), "ベニの分まで行くよ、アオ。", None)])],
              "CCCC calls BBBB more than one way"),
+            ("one speaker saying one page in both conversations of a pair",
+             lambda: [talk(h, o, [(B, line(B, "tech heal"), "クロの『蘇りの舞』、崩れた配牌が戻るのか。", "蘇りの舞")])
+                      for h, o in ((C, B), (B, C))],
+             "BBBB says one page in BBBBxCCCC and in CCCCxBBBB"),
             ("one speaker saying a word twice in one conversation",
              lambda: say(C, B, [(C, line(C, "open first"), "ベニ、勝負の時間だ。", None),
                                 (C, line(C, "close first"), "勝負の時間だよ。", None)]),
