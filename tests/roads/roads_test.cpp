@@ -213,7 +213,7 @@ TEST_F(Road, AWonMatchPaysItsRewardsIntoTheSave) {
 // raises the affinity of the hero and the partner, both ways, and the save
 // holds the second win, its beating bonus and the party.
 TEST_F(Road, APartnerAtTheHerosSideGainsAffinityInAWonMatch) {
-  play("partner_match_two_seat.txt", 28520, {28500});
+  play("partner_match_two_seat.txt", 32480, {32460});
   ASSERT_NO_FATAL_FAILURE(read_save());
   const int hero = i32(GF_HERO_CUR), easy = 0, riku = 2, kageri = 4;
   ASSERT_EQ(hero, 1);
@@ -225,14 +225,14 @@ TEST_F(Road, APartnerAtTheHerosSideGainsAffinityInAWonMatch) {
   EXPECT_EQ(party.pato[0], riku) << "the partner sat at the table";
   const chr_rec* h = chr_rec_of(save.data(), hero);
   const chr_rec* p = chr_rec_of(save.data(), riku);
-  // Two hands won by the party in the second match.
-  EXPECT_EQ(h->affinity[riku], 2);
-  EXPECT_EQ(p->affinity[hero], 2);
+  // Three hands won by the party in the second match.
+  EXPECT_EQ(h->affinity[riku], 3);
+  EXPECT_EQ(p->affinity[hero], 3);
   EXPECT_EQ(h->win_total, 2);
   EXPECT_EQ(h->teki_beaten[kageri * DIFF_SLOTS + easy], 1);
-  // The first match's 343, then the two hands' awards, 36 in all, and the
+  // The first match's 359, then the three hands' awards, 37 in all, and the
   // bonus for beating this opponent the first time, doubled: 240.
-  EXPECT_EQ(h->point, 343u + 36u + 240u);
+  EXPECT_EQ(h->point, 359u + 37u + 240u);
 }
 
 // The human's guard against the opponent's ron, taken through the screen
