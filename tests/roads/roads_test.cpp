@@ -259,16 +259,16 @@ TEST_F(Road, TheRonGuardOpensOnScreenAndUndoesTheRon) {
 // opponent's melds stay as they were and the called tile in the human's
 // river) and the prompt window tells it.
 TEST_F(Road, TheCallGuardOfThePartnerOpensOnScreenAndUndoesTheChi) {
-  play("call_guard_two_seat.txt", 39160, {38931, 39150});
-  const shot& open = at(38931);
-  const shot& after = at(39150);
+  play("call_guard_two_seat.txt", 44836, {44607, 44826});
+  const shot& open = at(44607);
+  const shot& after = at(44826);
   expect_guard_answered(open, after, 190);
   EXPECT_FALSE(same(open, after, 1105, 682, 1160, 702)) << "the partner's SP was paid";
   EXPECT_FALSE(same(open, after, 1165, 676, 1220, 696)) << "and its level gauge";
   EXPECT_TRUE(same(open, after, 975, 682, 1095, 702)) << "the hero's SP and gauge stay";
   EXPECT_TRUE(same(open, after, 1120, 598, 1220, 622)) << "the points stay";
   EXPECT_TRUE(same(open, after, 830, 15, 1130, 105)) << "the opponent made no meld";
-  EXPECT_TRUE(river_tile(open, 17) && river_tile(after, 17)) << "the called tile stays in the river";
+  EXPECT_TRUE(river_tile(open, 11) && river_tile(after, 11)) << "the called tile stays in the river";
 }
 
 }  // namespace
