@@ -21,7 +21,10 @@ data/para/waza.tsv, bit of the list's first technique).
 The rules every build of the conversations keeps (check()):
 - no page, names and technique names taken out, is said more than three
   times over all conversations, and within one hero's versus conversations
-  the hero never says a page twice;
+  the hero never says a page twice; no speaker says a page in both
+  conversations of a pairing (hero and opponent the other way round), nor a
+  word twice in one conversation, and no two characters' lines read as one
+  line with other nouns;
 - a remark on a technique comes from the bank of that technique's kind
   (data/talk/kinds.tsv), names it, and says of it only what its description
   says it does (CLAIMS);
@@ -211,6 +214,9 @@ class World:
 
     def __init__(self, chars, ties, winners, waza):
         self.chars, self.ties, self.winners, self.waza = chars, ties, winners, waza
+        # What strip_text() takes out, the longest first.
+        self.waza_names = sorted(waza, key=len, reverse=True)
+        self.by_name_length = sorted(chars.values(), key=lambda c: len(c.name), reverse=True)
 
     def kind(self, name):
         w = self.waza.get(name)
@@ -418,7 +424,11 @@ def fresh(world, ch, other, said):
     """A preference for lines that share no word with what ch said already
     in this conversation."""
     said = [strip_text(world, x) for x in said]
-    return lambda ln: not any(echoed(strip_text(world, fill(ln.text, ch, other)), x) for x in said)
+
+    def new(ln):
+        own = strip_text(world, fill(ln.text, ch, other))
+        return not any(echoed(own, x) for x in said)
+    return new
 
 
 def pick_line(pk, ch, other, bank, hero, *salt, prefer=()):
@@ -762,9 +772,9 @@ def stripped(page, world):
 
 
 def strip_text(world, text):
-    for w in sorted(world.waza, key=len, reverse=True):
+    for w in world.waza_names:
         text = text.replace(w, "＊")
-    for ch in sorted(world.chars.values(), key=lambda c: len(c.name), reverse=True):
+    for ch in world.by_name_length:
         if ch.title:
             text = text.replace(ch.title, "＊")
         text = text.replace(ch.name, "＊")
@@ -855,9 +865,10 @@ def check(world, talks):
     faults = []
     count, where = {}, {}
     forms = {}
+    bare = {id(p): stripped(p, world) for t in talks for p in t.pages}
     for t in talks:
         for k, p in enumerate(t.pages):
-            s = stripped(p, world)
+            s = bare[id(p)]
             count[s] = count.get(s, 0) + 1
             where.setdefault(s, t.key)
             text = f"{p.speaker.name}「{p.text}」"
@@ -939,11 +950,11 @@ def check(world, talks):
     for t in talks:
         for a, b in ((a, b) for i, a in enumerate(t.pages) for b in t.pages[i + 1:]):
             if a.speaker is b.speaker and a.line is not b.line:
-                word = echoed(stripped(a, world), stripped(b, world))
+                word = echoed(bare[id(a)], bare[id(b)])
                 if word:
                     faults.append(f"{t.key}: {a.speaker.code} says 「{word}」 twice in one conversation")
     faults += alike(world.chars)
-    pages = {t.key: {(p.speaker.code, stripped(p, world)) for p in t.pages} for t in talks if t.hero is not None}
+    pages = {t.key: {(p.speaker.code, bare[id(p)]) for p in t.pages} for t in talks if t.hero is not None}
     for t in talks:
         back = f"{t.opp.code}x{t.hero.code}" if t.hero is not None else None
         if back in pages and t.key < back:
@@ -955,7 +966,7 @@ def check(world, talks):
             continue
         for p in t.pages:
             if p.speaker is t.hero:
-                s = stripped(p, world)
+                s = bare[id(p)]
                 if s in said.setdefault(t.hero.code, {}):
                     faults.append(f"{t.hero.code} says twice as the hero ({said[t.hero.code][s]}, {t.key}): {s}")
                 said[t.hero.code][s] = t.key
