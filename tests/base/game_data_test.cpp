@@ -10,6 +10,7 @@
 #include "base/mes_dat.h"
 #include "base/texfile.h"
 #include "pic_names.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -132,17 +133,15 @@ TEST_F(BuiltGameData, HelpPagesAndBalloonsKeepOneWording) {
       const auto* s = reinterpret_cast<const uint8_t*>(serifu_line_get(0, c, n));
       if (!s) continue;
       ++lines;
-      int run = 0;
-      for (size_t k = 0;; ++k) {
-        const bool mark = s[k] == dot[0] && s[k + 1] == dot[1];
-        if (!mark) {
-          EXPECT_NE(run, 1) << "balloon " << c << " line " << n << " pauses with one mark";
-          run = 0;
+      int run = 0;  // marks in a row
+      for (size_t k = 0;; k += sjis_lead(s[k]) && s[k + 1] ? 2 : 1) {
+        if (s[k] && s[k] == dot[0] && s[k + 1] == dot[1]) {
+          ++run;
+          continue;
         }
+        EXPECT_NE(run, 1) << "balloon " << c << " line " << n << " pauses with one mark";
+        run = 0;
         if (!s[k]) break;
-        const bool lead = (s[k] >= 0x81 && s[k] <= 0x9f) || (s[k] >= 0xe0 && s[k] <= 0xfc);
-        if (mark) ++run;
-        if (lead && s[k + 1]) ++k;
       }
     }
   EXPECT_GT(lines, 500);
